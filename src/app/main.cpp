@@ -1,0 +1,26 @@
+#include "app/IApplication.h"
+#include "app/IInstanceTeardown.h"
+#include "app/LogMessageHandler.h"
+#include "app/Translator.h"
+#include "ocr/OcrEngineLibrary.h"
+
+int main(int argc, char** argv)
+{
+    IApplication app(QStringLiteral("Lumidra"), argc, argv);
+    if (app.isRunning()) {
+        app.sendMessage(QStringLiteral("raise_window_noop"), 5000);
+        return 1;
+    }
+    QObject::connect(&app, &IApplication::messageReceived, &app, [&app](const QString& message) {
+        if (message == QLatin1String("raise_window_noop"))
+            app.activateWindow();
+    });
+
+    qInstallMessageHandler(logMessageHandler);
+    loadTranslator();
+    preloadOcrEngineLibrary();
+
+    const int result = app.run();
+    IInstanceTeardown::releaseAll();
+    return result;
+}

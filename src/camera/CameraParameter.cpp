@@ -1,0 +1,9 @@
+#include "camera/CameraParameter.h"
+
+CameraParameter::CameraParameter()
+    : minimum(0.0)
+    , maximum(0.0)
+    , defaultValue(0.0)
+    , currentValue(0.0)
+{
+}
