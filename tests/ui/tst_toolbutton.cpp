@@ -27,7 +27,7 @@ IIToolButton* makeButton(int kind, bool checkable, QWidget* parent = nullptr)
         return new IIToolButton(id, QStringLiteral("Freeze"), normal, pressed, 15, checkable, 85, 60, 8, parent);
     case SingleIcon:
         return new IIToolButton(id, QStringLiteral("Pencil"), normal, checkable, 50, 50, 6, parent);
-    case Split:
+    case Split: // never checkable: the argument has no say
         return new IIToolButton(id, QStringLiteral("Snap"), normal, pressed, 102, 72, 2, 8, parent);
     default:
         return new IIToolButton(id, QStringLiteral("Cancel"), 80, 30, 1, checkable, parent);
@@ -119,9 +119,8 @@ void ToolButtonTest::styleSheetFollowsKindAndScale_data()
             + ");border-top-left-radius:10px;border-bottom-left-radius:10;border:1px solid black;padding:8px;}"
             + "QToolButton:hover{background-color:" + B + ";image: url(" + n + ");}"
             + "QToolButton:pressed{background-color:" + B + ";image: url(" + p + ");}";
-    QTest::newRow("split ignores checkable, scale 1.5")
-        << int(Split) << true << 1.5 << QSize(153, 108)
-        << "QToolButton{border:none;background-color:" + A + ";image: url(" + n
+    QTest::newRow("split, scale 1.5") << int(Split) << true << 1.5 << QSize(153, 108)
+                                      << "QToolButton{border:none;background-color:" + A + ";image: url(" + n
             + ");border-top-left-radius:15px;border-bottom-left-radius:15;border:1px solid black;padding:12px;}"
             + "QToolButton:hover{background-color:" + B + ";image: url(" + n + ");}"
             + "QToolButton:pressed{background-color:" + B + ";image: url(" + p + ");}";
