@@ -82,6 +82,12 @@ int FakeCamera::readCount() const
     return reads;
 }
 
+int FakeCamera::emptyReadCount() const
+{
+    QMutexLocker locker(&mutex);
+    return emptyReads;
+}
+
 double FakeCamera::control(int property) const
 {
     QMutexLocker locker(&mutex);
@@ -120,14 +126,15 @@ bool FakeCamera::read(cv::Mat& picture)
     QMutexLocker locker(&mutex);
     ++reads;
     picture = cv::Mat();
-    if (!open_ || unplugged)
-        return false;
-    if (framesLeft == 0) {
+    if (framesLeft == 0 && open_ && !unplugged) {
         // Like a camera between frames: wait a little, then give up as an empty read.
         framesArrived.wait(&mutex, 50);
-        if (framesLeft == 0 || unplugged)
-            return false;
-    } else if (framesLeft < 0) {
+    }
+    if (!open_ || unplugged || framesLeft == 0) {
+        ++emptyReads;
+        return false;
+    }
+    if (framesLeft < 0) {
         // Paced, so that a live stream does not flood the test's event loop.
         framesArrived.wait(&mutex, 2);
     }

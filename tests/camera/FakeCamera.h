@@ -38,6 +38,7 @@ public:
     bool isOpen() const;
     int openedIndex() const;
     int readCount() const;
+    int emptyReadCount() const;
     double control(int property) const;
     QSize size() const;
     QList<SetCall> setCalls() const;
@@ -61,6 +62,7 @@ private:
     bool unplugged = false;
     int index = -1;
     int reads = 0;
+    int emptyReads = 0;
     int framesLeft = 0;
     QList<QSize> offeredSizes;
     QSize currentSize;
