@@ -106,6 +106,8 @@ private Q_SLOTS:
     void sendsKeepTheirOrder();
     void sendBeforeConnectGoesOutFirst();
     void refusedConnectionLogsAndEndsTheThread();
+    void hostMustBeANumericAddress_data();
+    void hostMustBeANumericAddress();
     void peerCloseReportsDisconnect();
     void readImage_data();
     void readImage();
@@ -226,6 +228,24 @@ void TcpSocketTest::refusedConnectionLogsAndEndsTheThread()
     QVERIFY(!log->contains("connect tcp server successful!"));
     // A link that never connected still accepts packets; they are dropped with it.
     link->send(QByteArray::fromHex("0102"));
+}
+
+void TcpSocketTest::hostMustBeANumericAddress_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("empty, as before the address is set") << QString();
+    QTest::newRow("a name is not looked up") << QStringLiteral("localhost");
+}
+
+void TcpSocketTest::hostMustBeANumericAddress()
+{
+    QFETCH(QString, host);
+
+    link = std::make_unique<ITcpSocket>(host, peer->port());
+    link->start();
+    QTRY_VERIFY(link->isFinished());
+    QVERIFY(log->contains("tcp connect server error: "));
+    QVERIFY(!peer->socket);
 }
 
 void TcpSocketTest::peerCloseReportsDisconnect()
