@@ -70,6 +70,95 @@ IWifiRtspThread::~IWifiRtspThread()
     socket = nullptr;
 }
 
+void IWifiRtspThread::start()
+{
+    QThread::start(QThread::InheritPriority);
+}
+
+QImage IWifiRtspThread::image(int effect)
+{
+    cv::Mat picture;
+    {
+        QMutexLocker locker(&mutex);
+        if (frame.empty())
+            return QImage();
+        picture = frame;
+    }
+    return convertImage(effect, picture);
+}
+
+QVariant IWifiRtspThread::contrast()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet.contrast.currentValue;
+}
+
+QVariant IWifiRtspThread::saturation()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet.saturation.currentValue;
+}
+
+QVariant IWifiRtspThread::brightness()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet.brightness.currentValue;
+}
+
+QVariant IWifiRtspThread::resolution()
+{
+    QMutexLocker locker(&mutex);
+    return resolutionValue;
+}
+
+DocumentOutline IWifiRtspThread::documentOutline()
+{
+    QMutexLocker locker(&mutex);
+    return outline;
+}
+
+CameraParameterSet IWifiRtspThread::parameters()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet;
+}
+
+QList<QSizeF> IWifiRtspThread::supportedResolutions()
+{
+    QMutexLocker locker(&mutex);
+    return supportedSizes;
+}
+
+void IWifiRtspThread::setVideoFilter(int filter)
+{
+    QMutexLocker locker(&mutex);
+    videoFilter = filter;
+}
+
+void IWifiRtspThread::setWifiMode(int mode)
+{
+    QMutexLocker locker(&mutex);
+    wifiMode = mode;
+}
+
+void IWifiRtspThread::nextWifiMode()
+{
+    QMutexLocker locker(&mutex);
+    wifiMode = wifiMode + 1 > 2 ? 0 : wifiMode + 1;
+}
+
+void IWifiRtspThread::setPreviewEnabled(const bool& enabled)
+{
+    QMutexLocker locker(&mutex);
+    previewEnabled = enabled;
+}
+
+void IWifiRtspThread::setOutlineDetection(const bool& enabled)
+{
+    QMutexLocker locker(&mutex);
+    outlineDetection = enabled;
+}
+
 ITcpSocket* IWifiRtspThread::createLink()
 {
     return new ITcpSocket(wifiHost, wifiPort);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/CameraParameter.h"
+#include "camera/DocumentOutline.h"
 #include "wifi/WifiEncodeState.h"
 #include "wifi/WifiQualityState.h"
 
@@ -28,6 +29,23 @@ public:
     explicit IWifiRtspThread(QObject* parent = nullptr);
     ~IWifiRtspThread() override;
 
+    virtual void start();
+    // The latest frame with `effect` (ImageEffect) applied; null before the first frame.
+    virtual QImage image(int effect);
+    virtual QVariant contrast();
+    virtual QVariant saturation();
+    virtual QVariant brightness();
+    virtual QVariant resolution();
+    virtual DocumentOutline documentOutline();
+    virtual CameraParameterSet parameters();
+    virtual QList<QSizeF> supportedResolutions();
+    virtual void setVideoFilter(int filter);
+    virtual void setWifiMode(int mode);
+    // Steps through the modes 0, 1, 2.
+    virtual void nextWifiMode();
+    virtual void setPreviewEnabled(const bool& enabled);
+    virtual void setOutlineDetection(const bool& enabled);
+
     // Replaces the command link by a new one to the camera and starts the binding.
     virtual void connectTcp();
     // Client id, the header of `type` (1..10) and, for types 2, 3, 5 and 7, the payload bytes.
@@ -43,10 +61,14 @@ public:
     static int bytesToInt(QByteArray& bytes, bool bigEndian);
 
 signals:
+    void sgError(int code);
+    void sgCameraFrame(QImage image);
     void sgCaptureImage(QImage image);
     // Declared for the link set-up; nothing emits it.
     void sgTcpDisconnect();
     void sgChangeResolutionFromOtherApp(QSize size);
+    // Declared for the camera facade, which relays it; nothing emits it.
+    void sgFrameLossRate(QString rate);
 
 public slots:
     void slTcpError(QString message);
@@ -69,14 +91,21 @@ private:
     void sendToLink(const QByteArray& packet);
 
     QMutex mutex;
+    bool previewEnabled = true;
+    bool outlineDetection = false;
+    // The latest decoded frame, four channels.
+    cv::Mat frame;
     int photoEffect;
     bool photoPending = false;
     bool awaitingClientId = false;
     QByteArray clientId;
     ITcpSocket* socket = nullptr;
     QVariant resolutionValue;
+    DocumentOutline outline;
     CameraParameterSet parameterSet;
     QList<QSizeF> supportedSizes;
     WifiEncodeState encodeState;
     WifiQualityState qualityState;
+    int videoFilter = 1;
+    int wifiMode = 0;
 };
