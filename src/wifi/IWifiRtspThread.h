@@ -18,6 +18,7 @@
 #include <opencv2/core.hpp>
 
 class ITcpSocket;
+class QTimer;
 
 // The wireless camera: its command link and the protocol spoken over it. Replies are parsed in
 // the link thread; everything they share with the caller's thread is guarded by `mutex`, which
@@ -45,6 +46,21 @@ public:
     virtual void nextWifiMode();
     virtual void setPreviewEnabled(const bool& enabled);
     virtual void setOutlineDetection(const bool& enabled);
+    // The controls reach the camera only while the link is bound.
+    virtual void setContrast(const QVariant& value);
+    virtual void setSaturation(const QVariant& value);
+    virtual void setBrightness(const QVariant& value);
+    // -999 asks for automatic focus.
+    virtual void setFocus(const QVariant& value);
+    // -999 is ignored.
+    virtual void setExposure(const QVariant& value);
+    // The first size is kept even unbound, for the encoder record.
+    virtual void setResolution(const QVariant& size);
+    // Steps the lamps through their five states; the new state, or -1 without a link.
+    virtual int switchLamp();
+    // Asks the camera for a photo, which arrives as sgCaptureImage (null after the time-out).
+    // False while one is pending or unbound.
+    virtual bool takePicture(int effect);
 
     // Replaces the command link by a new one to the camera and starts the binding.
     virtual void connectTcp();
@@ -89,6 +105,10 @@ private:
     void handleNotice(const QByteArray& reply);
     void reportResolution(const QSize& size, bool fromNotice);
     void sendToLink(const QByteArray& packet);
+    bool isBound();
+    void setQuality(
+        CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value);
+    void photoTimedOut();
 
     QMutex mutex;
     bool previewEnabled = true;
@@ -108,4 +128,7 @@ private:
     WifiQualityState qualityState;
     int videoFilter = 1;
     int wifiMode = 0;
+    int lampState = 0;
+    // Made by the first photo request, in the caller's thread.
+    QTimer* photoTimer = nullptr;
 };
