@@ -2,16 +2,28 @@
 
 #include "app/SettingsVariables.h"
 #include "camera/CameraCodes.h"
+#include "camera/DocumentOutlineDetection.h"
 #include "camera/ImageConversion.h"
 #include "camera/ImageEffects.h"
+#include "camera/RtspProbe.h"
 #include "wifi/ITcpSocket.h"
 
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QTime>
 #include <QTimer>
 
 #include <opencv2/imgproc.hpp>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
 
 #include <algorithm>
 
@@ -45,8 +57,12 @@ QVariant byteValue(const QByteArray& field)
     return QVariant(field.isEmpty() ? 0 : int(quint8(field.at(0))));
 }
 
-const int photoTimeoutMs = 10000;
 const int lastLampState = 4;
+// A stream that fails this long is opened anew.
+const int outageMs = 5000;
+// A read that fails at once (the stream ended) is not retried in a busy loop.
+const int failedReadPauseMs = 100;
+const int runningReportMs = 500;
 
 // A control value as the camera's quality byte: its hexadecimal text, decoded.
 QByteArray valueByte(const QVariant& value)
@@ -78,17 +94,355 @@ IWifiRtspThread::IWifiRtspThread(QObject* parent)
 
 IWifiRtspThread::~IWifiRtspThread()
 {
+    {
+        QMutexLocker locker(&mutex);
+        stopRequested = true;
+    }
+    // The stream's interrupt callback ends a blocked read or open at once.
     requestInterruption();
     quit();
     wait();
     // The link's destructor waits for a parse in progress, so no reply is handled after this.
     delete socket;
     socket = nullptr;
+    if (flushTimer)
+        flushTimer->stop();
+    delete flushTimer;
+    flushTimer = nullptr;
+    delete photoTimer;
+    photoTimer = nullptr;
+    // Nothing is left when the loop ended; this covers a thread that never ran.
+    releaseStream();
 }
 
 void IWifiRtspThread::start()
 {
     QThread::start(QThread::InheritPriority);
+    flushTimer = new QTimer();
+    flushTimer->setInterval(flushInterval);
+    connect(flushTimer, &QTimer::timeout, this, &IWifiRtspThread::slTimeOut);
+    flushTimer->start();
+}
+
+void IWifiRtspThread::setFlushInterval(int msecs)
+{
+    flushInterval = msecs;
+    if (flushTimer)
+        flushTimer->setInterval(msecs);
+}
+
+void IWifiRtspThread::setPhotoTimeout(int msecs)
+{
+    photoTimeout = msecs;
+    if (photoTimer)
+        photoTimer->setInterval(msecs);
+}
+
+void IWifiRtspThread::slTimeOut()
+{
+    QMutexLocker locker(&mutex);
+    flushRequested = true;
+}
+
+QString IWifiRtspThread::rtspUrl()
+{
+    return ::rtspUrl;
+}
+
+void IWifiRtspThread::setRtspUrl(const QString& url)
+{
+    ::rtspUrl = url;
+}
+
+QByteArray IWifiRtspThread::protocolWhitelist() const
+{
+    return QByteArrayLiteral("rtsp,rtp,udp,tcp");
+}
+
+int IWifiRtspThread::interruptRequested(void* thread)
+{
+    return static_cast<IWifiRtspThread*>(thread)->stopRequested ? 1 : 0;
+}
+
+int IWifiRtspThread::openRtsp()
+{
+    const QString url = rtspUrl();
+    if (url.isEmpty()) {
+        qDebug() << "wifi rtsp url is null.";
+        return -1;
+    }
+    avformat_network_init();
+    formatContext = avformat_alloc_context();
+    if (!formatContext)
+        return -1;
+    formatContext->interrupt_callback.callback = &IWifiRtspThread::interruptRequested;
+    formatContext->interrupt_callback.opaque = this;
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "buffer_size", "1024000", 0);
+    av_dict_set(&options, "rtsp_transport", "udp", 0);
+    // Microseconds; without it a silent camera holds every read.
+    av_dict_set(&options, "timeout", "2000000", 0);
+    av_dict_set(&options, "max_delay", "500000", 0);
+    // The address is a setting: only the protocols the stream needs may be used.
+    av_dict_set(&options, "protocol_whitelist", protocolWhitelist().constData(), 0);
+    const QByteArray address = url.toLatin1();
+    // Frees the context itself when it fails.
+    const int opened = avformat_open_input(&formatContext, address.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened != 0) {
+        qDebug().noquote() << "can't open the rtsp url." << urlWithoutCredentials(url);
+        return -1;
+    }
+    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
+        qDebug() << "Could't find stream infomation.";
+        return -1;
+    }
+    // The last video stream is the one shown.
+    videoStreamIndex = -1;
+    for (unsigned int i = 0; i < formatContext->nb_streams; ++i) {
+        if (formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            videoStreamIndex = int(i);
+    }
+    if (videoStreamIndex == -1) {
+        qDebug() << "can not find a video stream.";
+        return -1;
+    }
+    const AVCodecParameters* parameters = formatContext->streams[videoStreamIndex]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder) {
+        qDebug() << "Codec not found.";
+        return -1;
+    }
+    codecContext = avcodec_alloc_context3(decoder);
+    if (!codecContext || avcodec_parameters_to_context(codecContext, parameters) < 0) {
+        qDebug() << "Could not open codec.";
+        return -1;
+    }
+    codecContext->bit_rate = 0;
+    codecContext->time_base = AVRational { 1, 10 };
+    if (avcodec_open2(codecContext, decoder, nullptr) < 0) {
+        qDebug() << "Could not open codec.";
+        return -1;
+    }
+    return 0;
+}
+
+void IWifiRtspThread::allocFrameBuffers(const int& width, const int& height)
+{
+    lastWidth = width;
+    lastHeight = height;
+    sws_freeContext(swsContext);
+    swsContext = nullptr;
+    av_freep(&rgbBuffer);
+    av_frame_free(&rgbFrame);
+    // A stream that names no size yet gets its buffers with the first decoded frame.
+    if (width <= 0 || height <= 0 || !codecContext)
+        return;
+
+    swsContext = sws_getContext(
+        width, height, codecContext->pix_fmt, width, height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const int size = av_image_get_buffer_size(AV_PIX_FMT_BGRA, width, height, 1);
+    rgbBuffer = size > 0 ? static_cast<uint8_t*>(av_malloc(size_t(size))) : nullptr;
+    rgbFrame = av_frame_alloc();
+    if (!rgbBuffer || !rgbFrame) {
+        av_freep(&rgbBuffer);
+        av_frame_free(&rgbFrame);
+        return;
+    }
+    av_image_fill_arrays(rgbFrame->data, rgbFrame->linesize, rgbBuffer, AV_PIX_FMT_BGRA, width, height, 1);
+}
+
+void IWifiRtspThread::closeInput()
+{
+    avcodec_free_context(&codecContext);
+    avformat_close_input(&formatContext);
+    videoStreamIndex = -1;
+}
+
+void IWifiRtspThread::releaseStream()
+{
+    closeInput();
+    sws_freeContext(swsContext);
+    swsContext = nullptr;
+    av_freep(&rgbBuffer);
+    av_frame_free(&rgbFrame);
+    av_frame_free(&decodedFrame);
+    av_packet_free(&packet);
+}
+
+bool IWifiRtspThread::reopenRtsp()
+{
+    closeInput();
+    if (openRtsp() != 0) {
+        qDebug() << "reopen rtsp error,exit application";
+        return false;
+    }
+    frameShown = false;
+    allocFrameBuffers(codecContext->width, codecContext->height);
+    qDebug().noquote() << "reopen rtsp " + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    return true;
+}
+
+void IWifiRtspThread::pauseAfterFailedRead()
+{
+    for (int waited = 0; waited < failedReadPauseMs && !stopRequested; waited += 10)
+        msleep(10);
+}
+
+void IWifiRtspThread::run()
+{
+    if (openRtsp() != 0) {
+        releaseStream();
+        emit sgError(CAMERA_ERROR_NO_DEVICE);
+        return;
+    }
+    // Fires in the thread this object lives in; dropped if the object goes first.
+    QTimer::singleShot(runningReportMs, this, [this]() { emit sgError(CAMERA_ERROR_RUNNING); });
+
+    decodedFrame = av_frame_alloc();
+    packet = av_packet_alloc();
+    allocFrameBuffers(codecContext->width, codecContext->height);
+    connectTcp();
+
+    forever
+    {
+        if (stopRequested || !decodedFrame || !packet) {
+            releaseStream();
+            qDebug() << "exit rtsp stream";
+            return;
+        }
+
+        const int ret = av_read_frame(formatContext, packet);
+        if (stopRequested) {
+            av_packet_unref(packet);
+            continue;
+        }
+        bool preview = true;
+        {
+            QMutexLocker locker(&mutex);
+            preview = previewEnabled;
+        }
+        if (!preview) {
+            av_packet_unref(packet);
+            if (ret < 0)
+                pauseAfterFailedRead();
+            continue;
+        }
+
+        if (ret < 0) {
+            if (!outageClock.isValid())
+                outageClock.start();
+            const qint64 elapsed = outageClock.elapsed();
+            qDebug().noquote() << QStringLiteral("av_read_frame: %1 %2").arg(ret).arg(elapsed);
+            if (elapsed > outageMs) {
+                if (!reopenRtsp() && !stopRequested) {
+                    emit sgError(CAMERA_ERROR_NO_DEVICE);
+                    stopRequested = true;
+                }
+            } else {
+                pauseAfterFailedRead();
+            }
+            continue;
+        }
+        outageClock.invalidate();
+
+        bool checkFlush = true;
+        if (packet->stream_index != videoStreamIndex)
+            qDebug() << "packet->stream_index not video stream";
+        else
+            checkFlush = decodePacket();
+
+        const bool keyFrame = packet->flags & AV_PKT_FLAG_KEY;
+        av_packet_unref(packet);
+        if (!checkFlush || !keyFrame)
+            continue;
+        bool flush = false;
+        {
+            QMutexLocker locker(&mutex);
+            flush = flushRequested;
+            flushRequested = false;
+        }
+        if (flush) {
+            avformat_flush(formatContext);
+            qDebug().noquote() << "I frame avformat_flush cache. "
+                    + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+        }
+    }
+}
+
+bool IWifiRtspThread::decodePacket()
+{
+    if (avcodec_send_packet(codecContext, packet) < 0) {
+        qDebug() << "decode error.\n";
+        return false;
+    }
+    int pictures = 0;
+    forever
+    {
+        const int received = avcodec_receive_frame(codecContext, decodedFrame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            break;
+        if (received < 0) {
+            qDebug() << "decode error.\n";
+            return false;
+        }
+        ++pictures;
+        showFrame(decodedFrame);
+        av_frame_unref(decodedFrame);
+    }
+    if (pictures == 0)
+        qDebug().noquote() << QStringLiteral("got_picture < 0 %1").arg(pictures);
+    return true;
+}
+
+void IWifiRtspThread::showFrame(AVFrame* decoded)
+{
+    const int width = decoded->width;
+    const int height = decoded->height;
+    // A change of resolution shows first on a decoded frame: remake the conversion and keep it.
+    // The stream's announced size may differ from its first frame; that is no change.
+    if (width != lastWidth || height != lastHeight) {
+        const bool change = frameShown;
+        if (change)
+            qDebug().noquote()
+                << QStringLiteral("rtsp resolution change before size: %1 %2").arg(lastWidth).arg(lastHeight);
+        allocFrameBuffers(width, height);
+        if (change)
+            qDebug().noquote() << QStringLiteral("rtsp resolution change after size: %1 %2").arg(width).arg(height);
+    }
+    if (!rgbBuffer)
+        return;
+    swsContext = sws_getCachedContext(swsContext, width, height, AVPixelFormat(decoded->format), width, height,
+        AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!swsContext)
+        return;
+    sws_scale(swsContext, decoded->data, decoded->linesize, 0, height, rgbFrame->data, rgbFrame->linesize);
+
+    // The buffer is overwritten by the next frame: everything kept or sent owns a copy.
+    const QImage view(rgbBuffer, width, height, rgbFrame->linesize[0], QImage::Format_RGB32);
+    const cv::Mat picture = qImageToMat(view).clone();
+    bool detect = false;
+    {
+        QMutexLocker locker(&mutex);
+        detect = outlineDetection;
+    }
+    // The outline is drawn on the live picture only; photos take the clean frame.
+    cv::Mat live = picture;
+    DocumentOutline found;
+    if (detect) {
+        live = picture.clone();
+        found = detectDocumentOutline(live);
+    }
+    {
+        QMutexLocker locker(&mutex);
+        frame = picture;
+        if (detect)
+            outline = found;
+    }
+    frameShown = true;
+    lastImage = matToQImage(live).copy();
+    emit sgCameraFrame(lastImage);
 }
 
 QImage IWifiRtspThread::image(int effect)
@@ -254,11 +608,11 @@ void IWifiRtspThread::setResolution(const QVariant& size)
 
 int IWifiRtspThread::switchLamp()
 {
-    if (!socket)
-        return -1;
     int state;
     {
         QMutexLocker locker(&mutex);
+        if (!socket)
+            return -1;
         lampState = lampState + 1 > lastLampState ? 0 : lampState + 1;
         state = lampState;
     }
@@ -299,7 +653,7 @@ bool IWifiRtspThread::takePicture(int effect)
     }
     if (!photoTimer) {
         photoTimer = new QTimer(this);
-        photoTimer->setInterval(photoTimeoutMs);
+        photoTimer->setInterval(photoTimeout);
         connect(photoTimer, &QTimer::timeout, this, &IWifiRtspThread::photoTimedOut, Qt::DirectConnection);
     }
     photoTimer->stop();
@@ -328,28 +682,37 @@ ITcpSocket* IWifiRtspThread::createLink()
     return new ITcpSocket(wifiHost, wifiPort);
 }
 
+// The first link is made by the decoding thread while the caller's thread may already read
+// `socket`, so the pointer changes under `mutex`.
 void IWifiRtspThread::connectTcp()
 {
-    if (socket) {
-        disconnect(socket, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
-        disconnect(socket, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-        disconnect(socket, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
+    ITcpSocket* old = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        old = socket;
+    }
+    if (old) {
+        disconnect(old, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+        disconnect(old, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+        disconnect(old, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
         disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
         // Not under `mutex`: this waits for a parse in progress, which may need the lock.
-        delete socket;
+        delete old;
+        QMutexLocker locker(&mutex);
         socket = nullptr;
     }
+    ITcpSocket* link = createLink();
+    connect(link, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+    connect(link, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+    connect(link, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
+    connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
     {
         QMutexLocker locker(&mutex);
         clientId.clear();
         awaitingClientId = true;
+        socket = link;
     }
-    socket = createLink();
-    connect(socket, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
-    connect(socket, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-    connect(socket, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
-    connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
-    socket->start(QThread::InheritPriority);
+    link->start(QThread::InheritPriority);
 }
 
 void IWifiRtspThread::slTcpDisconnect()
@@ -369,8 +732,13 @@ void IWifiRtspThread::slTcpReceivePacket(QByteArray packet)
 
 void IWifiRtspThread::sendToLink(const QByteArray& packet)
 {
-    if (socket)
-        socket->send(packet);
+    ITcpSocket* link = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        link = socket;
+    }
+    if (link)
+        link->send(packet);
 }
 
 QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
@@ -604,8 +972,13 @@ void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
 {
     QByteArray sizeBytes = reply.mid(5, 4);
     const int size = bytesToInt(sizeBytes, false);
+    ITcpSocket* link = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        link = socket;
+    }
     // The picture's first bytes may share the packet with its announcement.
-    const QImage picture = socket ? socket->readImage(size, reply.mid(9)) : QImage();
+    const QImage picture = link ? link->readImage(size, reply.mid(9)) : QImage();
 
     if (picture.isNull()) {
         bool pending = false;

@@ -6,6 +6,7 @@
 #include "wifi/WifiQualityState.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -17,19 +18,32 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
+
 class ITcpSocket;
 class QTimer;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
 
-// The wireless camera: its command link and the protocol spoken over it. Replies are parsed in
-// the link thread; everything they share with the caller's thread is guarded by `mutex`, which
-// is never held while the link is driven.
+// The wireless camera: its live picture, read from the camera's RTSP stream and decoded in this
+// thread, and its command link with the protocol spoken over it. Replies are parsed in the link
+// thread; everything the threads share is guarded by `mutex`, which is never held while the
+// stream is read or the link is driven.
 class IWifiRtspThread : public QThread
 {
     Q_OBJECT
 public:
     explicit IWifiRtspThread(QObject* parent = nullptr);
+    // Ends the stream and the link; returns within a moment even when the camera stalls.
     ~IWifiRtspThread() override;
 
+    void run() override;
+    virtual QString rtspUrl();
+    virtual void setRtspUrl(const QString& url);
+    // Starts reading the stream and the periodic flush of the demuxer's buffered data.
     virtual void start();
     // The latest frame with `effect` (ImageEffect) applied; null before the first frame.
     virtual QImage image(int effect);
@@ -62,6 +76,12 @@ public:
     // False while one is pending or unbound.
     virtual bool takePicture(int effect);
 
+    // 0 when the stream and its video decoder are open, -1 otherwise.
+    virtual int openRtsp();
+    // Makes the conversion to BGRA for frames of that size.
+    virtual void allocFrameBuffers(const int& width, const int& height);
+    // Opens the stream anew after an outage.
+    virtual bool reopenRtsp();
     // Replaces the command link by a new one to the camera and starts the binding.
     virtual void connectTcp();
     // Client id, the header of `type` (1..10) and, for types 2, 3, 5 and 7, the payload bytes.
@@ -76,6 +96,10 @@ public:
     // empty or above the largest int.
     static int bytesToInt(QByteArray& bytes, bool bigEndian);
 
+    // The flush period (240 s) and the photo time-out (10 s); tests shorten them.
+    void setFlushInterval(int msecs);
+    void setPhotoTimeout(int msecs);
+
 signals:
     void sgError(int code);
     void sgCameraFrame(QImage image);
@@ -87,6 +111,8 @@ signals:
     void sgFrameLossRate(QString rate);
 
 public slots:
+    // Asks for a flush of the demuxer at the next key frame.
+    void slTimeOut();
     void slTcpError(QString message);
     virtual void slTcpDisconnect();
     void slTcpReceivePacket(QByteArray packet);
@@ -94,8 +120,18 @@ public slots:
 protected:
     // The command link connectTcp makes; tests put a link without a socket in its place.
     virtual ITcpSocket* createLink();
+    // The protocols the stream's address may use; tests read a file through it.
+    virtual QByteArray protocolWhitelist() const;
 
 private:
+    static int interruptRequested(void* thread);
+    // Hands one packet to the decoder and shows what comes out; false when the decoder refused it.
+    bool decodePacket();
+    void showFrame(AVFrame* decoded);
+    // Releases the decoder and the input.
+    void closeInput();
+    void releaseStream();
+    void pauseAfterFailedRead();
     void bindClient(const QByteArray& packet);
     int handleReply(const QByteArray& reply, const QByteArray& boundId);
     bool startsReply(const QByteArray& bytes, const QByteArray& boundId) const;
@@ -112,11 +148,32 @@ private:
 
     QMutex mutex;
     bool previewEnabled = true;
+    // Atomic as well: the stream's interrupt callback reads it while the stream is read.
+    std::atomic<bool> stopRequested { false };
     bool outlineDetection = false;
-    // The latest decoded frame, four channels.
+    // The latest decoded frame, four channels, without the drawn outline.
     cv::Mat frame;
+    // The latest live picture, owned by the decoding thread.
+    QImage lastImage;
     int photoEffect;
+    QTimer* flushTimer = nullptr;
+    int flushInterval = 240000;
+    // Runs from the first failed read of an outage.
+    QElapsedTimer outageClock;
     bool photoPending = false;
+    bool flushRequested = false;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    // A frame was shown since the stream was opened.
+    bool frameShown = false;
+    int videoStreamIndex = -1;
+    AVCodecContext* codecContext = nullptr;
+    AVFormatContext* formatContext = nullptr;
+    SwsContext* swsContext = nullptr;
+    uint8_t* rgbBuffer = nullptr;
+    AVFrame* rgbFrame = nullptr;
+    AVFrame* decodedFrame = nullptr;
+    AVPacket* packet = nullptr;
     bool awaitingClientId = false;
     QByteArray clientId;
     ITcpSocket* socket = nullptr;
@@ -131,4 +188,5 @@ private:
     int lampState = 0;
     // Made by the first photo request, in the caller's thread.
     QTimer* photoTimer = nullptr;
+    int photoTimeout = 10000;
 };

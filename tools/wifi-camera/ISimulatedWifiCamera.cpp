@@ -1,11 +1,13 @@
 #include "ISimulatedWifiCamera.h"
 
+#include "ISimulatedRtspServer.h"
+#include "SimulatedPage.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QHostAddress>
 #include <QImage>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -97,9 +99,47 @@ QString ISimulatedWifiCamera::errorString() const
     return server->errorString();
 }
 
+bool ISimulatedWifiCamera::listenRtsp(quint16 port, const QString& user, const QString& password)
+{
+    stream = std::make_unique<ISimulatedRtspServer>();
+    stream->setCredentials(user, password);
+    stream->setFrameSize(resolution());
+    if (stream->listen(port))
+        return true;
+    rtspError = stream->errorString();
+    stream.reset();
+    return false;
+}
+
+quint16 ISimulatedWifiCamera::rtspPort() const
+{
+    return stream ? stream->port() : 0;
+}
+
+QString ISimulatedWifiCamera::rtspErrorString() const
+{
+    return rtspError;
+}
+
+QString ISimulatedWifiCamera::rtspUrl(const QString& user, const QString& password) const
+{
+    return QStringLiteral("rtsp://%1:%2@127.0.0.1:%3%4")
+        .arg(user, password)
+        .arg(rtspPort())
+        .arg(QLatin1String(ISimulatedRtspServer::path));
+}
+
 void ISimulatedWifiCamera::setResolutionIndex(quint8 index)
 {
     encoder[3] = char(index);
+    if (stream)
+        stream->setFrameSize(resolution());
+}
+
+QSize ISimulatedWifiCamera::resolution() const
+{
+    const int index = quint8(encoder.at(3));
+    return index < int(sizeof(resolutions) / sizeof(resolutions[0])) ? resolutions[index] : resolutions[0];
 }
 
 void ISimulatedWifiCamera::setQuality(const QByteArray& quality)
@@ -111,6 +151,11 @@ void ISimulatedWifiCamera::setQuality(const QByteArray& quality)
 void ISimulatedWifiCamera::setCoalesceReplies(bool coalesce)
 {
     this->coalesce = coalesce;
+}
+
+void ISimulatedWifiCamera::setAnswerPictures(bool answer)
+{
+    answerPictures = answer;
 }
 
 int ISimulatedWifiCamera::connectionCount() const
@@ -234,6 +279,9 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
         return id + QByteArray::fromHex("0400") + stateOk + topLamp;
     case 5:
         encoder = payload;
+        // The camera's stream follows the new encoder settings.
+        if (stream)
+            stream->setFrameSize(resolution());
         noticeOthers(client);
         return id + QByteArray::fromHex("0500") + stateOk;
     case 6:
@@ -246,7 +294,7 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
     case 9:
         return id + QByteArray::fromHex("0800") + stateOk + defaultQuality;
     case 10:
-        return pictureReply(id);
+        return answerPictures ? pictureReply(id) : QByteArray();
     default:
         return QByteArray();
     }
@@ -269,32 +317,11 @@ QByteArray ISimulatedWifiCamera::pictureReply(const QByteArray& id) const
 
 QByteArray ISimulatedWifiCamera::pictureJpeg() const
 {
-    const int index = quint8(encoder.at(3));
-    const QSize size = index < int(sizeof(resolutions) / sizeof(resolutions[0])) ? resolutions[index] : resolutions[0];
-
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(QColor(58, 60, 66));
-    {
-        QPainter painter(&picture);
-        const int sheetHeight = size.height() * 9 / 10;
-        const int sheetWidth = qMin(size.width() * 9 / 10, sheetHeight * 1000 / 1414);
-        const QRect sheet((size.width() - sheetWidth) / 2, (size.height() - sheetHeight) / 2, sheetWidth, sheetHeight);
-        painter.fillRect(sheet, QColor(250, 250, 246));
-        // Text lines as dark bars of varying length.
-        const int margin = qMax(2, sheetWidth / 10);
-        const int lineStep = qMax(4, sheetHeight / 30);
-        int line = 0;
-        for (int y = sheet.top() + margin; y + lineStep < sheet.bottom() - margin; y += lineStep, ++line) {
-            const int length = (sheetWidth - 2 * margin) * (60 + (line * 37) % 40) / 100;
-            painter.fillRect(sheet.left() + margin, y, length, qMax(1, lineStep / 2), QColor(30, 30, 40));
-        }
-    }
-
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(85);
-    writer.write(picture);
+    writer.write(simulatedPage(resolution()));
     return jpeg;
 }

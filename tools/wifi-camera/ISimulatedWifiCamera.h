@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
+#include <memory>
+
+class ISimulatedRtspServer;
 class QTcpServer;
 class QTcpSocket;
 
@@ -21,6 +25,13 @@ public:
     bool listen(quint16 port);
     quint16 port() const;
     QString errorString() const;
+    // Serves the live picture over RTSP at the current resolution as well, behind Basic
+    // authentication with `user` and `password`; port 0 picks a free port.
+    bool listenRtsp(quint16 port, const QString& user, const QString& password);
+    quint16 rtspPort() const;
+    QString rtspErrorString() const;
+    // The stream's address with the given login, for a client of this machine.
+    QString rtspUrl(const QString& user, const QString& password) const;
 
     // Resolution index (0x00..0x0a) the encoder query reports until a client sets another.
     void setResolutionIndex(quint8 index);
@@ -29,6 +40,8 @@ public:
     void setQuality(const QByteArray& quality);
     // Answers to the requests of one read go out in one write instead of one write each.
     void setCoalesceReplies(bool coalesce);
+    // False leaves take-picture requests unanswered, as a camera that lost the photo does.
+    void setAnswerPictures(bool answer);
 
     // Connections accepted so far.
     int connectionCount() const;
@@ -51,7 +64,7 @@ private:
     void onReadyRead(Client* client);
     QByteArray answer(Client* client, int type, const QByteArray& request);
     QByteArray pictureReply(const QByteArray& id) const;
-    QByteArray encoderBytes() const;
+    QSize resolution() const;
     void noticeOthers(Client* sender);
 
     QTcpServer* server;
@@ -60,6 +73,9 @@ private:
     int accepted = 0;
     quint16 nextId = 0x1234;
     bool coalesce = false;
+    bool answerPictures = true;
+    std::unique_ptr<ISimulatedRtspServer> stream;
+    QString rtspError;
     QByteArray encoder;
     QByteArray defaultQuality;
     QByteArray currentQuality;

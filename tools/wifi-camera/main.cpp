@@ -1,10 +1,11 @@
+#include "ISimulatedRtspServer.h"
 #include "ISimulatedWifiCamera.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
-// A simulated wireless document camera's command server on 127.0.0.1.
+// A simulated wireless document camera on 127.0.0.1: its command server and its video stream.
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -12,7 +13,8 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Simulated wireless document camera: answers the command protocol on 127.0.0.1."));
+        QStringLiteral("Simulated wireless document camera: answers the command protocol and serves its live "
+                       "picture over RTSP, on 127.0.0.1 only."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
         QStringLiteral("port"), QStringLiteral("5324"));
@@ -25,7 +27,16 @@ int main(int argc, char* argv[])
         QStringLiteral("hex"), QStringLiteral("32323200001e5000"));
     const QCommandLineOption coalesceOption(
         QStringLiteral("coalesce"), QStringLiteral("Answer the requests of one read in one write."));
-    parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption });
+    const QCommandLineOption rtspPortOption(QStringLiteral("rtsp-port"),
+        QStringLiteral("Port of the RTSP video stream (0: any free port)."), QStringLiteral("port"),
+        QStringLiteral("8554"));
+    const QCommandLineOption noRtspOption(QStringLiteral("no-rtsp"), QStringLiteral("Serve no video stream."));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User name the video stream asks for."),
+        QStringLiteral("name"), QStringLiteral("qzfwu"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"),
+        QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
+    parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
+        userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -47,6 +58,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const uint rtspPort = parser.value(rtspPortOption).toUInt(&ok);
+    if (!ok || rtspPort > 65535) {
+        err << "invalid RTSP port: " << parser.value(rtspPortOption) << '\n';
+        return 2;
+    }
+
     ISimulatedWifiCamera camera;
     camera.setResolutionIndex(quint8(resolution));
     camera.setQuality(quality);
@@ -55,6 +72,14 @@ int main(int argc, char* argv[])
         err << "cannot listen on 127.0.0.1:" << port << ": " << camera.errorString() << '\n';
         return 1;
     }
-    QTextStream(stdout) << "listening on 127.0.0.1:" << camera.port() << Qt::endl;
+    QTextStream out(stdout);
+    out << "listening on 127.0.0.1:" << camera.port() << Qt::endl;
+    if (!parser.isSet(noRtspOption)) {
+        if (!camera.listenRtsp(quint16(rtspPort), parser.value(userOption), parser.value(passwordOption))) {
+            err << "cannot serve RTSP on 127.0.0.1:" << rtspPort << ": " << camera.rtspErrorString() << '\n';
+            return 1;
+        }
+        out << "rtsp on 127.0.0.1:" << camera.rtspPort() << ISimulatedRtspServer::path << Qt::endl;
+    }
     return app.exec();
 }

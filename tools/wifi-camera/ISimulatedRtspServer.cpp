@@ -1,0 +1,236 @@
+#include "ISimulatedRtspServer.h"
+
+#include "SimulatedPage.h"
+
+#include <QMutexLocker>
+
+// GLib names struct members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/rtsp-server/rtsp-server.h>
+#pragma pop_macro("signals")
+
+#include <cstring>
+
+namespace {
+
+// BGRx is QImage::Format_RGB32 in memory. Each client gets its own pipeline; a key frame every
+// second lets a new client start quickly, and the parameter sets go with every key frame so a
+// client sees a change of size in the stream itself. One slice per frame: FFmpeg's RTSP input
+// hands the slices of a fragmented key frame to the decoder one by one.
+const char* const pipeline
+    = "( appsrc name=src is-live=true do-timestamp=true format=time max-buffers=3 "
+      "leaky-type=downstream ! videoconvert ! video/x-raw,format=I420 ! "
+      "x264enc tune=zerolatency sliced-threads=false speed-preset=ultrafast key-int-max=%1 bitrate=2000 ! "
+      "video/x-h264,profile=constrained-baseline ! "
+      "rtph264pay name=pay0 pt=96 config-interval=-1 )";
+
+const char* const viewerRole = "viewer";
+
+} // namespace
+
+const char* const ISimulatedRtspServer::path = "/stream/main";
+
+ISimulatedRtspServer::ISimulatedRtspServer()
+{
+    gst_init(nullptr, nullptr);
+}
+
+ISimulatedRtspServer::~ISimulatedRtspServer()
+{
+    if (loopThread.joinable()) {
+        // Clients and the sources are dropped on the loop's own thread, then the loop ends.
+        g_main_context_invoke(context, &ISimulatedRtspServer::onShutdown, this);
+        loopThread.join();
+    }
+    for (const Source& source : qAsConst(sources))
+        gst_object_unref(source.appsrc);
+    sources.clear();
+    if (server)
+        g_object_unref(server);
+    if (loop)
+        g_main_loop_unref(loop);
+    if (context)
+        g_main_context_unref(context);
+}
+
+void ISimulatedRtspServer::setCredentials(const QString& user, const QString& password)
+{
+    this->user = user;
+    this->password = password;
+}
+
+void ISimulatedRtspServer::setFrameRate(int framesPerSecond)
+{
+    frameRate = qBound(1, framesPerSecond, 60);
+}
+
+bool ISimulatedRtspServer::listen(quint16 port)
+{
+    if (server) {
+        error = QStringLiteral("already listening");
+        return false;
+    }
+    context = g_main_context_new();
+    server = gst_rtsp_server_new();
+    // Loopback only: the simulator must never be reachable from another machine.
+    gst_rtsp_server_set_address(server, "127.0.0.1");
+    gst_rtsp_server_set_service(server, QByteArray::number(port).constData());
+
+    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(factory, QString::fromLatin1(pipeline).arg(frameRate).toLatin1().constData());
+    gst_rtsp_media_factory_add_role(factory, viewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+        GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    g_signal_connect(factory, "media-configure", G_CALLBACK(&ISimulatedRtspServer::onMediaConfigure), this);
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
+    gst_rtsp_mount_points_add_factory(mounts, path, factory);
+    g_object_unref(mounts);
+
+    GstRTSPAuth* auth = gst_rtsp_auth_new();
+    GstRTSPToken* token = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, viewerRole, nullptr);
+    gchar* basic = gst_rtsp_auth_make_basic(user.toUtf8().constData(), password.toUtf8().constData());
+    gst_rtsp_auth_add_basic(auth, basic, token);
+    g_free(basic);
+    gst_rtsp_token_unref(token);
+    gst_rtsp_server_set_auth(server, auth);
+    g_object_unref(auth);
+
+    GError* failure = nullptr;
+    serverSource = gst_rtsp_server_create_source(server, nullptr, &failure);
+    if (!serverSource) {
+        error = QString::fromUtf8(failure ? failure->message : "cannot listen");
+        g_clear_error(&failure);
+        return false;
+    }
+    g_source_attach(serverSource, context);
+    boundPort = quint16(gst_rtsp_server_get_bound_port(server));
+
+    tickSource = g_timeout_source_new(guint(1000 / frameRate));
+    g_source_set_callback(tickSource, &ISimulatedRtspServer::onTick, this, nullptr);
+    g_source_attach(tickSource, context);
+
+    loop = g_main_loop_new(context, FALSE);
+    loopThread = std::thread([this]() {
+        g_main_context_push_thread_default(context);
+        g_main_loop_run(loop);
+        g_main_context_pop_thread_default(context);
+    });
+    return true;
+}
+
+quint16 ISimulatedRtspServer::port() const
+{
+    return boundPort;
+}
+
+QString ISimulatedRtspServer::errorString() const
+{
+    return error;
+}
+
+void ISimulatedRtspServer::setFrameSize(const QSize& size)
+{
+    QMutexLocker locker(&mutex);
+    this->size = size;
+}
+
+QSize ISimulatedRtspServer::frameSize() const
+{
+    QMutexLocker locker(&mutex);
+    return size;
+}
+
+int ISimulatedRtspServer::streamCount() const
+{
+    QMutexLocker locker(&mutex);
+    return sources.size();
+}
+
+void ISimulatedRtspServer::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, void* self)
+{
+    auto* server = static_cast<ISimulatedRtspServer*>(self);
+    GstElement* bin = gst_rtsp_media_get_element(media);
+    Source source;
+    source.appsrc = gst_bin_get_by_name_recurse_up(GST_BIN(bin), "src");
+    source.media = media;
+    gst_object_unref(bin);
+    if (!source.appsrc)
+        return;
+    g_signal_connect(media, "unprepared", G_CALLBACK(&ISimulatedRtspServer::onMediaUnprepared), self);
+    QMutexLocker locker(&server->mutex);
+    server->sources.append(source);
+}
+
+void ISimulatedRtspServer::onMediaUnprepared(GstRTSPMedia* media, void* self)
+{
+    auto* server = static_cast<ISimulatedRtspServer*>(self);
+    QMutexLocker locker(&server->mutex);
+    for (int i = 0; i < server->sources.size(); ++i) {
+        if (server->sources.at(i).media == media) {
+            gst_object_unref(server->sources.at(i).appsrc);
+            server->sources.removeAt(i);
+            break;
+        }
+    }
+}
+
+int ISimulatedRtspServer::onTick(void* self)
+{
+    static_cast<ISimulatedRtspServer*>(self)->pushFrames();
+    return G_SOURCE_CONTINUE;
+}
+
+int ISimulatedRtspServer::onShutdown(void* self)
+{
+    auto* server = static_cast<ISimulatedRtspServer*>(self);
+    gst_rtsp_server_client_filter(
+        server->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
+    g_source_destroy(server->tickSource);
+    g_source_unref(server->tickSource);
+    server->tickSource = nullptr;
+    g_source_destroy(server->serverSource);
+    g_source_unref(server->serverSource);
+    server->serverSource = nullptr;
+    g_main_loop_quit(server->loop);
+    return G_SOURCE_REMOVE;
+}
+
+void ISimulatedRtspServer::pushFrames()
+{
+    QSize current;
+    QList<Source> targets;
+    {
+        QMutexLocker locker(&mutex);
+        current = size;
+        for (Source& source : sources) {
+            gst_object_ref(source.appsrc);
+            targets.append(source);
+        }
+        ++tick;
+    }
+    if (targets.isEmpty())
+        return;
+
+    const QImage page = simulatedPage(current, tick);
+    const gsize bytes = gsize(page.sizeInBytes());
+    for (Source& source : targets) {
+        if (source.size != current) {
+            GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                current.width(), "height", G_TYPE_INT, current.height(), "framerate", GST_TYPE_FRACTION, frameRate, 1,
+                nullptr);
+            gst_app_src_set_caps(GST_APP_SRC(source.appsrc), caps);
+            gst_caps_unref(caps);
+            QMutexLocker locker(&mutex);
+            for (Source& kept : sources) {
+                if (kept.appsrc == source.appsrc)
+                    kept.size = current;
+            }
+        }
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+        gst_buffer_fill(buffer, 0, page.constBits(), bytes);
+        gst_app_src_push_buffer(GST_APP_SRC(source.appsrc), buffer);
+        gst_object_unref(source.appsrc);
+    }
+}
