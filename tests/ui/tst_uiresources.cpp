@@ -1,0 +1,49 @@
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtTest>
+
+// A missing picture silently changes a button's size and a pop-up's hit areas, so every
+// resource path the shell names must load.
+class UiResourcesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void namedPicturesLoad_data();
+    void namedPicturesLoad();
+};
+
+void UiResourcesTest::namedPicturesLoad_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("pop-up close box") << ":/root/root/close.svg";
+    QTest::newRow("title-bar settings") << ":/title/title/tsettingnormal.svg";
+}
+
+void UiResourcesTest::namedPicturesLoad()
+{
+    QFETCH(QString, path);
+
+    QSvgRenderer renderer(path);
+    QVERIFY(renderer.isValid());
+    QVERIFY(!renderer.defaultSize().isEmpty());
+
+    // Style sheets load the same files through the image plug-in.
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+
+    // Something visible is drawn, not just a valid empty document.
+    QImage canvas(48, 48, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    renderer.render(&painter);
+    painter.end();
+    int opaque = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            opaque += qAlpha(canvas.pixel(x, y)) > 128;
+    QVERIFY(opaque > 40);
+}
+
+QTEST_MAIN(UiResourcesTest)
+#include "tst_uiresources.moc"
