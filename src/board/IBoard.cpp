@@ -39,11 +39,6 @@ void logException(int line)
              << ";" << line;
 }
 
-QPointF roundedPoint(const QPointF& point)
-{
-    return QPointF(qRound(point.x()), qRound(point.y()));
-}
-
 QPoint roundedPos(const QMouseEvent* event)
 {
     return QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));

@@ -59,8 +59,7 @@ void IMode::setCursorImage(const QString& path, int width, int height)
         m_cursor = QCursor(Qt::ArrowCursor);
         return;
     }
-    const QPixmap pixmap
-        = QPixmap(path).scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QPixmap pixmap = QPixmap(path).scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_cursor = QCursor(pixmap, -1, -1);
 }
 
