@@ -6,7 +6,9 @@
 #include "board/IModeBase.h"
 #include "board/IModeEventHandle.h"
 
+#include <QGestureEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QPinchGesture>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void rightButtonDoesNothing();
     void wheelZoomsInEveryMode_data();
     void wheelZoomsInEveryMode();
+    void pinchZoomsOnlyInSelectMode();
     void selectDragPans_data();
     void selectDragPans();
     void dragFromATextElementDoesNotPan();
@@ -202,6 +205,23 @@ void BoardInputTest::wheelZoomsInEveryMode()
     for (const QPoint& angle : angles)
         wheel(f.board, angle);
     QVERIFY2(qAbs(f.board->scaleFactor() - scale) < 1e-9, qPrintable(QString::number(f.board->scaleFactor())));
+}
+
+void BoardInputTest::pinchZoomsOnlyInSelectMode()
+{
+    BoardFixture f;
+    auto pinch = [&f](double factor) {
+        QPinchGesture gesture;
+        gesture.setLastScaleFactor(factor);
+        QGestureEvent event(QList<QGesture*> { &gesture });
+        QApplication::sendEvent(f.board, &event);
+    };
+
+    pinch(1.5);
+    QVERIFY(qAbs(f.board->scaleFactor() - 1.5) < 1e-9);
+    f.board->setModeType(5);
+    pinch(1.5);
+    QVERIFY(qAbs(f.board->scaleFactor() - 1.5) < 1e-9);
 }
 
 void BoardInputTest::selectDragPans_data()
