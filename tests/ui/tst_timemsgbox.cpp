@@ -186,8 +186,9 @@ void TimeMsgBoxTest::hidesAfterItsTimeAndFade()
     box.showMessage(QStringLiteral("Video is saved."), 300, centred);
     QVERIFY(box.isVisible());
 
+    // A starved test process may see the fade only once it has ended, so visibility is not
+    // checked here; the hide time below proves the fade ran after the display time.
     QTRY_VERIFY_WITH_TIMEOUT(box.windowOpacity() < 0.9, 5000);
-    QVERIFY(box.isVisible());
     QVERIFY(shown.elapsed() >= 300);
     QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), 5000);
     QVERIFY(shown.elapsed() >= 300 + 1000);

@@ -1,0 +1,3 @@
+#include "camera/ICaptureDevice.h"
+
+ICaptureDevice::~ICaptureDevice() = default;

@@ -1,0 +1,204 @@
+#include "wifi/ITcpSocket.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QImageReader>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+const int connectWait = 30000;
+const int sendInterval = 50;
+// Waits are cut into slices so that a stop request is seen promptly.
+const int waitSlice = 100;
+// Four times the camera's largest picture (3264 x 2448).
+const qint64 maxPicturePixels = 4LL * 3264 * 2448;
+
+} // namespace
+
+ITcpSocket::ITcpSocket(const QString& host, const int& port)
+    : port(port)
+    , host(host)
+{
+}
+
+ITcpSocket::~ITcpSocket()
+{
+    // Ends a connect wait or a picture read at once instead of after their time-outs.
+    requestInterruption();
+    quit();
+    wait();
+}
+
+void ITcpSocket::setReadWait(int msecs)
+{
+    readWait = msecs;
+}
+
+void ITcpSocket::run()
+{
+    qDebug().noquote() << QStringLiteral("ip: %1 port: %2").arg(host).arg(port);
+
+    socket = new QTcpSocket();
+    connect(socket, &QTcpSocket::disconnected, this, &ITcpSocket::slDisconnectedSlot, Qt::DirectConnection);
+    connect(socket, &QTcpSocket::readyRead, this, &ITcpSocket::slReadMessageSlot, Qt::DirectConnection);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &ITcpSocket::slErrorSlot, Qt::DirectConnection);
+
+    if (!waitForConnection()) {
+        const QString reason = socket->error() == QAbstractSocket::UnknownSocketError
+            ? QStringLiteral("Socket operation timed out")
+            : socket->errorString();
+        qDebug().noquote() << QStringLiteral("tcp connect server error: ") + reason;
+        delete socket;
+        socket = nullptr;
+        return;
+    }
+
+    sendTimer = new QTimer();
+    sendTimer->setInterval(sendInterval);
+    connect(sendTimer, &QTimer::timeout, this, &ITcpSocket::slSendMessageToServerSlot, Qt::DirectConnection);
+    qDebug().noquote() << "connect tcp server successful!";
+
+    send(QByteArray::fromHex("ffffffff"));
+
+    sendTimer->start();
+    exec();
+
+    sendTimer->stop();
+    delete sendTimer;
+    sendTimer = nullptr;
+    socket->disconnectFromHost();
+    delete socket;
+    socket = nullptr;
+    qDebug().noquote() << "socket thread exit.";
+}
+
+bool ITcpSocket::waitForConnection()
+{
+    // An event loop rather than waitForConnected: quit() from the destructor ends it, and the
+    // poll below catches a stop requested before the loop ran.
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QTimer poll;
+    poll.setInterval(waitSlice);
+    connect(&poll, &QTimer::timeout, &loop, [&]() {
+        if (isInterruptionRequested() || clock.elapsed() >= connectWait)
+            loop.quit();
+    });
+    connect(socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    connect(socket, &QAbstractSocket::stateChanged, &loop, [&](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            loop.quit();
+    });
+
+    clock.start();
+    socket->connectToHost(QHostAddress(host), quint16(port), QIODevice::ReadWrite);
+    if (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState
+        && !isInterruptionRequested()) {
+        poll.start();
+        loop.exec();
+    }
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    socket->abort();
+    return false;
+}
+
+void ITcpSocket::send(const QByteArray& packet)
+{
+    QMutexLocker locker(&sendMutex);
+    sendQueue.append(packet);
+}
+
+void ITcpSocket::slSendMessageToServerSlot()
+{
+    QMutexLocker locker(&sendMutex);
+    if (sendQueue.isEmpty())
+        return;
+    for (const QByteArray& packet : qAsConst(sendQueue)) {
+        const qint64 written = socket->write(packet);
+        const bool flushed = socket->flush();
+        qDebug().noquote() << (flushed ? "true" : "false") << QStringLiteral("socket send data len:%1").arg(written)
+                           << QString::fromLatin1(packet.toHex());
+    }
+    sendQueue.clear();
+}
+
+void ITcpSocket::slReadMessageSlot()
+{
+    emit sgReceivePacket(socket->readAll());
+}
+
+QImage ITcpSocket::readImage(const int& size, const QByteArray& head)
+{
+    if (size < 0 || size > maxPictureBytes) {
+        // The size comes from the peer; reading it would let the peer fill the memory. Dropping
+        // the connection makes the owner connect anew.
+        qDebug().noquote() << QStringLiteral("picture size refused: %1").arg(size);
+        if (socket)
+            socket->abort();
+        return QImage();
+    }
+
+    QByteArray buffer = head;
+    if (!buffer.isEmpty() && buffer.size() == size)
+        return decodePicture(buffer);
+
+    QElapsedTimer quiet;
+    quiet.start();
+    while (socket && !isInterruptionRequested()) {
+        const int slice = qBound(1, readWait - int(quiet.elapsed()), waitSlice);
+        if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(slice)) {
+            buffer += socket->readAll();
+            if (buffer.size() == size)
+                break;
+            quiet.restart();
+            continue;
+        }
+        if (socket->state() != QAbstractSocket::ConnectedState || quiet.elapsed() >= readWait)
+            break;
+    }
+    return decodePicture(buffer);
+}
+
+QImage ITcpSocket::decodePicture(const QByteArray& bytes) const
+{
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, "JPEG");
+    reader.setAutoDetectImageFormat(false);
+
+    // The header names the dimensions; refuse a picture that would not fit in memory before
+    // decoding it.
+    const QSize dimensions = reader.size();
+    if (!dimensions.isValid())
+        return QImage();
+    if (qint64(dimensions.width()) * dimensions.height() > maxPicturePixels) {
+        qDebug().noquote()
+            << QStringLiteral("picture dimensions refused: %1 x %2").arg(dimensions.width()).arg(dimensions.height());
+        return QImage();
+    }
+    QImage picture;
+    if (!reader.read(&picture))
+        return QImage();
+    return picture;
+}
+
+void ITcpSocket::slErrorSlot()
+{
+    const QString text = socket->errorString();
+    emit sgError(text);
+    qDebug().noquote() << text;
+}
+
+void ITcpSocket::slDisconnectedSlot()
+{
+    qDebug().noquote() << "disconnect from server.";
+    emit sgDisconnect();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class QTcpSocket;
+class QTimer;
+
+// TCP client of the wireless camera's command port. The link thread owns the socket: it
+// connects, writes queued packets every 50 ms and hands every read to sgReceivePacket. Packets
+// are opaque here; the camera thread gives them meaning.
+class ITcpSocket : public QThread
+{
+    Q_OBJECT
+public:
+    ITcpSocket(const QString& host, const int& port);
+    ~ITcpSocket() override;
+
+    // Largest picture the camera may announce; a larger size is refused and the link dropped.
+    static constexpr int maxPictureBytes = 32 * 1024 * 1024;
+
+    void run() override;
+    // Queues a packet for the next flush; any thread.
+    virtual void send(const QByteArray& packet);
+    // Link thread only, from a receiver of sgReceivePacket: reads a JPEG of `size` bytes, `head`
+    // being those of its bytes that came with the announcing packet. Null when the bytes stop
+    // coming, do not decode, or the size is refused.
+    virtual QImage readImage(const int& size, const QByteArray& head = QByteArray());
+
+    // Silence after which readImage gives up; tests shorten it.
+    void setReadWait(int msecs);
+
+signals:
+    void sgError(QString errorText);
+    void sgDisconnect();
+    void sgReceivePacket(QByteArray packet);
+
+private slots:
+    void slReadMessageSlot();
+    void slDisconnectedSlot();
+    void slSendMessageToServerSlot();
+    void slErrorSlot();
+
+private:
+    bool waitForConnection();
+    QImage decodePicture(const QByteArray& bytes) const;
+
+    QTcpSocket* socket = nullptr;
+    QTimer* sendTimer = nullptr;
+    QMutex sendMutex;
+    QList<QByteArray> sendQueue;
+    int port;
+    QString host;
+    std::atomic<int> readWait { 4000 };
+};

@@ -1,0 +1,465 @@
+#include "wifi/IWifiRtspThread.h"
+
+#include "app/SettingsVariables.h"
+#include "camera/CameraCodes.h"
+#include "camera/ImageConversion.h"
+#include "camera/ImageEffects.h"
+#include "wifi/ITcpSocket.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// Six-byte headers of the request types 1..10.
+const char* const requestHeaders[] = {
+    "010002f3fd0c", // 1 automatic focus
+    "020002f9fd06", // 2 top lamp
+    "030002fafd05", // 3 wall lamp
+    "04000af0f50f", // 4 lamp query
+    "05000bf0f40f", // 5 encoder settings
+    "06000bf1f40e", // 6 encoder query
+    "07000bf2f40d", // 7 picture-quality settings
+    "08000bf3f40c", // 8 picture-quality query, second
+    "08000bf4f40b", // 9 picture-quality query, first
+    "09000bf5f40a", // 10 take picture
+};
+
+const QByteArray noticeId = QByteArray::fromHex("0f0f");
+const QByteArray noticeKind = QByteArray::fromHex("1000");
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// A quality byte as the control value it stands for; a missing byte counts as 0.
+QVariant byteValue(const QByteArray& field)
+{
+    return QVariant(field.isEmpty() ? 0 : int(quint8(field.at(0))));
+}
+
+} // namespace
+
+IWifiRtspThread::IWifiRtspThread(QObject* parent)
+    : QThread(parent)
+    , photoEffect(IMAGE_EFFECT_COLOR)
+{
+    for (CameraParameter* control : { &parameterSet.contrast, &parameterSet.saturation, &parameterSet.brightness,
+             &parameterSet.exposure, &parameterSet.focus }) {
+        control->minimum = QVariant(0);
+        control->maximum = QVariant(100);
+    }
+    supportedSizes = { QSizeF(320, 240), QSizeF(480, 272), QSizeF(640, 480), QSizeF(800, 600), QSizeF(1024, 768),
+        QSizeF(1280, 720), QSizeF(1280, 960), QSizeF(1600, 1200), QSizeF(1920, 1080), QSizeF(2592, 1944),
+        QSizeF(3264, 2448) };
+}
+
+IWifiRtspThread::~IWifiRtspThread()
+{
+    requestInterruption();
+    quit();
+    wait();
+    // The link's destructor waits for a parse in progress, so no reply is handled after this.
+    delete socket;
+    socket = nullptr;
+}
+
+ITcpSocket* IWifiRtspThread::createLink()
+{
+    return new ITcpSocket(wifiHost, wifiPort);
+}
+
+void IWifiRtspThread::connectTcp()
+{
+    if (socket) {
+        disconnect(socket, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+        disconnect(socket, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+        disconnect(socket, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
+        disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+        // Not under `mutex`: this waits for a parse in progress, which may need the lock.
+        delete socket;
+        socket = nullptr;
+    }
+    {
+        QMutexLocker locker(&mutex);
+        clientId.clear();
+        awaitingClientId = true;
+    }
+    socket = createLink();
+    connect(socket, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+    connect(socket, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+    connect(socket, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
+    connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
+    socket->start(QThread::InheritPriority);
+}
+
+void IWifiRtspThread::slTcpDisconnect()
+{
+    connectTcp();
+}
+
+void IWifiRtspThread::slTcpError(QString message)
+{
+    qDebug().noquote() << QStringLiteral("wifi tcp socket error: ") + message;
+}
+
+void IWifiRtspThread::slTcpReceivePacket(QByteArray packet)
+{
+    parseReply(packet);
+}
+
+void IWifiRtspThread::sendToLink(const QByteArray& packet)
+{
+    if (socket)
+        socket->send(packet);
+}
+
+QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
+{
+    if (type < 1 || type > 10)
+        return payload.toByteArray();
+    QByteArray command;
+    {
+        QMutexLocker locker(&mutex);
+        command = clientId;
+    }
+    command += QByteArray::fromHex(requestHeaders[type - 1]);
+    if (type == 2 || type == 3 || type == 5 || type == 7)
+        command += payload.toByteArray();
+    return command;
+}
+
+QByteArray IWifiRtspThread::parseReply(QByteArray packet)
+{
+    bool binding = false;
+    QByteArray boundId;
+    {
+        QMutexLocker locker(&mutex);
+        binding = awaitingClientId;
+        awaitingClientId = false;
+        boundId = clientId;
+    }
+    if (binding) {
+        bindClient(packet);
+        return packet;
+    }
+
+    // Replies sent close together arrive as one packet. Go on past a reply only where the next
+    // bytes are plainly another reply of this connection; anything else is handled whole.
+    int offset = 0;
+    forever
+    {
+        const QByteArray reply = offset == 0 ? packet : packet.mid(offset);
+        const int length = handleReply(reply, boundId);
+        if (length < 0 || length >= reply.size() || !startsReply(reply.mid(length), boundId))
+            break;
+        offset += length;
+    }
+    return packet;
+}
+
+void IWifiRtspThread::bindClient(const QByteArray& packet)
+{
+    if (packet.size() != 2) {
+        qDebug().noquote() << "bind port error.";
+        return;
+    }
+    bool pending = false;
+    {
+        QMutexLocker locker(&mutex);
+        clientId = packet;
+        pending = photoPending;
+    }
+    qDebug().noquote() << QStringLiteral("bind port success: ") + hex(packet);
+    if (pending) {
+        // The connection was remade while a photo was outstanding: ask for it again.
+        qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
+        sendToLink(buildCommand(10, QVariant()));
+        return;
+    }
+    sendToLink(buildCommand(6, QVariant()));
+    sendToLink(buildCommand(9, QVariant()));
+}
+
+bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
+{
+    if (bytes.size() < 4)
+        return false;
+    const QByteArray id = bytes.left(2);
+    if (id != boundId && id != noticeId)
+        return false;
+    const QByteArray kind = bytes.mid(2, 2);
+    if (kind == noticeKind)
+        return true;
+    return kind.at(1) == '\0' && kind.at(0) >= 0x01 && kind.at(0) <= 0x09;
+}
+
+// Handles the reply at the start of `reply`; returns its length, or -1 when it takes the rest.
+int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boundId)
+{
+    const QByteArray id = reply.mid(0, 2);
+    const QByteArray kind = reply.mid(2, 2);
+    const QByteArray state = reply.mid(4, 1);
+
+    if (id == boundId) {
+        if (kind == QByteArray::fromHex("0100")) {
+            qDebug().noquote() << QStringLiteral("autofocus state: ") + hex(state);
+            return 5;
+        }
+        if (kind == QByteArray::fromHex("0200")) {
+            qDebug().noquote() << QStringLiteral("top lamp state: ") + hex(state);
+            return 5;
+        }
+        if (kind == QByteArray::fromHex("0300")) {
+            qDebug().noquote() << QStringLiteral("wall lamp state: ") + hex(state);
+            return 5;
+        }
+        if (kind == QByteArray::fromHex("0400")) {
+            qDebug().noquote() << QStringLiteral("lamp state: ") + hex(state);
+            qDebug().noquote() << QStringLiteral("top lamp: ") + hex(reply.mid(5, 1));
+            return 6;
+        }
+        if (kind == QByteArray::fromHex("0500")) {
+            qDebug().noquote() << QStringLiteral("image encod state: ") + hex(state);
+            return 5;
+        }
+        if (kind == QByteArray::fromHex("0600")) {
+            handleEncoderReply(reply);
+            return 13;
+        }
+        if (kind == QByteArray::fromHex("0700")) {
+            qDebug().noquote() << QStringLiteral("image quality state: ") + hex(state);
+            return 5;
+        }
+        if (kind == QByteArray::fromHex("0800")) {
+            handleQualityReply(reply);
+            return 13;
+        }
+        if (kind == QByteArray::fromHex("0900")) {
+            handlePictureReply(reply);
+            return -1;
+        }
+        qDebug().noquote() << QStringLiteral("invalid tcp packet. cmdindex: ") + hex(kind) << hex(reply);
+        return -1;
+    }
+    if (id == noticeId) {
+        if (kind != noticeKind)
+            return -1;
+        handleNotice(reply);
+        return 13;
+    }
+    qDebug().noquote() << QStringLiteral("invalid tcp packet. clientid: ") + hex(id) << hex(reply);
+    return -1;
+}
+
+void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
+{
+    const QByteArray rateCtrl = reply.mid(5, 1);
+    const QByteArray idr = reply.mid(6, 1);
+    const QByteArray frameRate = reply.mid(7, 1);
+    const QByteArray resIndex = reply.mid(8, 1);
+    const QByteArray bitRate = reply.mid(9, 4);
+    qDebug().noquote() << QStringLiteral("image encod state: ") + hex(reply.mid(4, 1));
+
+    reportResolution(resolutionIndexToSize(resIndex).toSize(), false);
+
+    qDebug().noquote() << "RateCtrl:" << hex(rateCtrl) << "IDR:" << hex(idr) << "FrameRate:" << hex(frameRate)
+                       << "ResIndex:" << hex(resIndex) << "BitRate:" << hex(bitRate);
+
+    // No control writes `BitRate`, so it is empty until the first reply filled the record.
+    QMutexLocker locker(&mutex);
+    if (!encodeState.BitRate.isEmpty())
+        return;
+    encodeState.RateCtrl = rateCtrl;
+    encodeState.IDR = idr;
+    encodeState.FrameRate = QByteArray::fromHex("1e");
+    encodeState.ResIndex = sizeToResolutionIndex(resolutionValue);
+    encodeState.BitRate = QByteArray::fromHex("ffffffff");
+}
+
+void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
+{
+    WifiQualityState received;
+    received.brightness = reply.mid(5, 1);
+    received.saturation = reply.mid(6, 1);
+    received.contrast = reply.mid(7, 1);
+    received.definition = reply.mid(8, 1);
+    received.antiflash = reply.mid(9, 1);
+    received.exposure = reply.mid(10, 1);
+    received.focus = reply.mid(11, 1);
+    received.reserve = reply.mid(12, 1);
+    qDebug().noquote() << QStringLiteral("image quality state: ") + hex(reply.mid(4, 1));
+    qDebug().noquote() << "brightness:" << hex(received.brightness) << "saturation:" << hex(received.saturation)
+                       << "contrast:" << hex(received.contrast) << "definition:" << hex(received.definition)
+                       << "antiflash:" << hex(received.antiflash) << "exposure:" << hex(received.exposure)
+                       << "focus:" << hex(received.focus) << "reserve:" << hex(received.reserve);
+
+    const QVariant brightness = byteValue(received.brightness);
+    const QVariant saturation = byteValue(received.saturation);
+    const QVariant contrast = byteValue(received.contrast);
+    const QVariant exposure = byteValue(received.exposure);
+    const QVariant focus = byteValue(received.focus);
+    const QString values = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(brightness.toInt())
+                               .arg(saturation.toInt())
+                               .arg(contrast.toInt())
+                               .arg(exposure.toInt())
+                               .arg(focus.toInt());
+
+    bool first = false;
+    bool current = false;
+    {
+        QMutexLocker locker(&mutex);
+        // No control writes `antiflash`, so it is empty until the first reply filled the record.
+        first = qualityState.antiflash.isEmpty();
+        if (first) {
+            qualityState = received;
+            parameterSet.brightness.defaultValue = brightness;
+            parameterSet.saturation.defaultValue = saturation;
+            parameterSet.contrast.defaultValue = contrast;
+            parameterSet.exposure.defaultValue = exposure;
+            parameterSet.focus.defaultValue = focus;
+        } else {
+            const QVariant zero(0.0);
+            current = parameterSet.brightness.currentValue == zero && parameterSet.contrast.currentValue == zero
+                && parameterSet.saturation.currentValue == zero && parameterSet.exposure.currentValue == zero
+                && parameterSet.focus.currentValue == zero;
+            if (current) {
+                parameterSet.brightness.currentValue = brightness;
+                parameterSet.saturation.currentValue = saturation;
+                parameterSet.contrast.currentValue = contrast;
+                parameterSet.exposure.currentValue = exposure;
+                parameterSet.focus.currentValue = focus;
+            }
+        }
+    }
+    if (first) {
+        qDebug().noquote() << QStringLiteral("获取摄像头默认参数: ") + hex(reply) << values;
+        sendToLink(buildCommand(8, QVariant()));
+    } else if (current) {
+        qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + hex(reply) << values;
+    }
+}
+
+void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
+{
+    QByteArray sizeBytes = reply.mid(5, 4);
+    const int size = bytesToInt(sizeBytes, false);
+    // The picture's first bytes may share the packet with its announcement.
+    const QImage picture = socket ? socket->readImage(size, reply.mid(9)) : QImage();
+
+    if (picture.isNull()) {
+        bool pending = false;
+        {
+            QMutexLocker locker(&mutex);
+            pending = photoPending;
+        }
+        if (pending) {
+            sendToLink(buildCommand(10, QVariant()));
+            qDebug().noquote() << QStringLiteral("拍照超时：TCP接收数据包不全，重新发送拍照命令!");
+        }
+        return;
+    }
+
+    int effect = IMAGE_EFFECT_COLOR;
+    {
+        QMutexLocker locker(&mutex);
+        photoPending = false;
+        effect = photoEffect;
+    }
+    qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.mid(4, 1))
+                       << QStringLiteral("data size: %1").arg(size);
+    // A grey JPEG decodes to a format the matrix conversion does not take.
+    QImage colour = picture.convertToFormat(QImage::Format_RGB32);
+    cv::Mat matrix = qImageToMat(colour);
+    emit sgCaptureImage(convertImage(effect, matrix));
+}
+
+void IWifiRtspThread::handleNotice(const QByteArray& reply)
+{
+    reportResolution(resolutionIndexToSize(reply.mid(8, 1)).toSize(), true);
+}
+
+// cameraResolution belongs to the thread this object lives in; compare and replace it there.
+void IWifiRtspThread::reportResolution(const QSize& size, bool fromNotice)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, size, fromNotice]() {
+            if (size == cameraResolution)
+                return;
+            if (fromNotice) {
+                qDebug().noquote() << "other app chaneg resolution:" << cameraResolution << size;
+                cameraResolution = size;
+                emit sgChangeResolutionFromOtherApp(size);
+                return;
+            }
+            cameraResolution = size;
+            emit sgChangeResolutionFromOtherApp(size);
+            qDebug().noquote() << "start app sync resolution:" << size;
+        },
+        Qt::QueuedConnection);
+}
+
+QImage IWifiRtspThread::convertImage(int effect, cv::Mat& picture)
+{
+    switch (effect) {
+    case IMAGE_EFFECT_COLOR:
+        return matToQImage(picture).copy();
+    case IMAGE_EFFECT_GRAY:
+        picture = grayEffect(picture);
+        break;
+    case IMAGE_EFFECT_BLACK_WHITE:
+        picture = blackWhiteEffect(picture);
+        break;
+    case IMAGE_EFFECT_SHARPEN:
+        picture = sharpenEffect(picture);
+        break;
+    case IMAGE_EFFECT_SKETCH:
+        picture = sketchEffect(picture);
+        break;
+    case IMAGE_EFFECT_EMBOSS:
+        // The emboss takes three channels only, and camera pictures have four.
+        if (picture.channels() == 4)
+            cv::cvtColor(picture, picture, cv::COLOR_BGRA2BGR);
+        picture = embossEffect(picture);
+        break;
+    default:
+        return QImage();
+    }
+    const QImage image = matToQImage(picture);
+    // A four-channel matrix converts to an image over its memory; the picture must own its pixels.
+    return picture.channels() == 4 ? image.copy() : image;
+}
+
+QByteArray IWifiRtspThread::sizeToResolutionIndex(const QVariant& size)
+{
+    const QSizeF wanted = size.toSizeF();
+    for (int index = 0; index < supportedSizes.size(); ++index) {
+        if (supportedSizes.at(index) == wanted)
+            return QByteArray(1, char(index));
+    }
+    return QByteArray(1, '\0');
+}
+
+QVariant IWifiRtspThread::resolutionIndexToSize(const QByteArray& index)
+{
+    for (int i = 0; i < supportedSizes.size(); ++i) {
+        if (index == QByteArray(1, char(i)))
+            return QVariant(supportedSizes.at(i));
+    }
+    return QVariant(supportedSizes.first());
+}
+
+int IWifiRtspThread::bytesToInt(QByteArray& bytes, bool bigEndian)
+{
+    if (!bigEndian)
+        std::reverse(bytes.begin(), bytes.end());
+    return bytes.toHex().toInt(nullptr, 16);
+}

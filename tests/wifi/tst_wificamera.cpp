@@ -1,0 +1,177 @@
+#include "ISimulatedWifiCamera.h"
+#include "LogCapture.h"
+#include "app/SettingsVariables.h"
+#include "wifi/IWifiRtspThread.h"
+
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray header(const QByteArray& request)
+{
+    return request.mid(2, 6);
+}
+
+} // namespace
+
+// The command link against the simulated camera on 127.0.0.1.
+class WifiCameraTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void bindingThenQueries_data();
+    void bindingThenQueries();
+    void noticeFromAnotherClient();
+    void foreignIdIsRejected();
+    void pictureArrivesWithItsHeader();
+    void oversizedPictureRemakesTheConnection();
+    void deletingEndsTheLink();
+
+private:
+    void connectAndBind();
+    QList<QByteArray> requestHeaders() const;
+
+    std::unique_ptr<LogCapture> log;
+    std::unique_ptr<ISimulatedWifiCamera> camera;
+    std::unique_ptr<IWifiRtspThread> thread;
+};
+
+void WifiCameraTest::init()
+{
+    log = std::make_unique<LogCapture>();
+    camera = std::make_unique<ISimulatedWifiCamera>();
+    QVERIFY(camera->listen(0));
+    wifiHost = QStringLiteral("127.0.0.1");
+    wifiPort = camera->port();
+    cameraResolution = QSize(1920, 1080);
+    thread = std::make_unique<IWifiRtspThread>();
+}
+
+void WifiCameraTest::cleanup()
+{
+    thread.reset();
+    camera.reset();
+    log.reset();
+}
+
+QList<QByteArray> WifiCameraTest::requestHeaders() const
+{
+    QList<QByteArray> headers;
+    for (const QByteArray& request : camera->requests())
+        headers << header(request);
+    return headers;
+}
+
+void WifiCameraTest::connectAndBind()
+{
+    thread->connectTcp();
+    QTRY_VERIFY(log->contains("获取摄像头当前参数: "));
+}
+
+void WifiCameraTest::bindingThenQueries_data()
+{
+    QTest::addColumn<bool>("coalesce");
+    QTest::newRow("one write per reply") << false;
+    QTest::newRow("replies coalesced") << true;
+}
+
+void WifiCameraTest::bindingThenQueries()
+{
+    QFETCH(bool, coalesce);
+
+    camera->setCoalesceReplies(coalesce);
+    camera->setResolutionIndex(5);
+    camera->setQuality(hex("3c4650000a1e6400"));
+    QSignalSpy changes(thread.get(), &IWifiRtspThread::sgChangeResolutionFromOtherApp);
+    connectAndBind();
+
+    QCOMPARE(requestHeaders(), QList<QByteArray>({ hex("06000bf1f40e"), hex("08000bf4f40b"), hex("08000bf3f40c") }));
+    const QByteArray id = camera->requests().first().left(2);
+    QVERIFY(log->contains("bind port success: " + id.toHex()));
+    QVERIFY(log->contains("获取摄像头默认参数: " + id.toHex() + "0800003c4650000a1e6400 60 70 80 30 100"));
+    QTRY_COMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toSize(), QSize(1280, 720));
+    QCOMPARE(cameraResolution, QSize(1280, 720));
+    QVERIFY(!log->contains("invalid tcp packet"));
+}
+
+void WifiCameraTest::noticeFromAnotherClient()
+{
+    QSignalSpy changes(thread.get(), &IWifiRtspThread::sgChangeResolutionFromOtherApp);
+    connectAndBind();
+    QCOMPARE(changes.count(), 0);
+
+    // Another program sets the camera to 1280 x 720.
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, camera->port());
+    QVERIFY(other.waitForConnected(5000));
+    other.write(hex("ffffffff"));
+    QTRY_COMPARE(other.bytesAvailable(), 2);
+    const QByteArray otherId = other.readAll();
+    other.write(otherId + hex("05000bf0f40f") + hex("011e1e05ffffffff"));
+
+    QTRY_COMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toSize(), QSize(1280, 720));
+    QCOMPARE(cameraResolution, QSize(1280, 720));
+    QVERIFY(log->contains("other app chaneg resolution: QSize(1920, 1080) QSize(1280, 720)"));
+}
+
+void WifiCameraTest::foreignIdIsRejected()
+{
+    connectAndBind();
+    camera->sendRaw(hex("0f0e0600") + hex("00011e1e05ffffffff"));
+    QTRY_VERIFY(log->contains("invalid tcp packet. clientid: 0f0e 0f0e060000011e1e05ffffffff"));
+    QCOMPARE(cameraResolution, QSize(1920, 1080));
+}
+
+void WifiCameraTest::pictureArrivesWithItsHeader()
+{
+    camera->setResolutionIndex(2);
+    QSignalSpy captures(thread.get(), &IWifiRtspThread::sgCaptureImage);
+    connectAndBind();
+
+    // Header and JPEG go out in one write, so the first packet holds the picture's first bytes.
+    camera->sendPicture();
+    QTRY_COMPARE(captures.count(), 1);
+    const QImage picture = captures.at(0).at(0).value<QImage>();
+    QCOMPARE(picture.size(), QSize(640, 480));
+    // The desk around the page is dark, the page light.
+    QVERIFY(qGray(picture.pixel(2, 2)) < 100);
+    QVERIFY(qGray(picture.pixel(320, 30)) > 200);
+    QVERIFY(log->contains("picture state: 00 data size: " + QString::number(camera->pictureJpeg().size())));
+}
+
+void WifiCameraTest::oversizedPictureRemakesTheConnection()
+{
+    connectAndBind();
+    const QByteArray id = camera->requests().first().left(2);
+    camera->sendRaw(id + hex("0900") + hex("00") + hex("00000004"));
+
+    QTRY_COMPARE(camera->connectionCount(), 2);
+    QVERIFY(log->contains("picture size refused: 67108864"));
+    QTRY_COMPARE(log->linesStartingWith("bind port success: ").size(), 2);
+    // The new binding asks for the encoder and quality settings again.
+    QTRY_COMPARE(requestHeaders().mid(3, 2), QList<QByteArray>({ hex("06000bf1f40e"), hex("08000bf4f40b") }));
+    QVERIFY(camera->requests().at(3).left(2) != id);
+}
+
+void WifiCameraTest::deletingEndsTheLink()
+{
+    connectAndBind();
+    thread.reset();
+    QVERIFY(log->contains("socket thread exit."));
+    QTRY_COMPARE(camera->requests().size(), 3);
+}
+
+QTEST_MAIN(WifiCameraTest)
+#include "tst_wificamera.moc"

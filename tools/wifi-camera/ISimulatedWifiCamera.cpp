@@ -1,0 +1,300 @@
+#include "ISimulatedWifiCamera.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QHostAddress>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+struct RequestType
+{
+    int type;
+    const char* header;
+    int payload;
+};
+
+const RequestType requestTypes[] = {
+    { 1, "010002f3fd0c", 0 },
+    { 2, "020002f9fd06", 1 },
+    { 3, "030002fafd05", 1 },
+    { 4, "04000af0f50f", 0 },
+    { 5, "05000bf0f40f", 8 },
+    { 6, "06000bf1f40e", 0 },
+    { 7, "07000bf2f40d", 8 },
+    { 8, "08000bf3f40c", 0 },
+    { 9, "08000bf4f40b", 0 },
+    { 10, "09000bf5f40a", 0 },
+};
+
+const QSize resolutions[] = { { 320, 240 }, { 480, 272 }, { 640, 480 }, { 800, 600 }, { 1024, 768 }, { 1280, 720 },
+    { 1280, 960 }, { 1600, 1200 }, { 1920, 1080 }, { 2592, 1944 }, { 3264, 2448 } };
+
+const QByteArray openingBytes = QByteArray::fromHex("ffffffff");
+const QByteArray stateOk = QByteArray::fromHex("00");
+
+const RequestType* typeOfHeader(const QByteArray& header)
+{
+    for (const RequestType& type : requestTypes) {
+        if (header == QByteArray::fromHex(type.header))
+            return &type;
+    }
+    return nullptr;
+}
+
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+struct ISimulatedWifiCamera::Client
+{
+    QTcpSocket* socket = nullptr;
+    QByteArray id;
+    QByteArray buffer;
+    bool bound = false;
+};
+
+ISimulatedWifiCamera::ISimulatedWifiCamera(QObject* parent)
+    : QObject(parent)
+    , server(new QTcpServer(this))
+    , encoder(QByteArray::fromHex("011e1e0800400000"))
+    , defaultQuality(QByteArray::fromHex("32323200001e5000"))
+    , currentQuality(defaultQuality)
+    , topLamp(QByteArray::fromHex("00"))
+    , wallLamp(QByteArray::fromHex("00"))
+{
+    connect(server, &QTcpServer::newConnection, this, &ISimulatedWifiCamera::onNewConnection);
+}
+
+ISimulatedWifiCamera::~ISimulatedWifiCamera()
+{
+    qDeleteAll(clients);
+}
+
+bool ISimulatedWifiCamera::listen(quint16 port)
+{
+    // Loopback only: the simulator must never be reachable from another machine.
+    return server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 ISimulatedWifiCamera::port() const
+{
+    return server->serverPort();
+}
+
+QString ISimulatedWifiCamera::errorString() const
+{
+    return server->errorString();
+}
+
+void ISimulatedWifiCamera::setResolutionIndex(quint8 index)
+{
+    encoder[3] = char(index);
+}
+
+void ISimulatedWifiCamera::setQuality(const QByteArray& quality)
+{
+    defaultQuality = quality.left(8).leftJustified(8, '\0');
+    currentQuality = defaultQuality;
+}
+
+void ISimulatedWifiCamera::setCoalesceReplies(bool coalesce)
+{
+    this->coalesce = coalesce;
+}
+
+int ISimulatedWifiCamera::connectionCount() const
+{
+    return accepted;
+}
+
+QList<QByteArray> ISimulatedWifiCamera::requests() const
+{
+    return received;
+}
+
+void ISimulatedWifiCamera::sendRaw(const QByteArray& bytes)
+{
+    for (Client* client : qAsConst(clients))
+        client->socket->write(bytes);
+}
+
+void ISimulatedWifiCamera::sendPicture()
+{
+    for (Client* client : qAsConst(clients)) {
+        if (client->bound)
+            client->socket->write(pictureReply(client->id));
+    }
+}
+
+void ISimulatedWifiCamera::onNewConnection()
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        ++accepted;
+        auto* client = new Client;
+        client->socket = socket;
+        clients.append(client);
+        connect(socket, &QTcpSocket::readyRead, this, [this, client]() { onReadyRead(client); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, client]() {
+            clients.removeOne(client);
+            client->socket->deleteLater();
+            delete client;
+        });
+    }
+}
+
+void ISimulatedWifiCamera::onReadyRead(Client* client)
+{
+    client->buffer += client->socket->readAll();
+    QByteArray batch;
+    const auto reply = [&](const QByteArray& bytes) {
+        if (coalesce)
+            batch += bytes;
+        else
+            client->socket->write(bytes);
+    };
+
+    forever
+    {
+        QByteArray& buffer = client->buffer;
+        if (!client->bound) {
+            const int at = buffer.indexOf(openingBytes);
+            if (at < 0)
+                break;
+            if (at > 0)
+                qInfo().noquote() << "simulated camera: bytes before the opening bytes:" << buffer.left(at).toHex();
+            buffer.remove(0, at + openingBytes.size());
+            do {
+                ++nextId;
+            } while (nextId == 0x0f0f);
+            client->id = QByteArray(1, char(nextId >> 8)) + QByteArray(1, char(nextId & 0xff));
+            client->bound = true;
+            qInfo().noquote() << "simulated camera: bound client" << client->id.toHex();
+            reply(client->id);
+            continue;
+        }
+
+        if (buffer.size() < 6)
+            break;
+        // A request sent before binding carries no client id; the camera ignores it.
+        if (const RequestType* idless = typeOfHeader(buffer.left(6))) {
+            if (buffer.size() < 6 + idless->payload)
+                break;
+            qInfo().noquote() << "simulated camera: request without client id:"
+                              << buffer.left(6 + idless->payload).toHex();
+            buffer.remove(0, 6 + idless->payload);
+            continue;
+        }
+        if (buffer.size() < 8)
+            break;
+        const RequestType* type = typeOfHeader(buffer.mid(2, 6));
+        if (!type || buffer.left(2) != client->id) {
+            qInfo().noquote() << "simulated camera: unknown request:" << buffer.toHex();
+            buffer.clear();
+            break;
+        }
+        const int length = 8 + type->payload;
+        if (buffer.size() < length)
+            break;
+        const QByteArray request = buffer.left(length);
+        buffer.remove(0, length);
+        received.append(request);
+        qInfo().noquote() << "simulated camera: request" << request.toHex();
+        emit sgRequest(request);
+        reply(answer(client, type->type, request));
+    }
+    if (!batch.isEmpty())
+        client->socket->write(batch);
+}
+
+QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArray& request)
+{
+    const QByteArray& id = client->id;
+    const QByteArray payload = request.mid(8);
+    switch (type) {
+    case 1:
+        return id + QByteArray::fromHex("0100") + stateOk;
+    case 2:
+        topLamp = payload;
+        return id + QByteArray::fromHex("0200") + stateOk;
+    case 3:
+        wallLamp = payload;
+        return id + QByteArray::fromHex("0300") + stateOk;
+    case 4:
+        return id + QByteArray::fromHex("0400") + stateOk + topLamp;
+    case 5:
+        encoder = payload;
+        noticeOthers(client);
+        return id + QByteArray::fromHex("0500") + stateOk;
+    case 6:
+        return id + QByteArray::fromHex("0600") + stateOk + encoder;
+    case 7:
+        currentQuality = payload;
+        return id + QByteArray::fromHex("0700") + stateOk;
+    case 8:
+        return id + QByteArray::fromHex("0800") + stateOk + currentQuality;
+    case 9:
+        return id + QByteArray::fromHex("0800") + stateOk + defaultQuality;
+    case 10:
+        return pictureReply(id);
+    default:
+        return QByteArray();
+    }
+}
+
+void ISimulatedWifiCamera::noticeOthers(Client* sender)
+{
+    const QByteArray notice = QByteArray::fromHex("0f0f1000") + stateOk + encoder;
+    for (Client* client : qAsConst(clients)) {
+        if (client != sender && client->bound)
+            client->socket->write(notice);
+    }
+}
+
+QByteArray ISimulatedWifiCamera::pictureReply(const QByteArray& id) const
+{
+    const QByteArray jpeg = pictureJpeg();
+    return id + QByteArray::fromHex("0900") + stateOk + littleEndian32(quint32(jpeg.size())) + jpeg;
+}
+
+QByteArray ISimulatedWifiCamera::pictureJpeg() const
+{
+    const int index = quint8(encoder.at(3));
+    const QSize size = index < int(sizeof(resolutions) / sizeof(resolutions[0])) ? resolutions[index] : resolutions[0];
+
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(58, 60, 66));
+    {
+        QPainter painter(&picture);
+        const int sheetHeight = size.height() * 9 / 10;
+        const int sheetWidth = qMin(size.width() * 9 / 10, sheetHeight * 1000 / 1414);
+        const QRect sheet((size.width() - sheetWidth) / 2, (size.height() - sheetHeight) / 2, sheetWidth, sheetHeight);
+        painter.fillRect(sheet, QColor(250, 250, 246));
+        // Text lines as dark bars of varying length.
+        const int margin = qMax(2, sheetWidth / 10);
+        const int lineStep = qMax(4, sheetHeight / 30);
+        int line = 0;
+        for (int y = sheet.top() + margin; y + lineStep < sheet.bottom() - margin; y += lineStep, ++line) {
+            const int length = (sheetWidth - 2 * margin) * (60 + (line * 37) % 40) / 100;
+            painter.fillRect(sheet.left() + margin, y, length, qMax(1, lineStep / 2), QColor(30, 30, 40));
+        }
+    }
+
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(85);
+    writer.write(picture);
+    return jpeg;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A wireless document camera's command server for tests and for trying the program without
+// the camera. It listens on 127.0.0.1 only and answers every request as the camera does.
+class ISimulatedWifiCamera : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ISimulatedWifiCamera(QObject* parent = nullptr);
+    ~ISimulatedWifiCamera() override;
+
+    // Port 0 picks a free port.
+    bool listen(quint16 port);
+    quint16 port() const;
+    QString errorString() const;
+
+    // Resolution index (0x00..0x0a) the encoder query reports until a client sets another.
+    void setResolutionIndex(quint8 index);
+    // The eight quality bytes the first quality query reports; the second reports the values a
+    // client set since, these until then.
+    void setQuality(const QByteArray& quality);
+    // Answers to the requests of one read go out in one write instead of one write each.
+    void setCoalesceReplies(bool coalesce);
+
+    // Connections accepted so far.
+    int connectionCount() const;
+    // Every whole request received, client id included, oldest first.
+    QList<QByteArray> requests() const;
+    // Writes `bytes` as they are to every open connection.
+    void sendRaw(const QByteArray& bytes);
+    // Sends a picture reply, as after a take-picture request, to every bound connection.
+    void sendPicture();
+    // The JPEG that a picture reply carries: a page on a desk at the current resolution.
+    QByteArray pictureJpeg() const;
+
+signals:
+    void sgRequest(QByteArray request);
+
+private:
+    struct Client;
+
+    void onNewConnection();
+    void onReadyRead(Client* client);
+    QByteArray answer(Client* client, int type, const QByteArray& request);
+    QByteArray pictureReply(const QByteArray& id) const;
+    QByteArray encoderBytes() const;
+    void noticeOthers(Client* sender);
+
+    QTcpServer* server;
+    QList<Client*> clients;
+    QList<QByteArray> received;
+    int accepted = 0;
+    quint16 nextId = 0x1234;
+    bool coalesce = false;
+    QByteArray encoder;
+    QByteArray defaultQuality;
+    QByteArray currentQuality;
+    QByteArray topLamp;
+    QByteArray wallLamp;
+};
