@@ -113,6 +113,9 @@ IBoard::~IBoard()
 {
     delete m_modeManager;
     delete m_state;
+    // A scene deletes its own items; a picture item that never got one is still the board's.
+    if (m_backgroundItem && !m_backgroundItem->scene())
+        delete m_backgroundItem;
 }
 
 void IBoard::init()
@@ -534,15 +537,19 @@ void IBoard::setMargins(int pictureMargin, int left, int right, int top, int bot
 
 void IBoard::setBackgroundItem(QGraphicsItem* item)
 {
-    if (!m_currentSlide)
-        throw IBoardException(QStringLiteral("no current slide"));
-    if (m_backgroundItem && m_backgroundItem != item && m_backgroundItem->scene())
-        m_backgroundItem->scene()->removeItem(m_backgroundItem);
+    if (item == m_backgroundItem)
+        return;
+    if (m_backgroundItem) {
+        if (QGraphicsScene* owner = m_backgroundItem->scene())
+            owner->removeItem(m_backgroundItem);
+        delete m_backgroundItem;
+    }
     m_backgroundItem = item;
-    if (item && item->scene() != m_currentSlide) {
+    // Without a scene yet, the picture joins the first slide made current.
+    if (item && scene() && item->scene() != scene()) {
         if (item->scene())
             item->scene()->removeItem(item);
-        m_currentSlide->addItem(item);
+        scene()->addItem(item);
     }
 }
 

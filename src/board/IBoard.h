@@ -108,7 +108,8 @@ public:
     int tag() const;
 
 public Q_SLOTS:
-    // The camera picture item, placed in the current slide; the item is the board's.
+    // The camera picture item, placed in the shown slide. The board owns it from then on: a
+    // replaced item is deleted.
     virtual void setBackgroundItem(QGraphicsItem* item);
     virtual QGraphicsItem* backgroundItem() const;
     virtual QRectF backgroundRect() const;

@@ -7,6 +7,10 @@ MainFrame::MainFrame(IApplication* app, QWidget* parent)
     : QWidget(parent)
     , board(nullptr)
     , app(app)
+    , titleWidget(nullptr)
+    , boardToolBar(nullptr)
+    , cameraToolBar(nullptr)
+    , settingFrame(nullptr)
 {
     IConfigureService::instance()->load();
     createBoard();

@@ -4,6 +4,10 @@
 
 class IApplication;
 class IBoard;
+class IBoardToolBar;
+class ICameraToolBar;
+class IMainTitleWidget;
+class ISettingFrame;
 
 // The program's one top-level window.
 class MainFrame : public QWidget
@@ -17,6 +21,11 @@ public:
     // Public: the services take it as their board.
     IBoard* board;
     IApplication* app;
+    // Public: the title bar, the board service and the pop-up panels reach these.
+    IMainTitleWidget* titleWidget;
+    IBoardToolBar* boardToolBar;
+    ICameraToolBar* cameraToolBar;
+    ISettingFrame* settingFrame;
 
 protected:
     virtual void createBoard();
