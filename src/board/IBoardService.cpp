@@ -8,6 +8,7 @@
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
 #include "board/ModeType.h"
+#include "ui/IBoardToolBar.h"
 #include "ui/MainFrame.h"
 
 #include <QDebug>
@@ -221,6 +222,8 @@ void IBoardService::handleGlobalMousePress(const QPoint& globalPos)
 
     if (mode == ZW_IBOARD_ENUM::Text) {
         selectMode(0);
+        if (frame && frame->boardToolBar)
+            frame->boardToolBar->setButtonChecked(QVariant(0), true);
         qDebug() << "text edit end!";
         return;
     }

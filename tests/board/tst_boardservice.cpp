@@ -9,6 +9,8 @@
 #include "board/IPixmapItem.h"
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
+#include "ui/IBoardToolBar.h"
+#include "ui/IIToolButton.h"
 #include "ui/MainFrame.h"
 
 #include <QGuiApplication>
@@ -35,6 +37,16 @@ public:
 ServiceTestApplication* testApp()
 {
     return static_cast<ServiceTestApplication*>(qApp);
+}
+
+QList<int> checkedButtons(IBoardToolBar* toolBar)
+{
+    QList<int> ids;
+    for (IIToolButton* button : toolBar->findChildren<IIToolButton*>()) {
+        if (button->isButtonChecked())
+            ids << button->buttonId().toInt();
+    }
+    return ids;
 }
 
 } // namespace
@@ -103,6 +115,8 @@ void BoardServiceTest::initTestCase()
     uiScale = 1.0;
     auto* frame = new MainFrame(testApp(), nullptr);
     testApp()->frame = frame;
+    if (!frame->boardToolBar)
+        frame->boardToolBar = new IBoardToolBar(testApp(), frame);
     board = frame->board;
     slide = new ISlide(nullptr);
     board->appendSlide(slide, true);
@@ -207,6 +221,8 @@ void BoardServiceTest::pressOutsideInSelectModeHidesTheFrames()
 void BoardServiceTest::pressOutsideInTextModeLeavesTextMode()
 {
     const QRect area = currentBoardArea();
+    IBoardToolBar* toolBar = testApp()->frame->boardToolBar;
+    toolBar->setButtonChecked(QVariant(5), true);
     service->textMode(0);
     QCOMPARE(board->modeType(), 2);
 
@@ -216,6 +232,7 @@ void BoardServiceTest::pressOutsideInTextModeLeavesTextMode()
     QTest::ignoreMessage(QtDebugMsg, "text edit end!");
     pressAt(area.topLeft() - QPoint(1, 0));
     QCOMPARE(board->modeType(), 1);
+    QCOMPARE(checkedButtons(toolBar), QList<int> { 0 });
 
     // Now in select mode, the next press outside only hides the frames.
     showSelection();
