@@ -1,6 +1,8 @@
 #include "ISimulatedWifiCamera.h"
 #include "LogCapture.h"
+#include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
+#include "camera/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QTcpSocket>
@@ -36,6 +38,10 @@ private Q_SLOTS:
     void pictureArrivesWithItsHeader();
     void oversizedPictureRemakesTheConnection();
     void deletingEndsTheLink();
+    void controlsOnTheWire();
+    void lampCycleOnTheWire();
+    void photoRefusedWhilePendingThenTimedOut();
+    void photoWithEffect();
 
 private:
     void connectAndBind();
@@ -44,6 +50,7 @@ private:
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<ISimulatedWifiCamera> camera;
     std::unique_ptr<IWifiRtspThread> thread;
+    std::unique_ptr<ThreadSignals> relay;
 };
 
 void WifiCameraTest::init()
@@ -55,11 +62,13 @@ void WifiCameraTest::init()
     wifiPort = camera->port();
     cameraResolution = QSize(1920, 1080);
     thread = std::make_unique<IWifiRtspThread>();
+    relay = std::make_unique<ThreadSignals>(thread.get());
 }
 
 void WifiCameraTest::cleanup()
 {
     thread.reset();
+    relay.reset();
     camera.reset();
     log.reset();
 }
@@ -137,7 +146,7 @@ void WifiCameraTest::foreignIdIsRejected()
 void WifiCameraTest::pictureArrivesWithItsHeader()
 {
     camera->setResolutionIndex(2);
-    QSignalSpy captures(thread.get(), &IWifiRtspThread::sgCaptureImage);
+    QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
     connectAndBind();
 
     // Header and JPEG go out in one write, so the first packet holds the picture's first bytes.
@@ -171,6 +180,85 @@ void WifiCameraTest::deletingEndsTheLink()
     thread.reset();
     QVERIFY(log->contains("socket thread exit."));
     QTRY_COMPARE(camera->requests().size(), 3);
+}
+
+void WifiCameraTest::controlsOnTheWire()
+{
+    connectAndBind();
+    const QByteArray id = camera->requests().first().left(2);
+    const int before = camera->requests().size();
+
+    thread->setContrast(40);
+    thread->setFocus(CAMERA_AUTOMATIC_VALUE);
+    thread->setExposure(CAMERA_AUTOMATIC_VALUE);
+    thread->setFocus(70);
+
+    // The quality record as the camera reported it, with the contrast, then the focus, changed.
+    const QList<QByteArray> expected = { id + hex("07000bf2f40d") + hex("32322800001e5000"), id + hex("010002f3fd0c"),
+        id + hex("07000bf2f40d") + hex("32322800001e4600") };
+    QTRY_COMPARE(camera->requests().mid(before), expected);
+    QCOMPARE(thread->contrast(), QVariant(40));
+    QCOMPARE(thread->parameters().focus.currentValue, QVariant(70));
+    QVERIFY(log->contains(QStringLiteral("focus--> 70")));
+    QVERIFY(!log->contains(QStringLiteral("exposure-->")));
+}
+
+void WifiCameraTest::lampCycleOnTheWire()
+{
+    connectAndBind();
+    const QByteArray id = camera->requests().first().left(2);
+    const int before = camera->requests().size();
+
+    QList<int> states;
+    for (int i = 0; i < 5; ++i)
+        states << thread->switchLamp();
+    QCOMPARE(states, QList<int>({ 1, 2, 3, 4, 0 }));
+    QTRY_COMPARE(camera->requests().mid(before),
+        QList<QByteArray>({ id + hex("020002f9fd0601"), id + hex("030002fafd0501"), id + hex("030002fafd0502"),
+            id + hex("030002fafd0503"), id + hex("020002f9fd0600"), id + hex("030002fafd0500") }));
+}
+
+void WifiCameraTest::photoRefusedWhilePendingThenTimedOut()
+{
+    camera->setAnswerPictures(false);
+    camera->setResolutionIndex(2);
+    thread->setPhotoTimeout(400);
+    QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
+    connectAndBind();
+
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
+    QVERIFY(!thread->takePicture(IMAGE_EFFECT_COLOR));
+    QVERIFY(log->contains(QStringLiteral("上次拍照还未结束，不处理。。。")));
+    QTRY_COMPARE(requestHeaders().count(hex("09000bf5f40a")), 1);
+
+    // No answer: a null picture after the time-out, once.
+    QTRY_COMPARE(captures.count(), 1);
+    QVERIFY(captures.at(0).at(0).value<QImage>().isNull());
+    QVERIFY(log->contains(QStringLiteral("一次拍照失败，提示! false")));
+    QVERIFY(!captures.wait(800));
+
+    // The next request is taken, and this time answered in time.
+    camera->setAnswerPictures(true);
+    thread->setPhotoTimeout(1500);
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
+    QTRY_COMPARE(captures.count(), 2);
+    QCOMPARE(captures.at(1).at(0).value<QImage>().size(), QSize(640, 480));
+    // The answer ended the wait: no null picture follows.
+    QVERIFY(!captures.wait(2000));
+}
+
+void WifiCameraTest::photoWithEffect()
+{
+    camera->setResolutionIndex(2);
+    QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
+    connectAndBind();
+
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_GRAY));
+    QTRY_COMPARE(captures.count(), 1);
+    const QImage picture = captures.at(0).at(0).value<QImage>();
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QVERIFY(picture.isGrayscale());
+    QVERIFY(qGray(picture.pixel(320, 30)) > 200);
 }
 
 QTEST_MAIN(WifiCameraTest)

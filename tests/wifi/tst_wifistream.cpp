@@ -1,5 +1,6 @@
 #include "ISimulatedWifiCamera.h"
 #include "LogCapture.h"
+#include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
 #include "camera/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<ISimulatedWifiCamera> camera;
     std::unique_ptr<IWifiRtspThread> thread;
+    std::unique_ptr<ThreadSignals> relay;
 };
 
 void WifiStreamTest::init()
@@ -90,11 +92,13 @@ void WifiStreamTest::init()
     rtspUrl = camera->rtspUrl(user, password);
     cameraResolution = QSize(640, 480);
     thread = std::make_unique<IWifiRtspThread>();
+    relay = std::make_unique<ThreadSignals>(thread.get());
 }
 
 void WifiStreamTest::cleanup()
 {
     thread.reset();
+    relay.reset();
     camera.reset();
     log.reset();
     rtspUrl.clear();
@@ -102,12 +106,12 @@ void WifiStreamTest::cleanup()
 
 void WifiStreamTest::framesThenRunning()
 {
-    QSignalSpy frames(thread.get(), &IWifiRtspThread::sgCameraFrame);
-    QSignalSpy errors(thread.get(), &IWifiRtspThread::sgError);
+    QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
+    QSignalSpy errors(relay.get(), &ThreadSignals::sgError);
     QElapsedTimer clock;
     clock.start();
     qint64 runningAt = -1;
-    connect(thread.get(), &IWifiRtspThread::sgError, this, [&](int code) {
+    connect(relay.get(), &ThreadSignals::sgError, this, [&](int code) {
         if (code == CAMERA_ERROR_RUNNING && runningAt < 0)
             runningAt = clock.elapsed();
     });
@@ -171,8 +175,8 @@ void WifiStreamTest::openingFails()
     QFETCH(QString, logged);
 
     rtspUrl = url.contains(QLatin1String("%1")) ? url.arg(camera->rtspPort()) : url;
-    QSignalSpy frames(thread.get(), &IWifiRtspThread::sgCameraFrame);
-    QSignalSpy errors(thread.get(), &IWifiRtspThread::sgError);
+    QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
+    QSignalSpy errors(relay.get(), &ThreadSignals::sgError);
     thread->start();
 
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
@@ -201,11 +205,12 @@ void WifiStreamTest::resolutionSwitch()
 
     if (fromFile) {
         thread = std::make_unique<FileStreamThread>();
+        relay = std::make_unique<ThreadSignals>(thread.get());
         rtspUrl = QFINDTESTDATA("data/resolution-switch.h264");
         QVERIFY(!rtspUrl.isEmpty());
         wifiPort = closedPort();
     }
-    QSignalSpy frames(thread.get(), &IWifiRtspThread::sgCameraFrame);
+    QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
     thread->start();
 
     if (!fromFile) {
@@ -234,8 +239,8 @@ void WifiStreamTest::resolutionSwitch()
 
 void WifiStreamTest::previewOffGivesNoFrames()
 {
-    QSignalSpy frames(thread.get(), &IWifiRtspThread::sgCameraFrame);
-    QSignalSpy errors(thread.get(), &IWifiRtspThread::sgError);
+    QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
+    QSignalSpy errors(relay.get(), &ThreadSignals::sgError);
     thread->setPreviewEnabled(false);
     thread->start();
 
@@ -252,7 +257,7 @@ void WifiStreamTest::previewOffGivesNoFrames()
 
 void WifiStreamTest::outlineOnLivePictureOnly()
 {
-    QSignalSpy frames(thread.get(), &IWifiRtspThread::sgCameraFrame);
+    QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
     thread->setOutlineDetection(true);
     thread->start();
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, 15000);
@@ -277,7 +282,7 @@ void WifiStreamTest::outlineOnLivePictureOnly()
 
 void WifiStreamTest::flushAtKeyFrame()
 {
-    QSignalSpy frames(thread.get(), &IWifiRtspThread::sgCameraFrame);
+    QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
     thread->setFlushInterval(300);
     thread->start();
 

@@ -29,6 +29,20 @@ const char* const pipeline
 
 const char* const viewerRole = "viewer";
 
+using EndFlag = std::shared_ptr<std::atomic<bool>>;
+
+void markEnded(GstRTSPMedia*, gpointer flag)
+{
+    static_cast<EndFlag*>(flag)->get()->store(true);
+}
+
+// Runs when the media is finalised too, which may come without "unprepared".
+void dropEndFlag(gpointer flag, GClosure*)
+{
+    static_cast<EndFlag*>(flag)->get()->store(true);
+    delete static_cast<EndFlag*>(flag);
+}
+
 } // namespace
 
 const char* const ISimulatedRtspServer::path = "/stream/main";
@@ -79,7 +93,7 @@ bool ISimulatedRtspServer::listen(quint16 port)
     gst_rtsp_server_set_address(server, "127.0.0.1");
     gst_rtsp_server_set_service(server, QByteArray::number(port).constData());
 
-    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(factory, QString::fromLatin1(pipeline).arg(frameRate).toLatin1().constData());
     gst_rtsp_media_factory_add_role(factory, viewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
@@ -154,26 +168,14 @@ void ISimulatedRtspServer::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* 
     GstElement* bin = gst_rtsp_media_get_element(media);
     Source source;
     source.appsrc = gst_bin_get_by_name_recurse_up(GST_BIN(bin), "src");
-    source.media = media;
     gst_object_unref(bin);
     if (!source.appsrc)
         return;
-    g_signal_connect(media, "unprepared", G_CALLBACK(&ISimulatedRtspServer::onMediaUnprepared), self);
+    source.ended = std::make_shared<std::atomic<bool>>(false);
+    g_signal_connect_data(
+        media, "unprepared", G_CALLBACK(&markEnded), new EndFlag(source.ended), &dropEndFlag, GConnectFlags(0));
     QMutexLocker locker(&server->mutex);
     server->sources.append(source);
-}
-
-void ISimulatedRtspServer::onMediaUnprepared(GstRTSPMedia* media, void* self)
-{
-    auto* server = static_cast<ISimulatedRtspServer*>(self);
-    QMutexLocker locker(&server->mutex);
-    for (int i = 0; i < server->sources.size(); ++i) {
-        if (server->sources.at(i).media == media) {
-            gst_object_unref(server->sources.at(i).appsrc);
-            server->sources.removeAt(i);
-            break;
-        }
-    }
 }
 
 int ISimulatedRtspServer::onTick(void* self)
@@ -185,6 +187,7 @@ int ISimulatedRtspServer::onTick(void* self)
 int ISimulatedRtspServer::onShutdown(void* self)
 {
     auto* server = static_cast<ISimulatedRtspServer*>(self);
+    g_signal_handlers_disconnect_by_data(server->factory, server);
     gst_rtsp_server_client_filter(
         server->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
     g_source_destroy(server->tickSource);
@@ -204,6 +207,12 @@ void ISimulatedRtspServer::pushFrames()
     {
         QMutexLocker locker(&mutex);
         current = size;
+        for (int i = sources.size() - 1; i >= 0; --i) {
+            if (sources.at(i).ended->load()) {
+                gst_object_unref(sources.at(i).appsrc);
+                sources.removeAt(i);
+            }
+        }
         for (Source& source : sources) {
             gst_object_ref(source.appsrc);
             targets.append(source);

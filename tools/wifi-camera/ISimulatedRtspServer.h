@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 struct _GMainContext;
@@ -48,12 +50,13 @@ private:
     struct Source
     {
         _GstElement* appsrc = nullptr;
-        _GstRTSPMedia* media = nullptr;
+        // Set on GStreamer's threads when the client's media ends; shared, since that may be
+        // after this object is gone.
+        std::shared_ptr<std::atomic<bool>> ended;
         QSize size;
     };
 
     static void onMediaConfigure(_GstRTSPMediaFactory* factory, _GstRTSPMedia* media, void* self);
-    static void onMediaUnprepared(_GstRTSPMedia* media, void* self);
     static int onTick(void* self);
     static int onShutdown(void* self);
     void pushFrames();
@@ -67,6 +70,7 @@ private:
     _GMainContext* context = nullptr;
     _GMainLoop* loop = nullptr;
     _GstRTSPServer* server = nullptr;
+    _GstRTSPMediaFactory* factory = nullptr;
     _GSource* serverSource = nullptr;
     _GSource* tickSource = nullptr;
     std::thread loopThread;
