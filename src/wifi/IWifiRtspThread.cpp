@@ -294,7 +294,9 @@ void IWifiRtspThread::run()
 {
     if (openRtsp() != 0) {
         releaseStream();
-        emit sgError(CAMERA_ERROR_NO_DEVICE);
+        // An open cut short by the deletion is no lost camera.
+        if (!stopRequested)
+            emit sgError(CAMERA_ERROR_NO_DEVICE);
         return;
     }
     // Fires in the thread this object lives in; dropped if the object goes first.

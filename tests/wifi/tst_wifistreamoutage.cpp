@@ -20,6 +20,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void stalledCameraIsReopenedThenGivenUp();
+    void closingWithStalledCameraIsPrompt_data();
     void closingWithStalledCameraIsPrompt();
 
 private:
@@ -113,17 +114,37 @@ void WifiStreamOutageTest::stalledCameraIsReopenedThenGivenUp()
     QCOMPARE(frames.count(), seen);
 }
 
+void WifiStreamOutageTest::closingWithStalledCameraIsPrompt_data()
+{
+    QTest::addColumn<bool>("streaming");
+    QTest::newRow("while reading") << true;
+    QTest::newRow("while opening") << false;
+}
+
 void WifiStreamOutageTest::closingWithStalledCameraIsPrompt()
 {
-    startStream();
-    stallCamera();
-    // The next read waits on the silent camera.
-    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("av_read_frame: ")), 15000);
+    QFETCH(bool, streaming);
+
+    QSignalSpy errors(relay.get(), &ThreadSignals::sgError);
+    if (streaming) {
+        startStream();
+        stallCamera();
+        // The next read waits on the silent camera.
+        QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("av_read_frame: ")), 15000);
+    } else {
+        stallCamera();
+        thread->start();
+        QTRY_VERIFY(thread->isRunning());
+    }
 
     QElapsedTimer clock;
     clock.start();
     thread.reset();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // Closing is not a lost camera.
+    QCoreApplication::processEvents();
+    for (const QList<QVariant>& error : qAsConst(errors))
+        QCOMPARE(error.at(0).toInt(), int(CAMERA_ERROR_RUNNING));
 }
 
 QTEST_GUILESS_MAIN(WifiStreamOutageTest)
