@@ -53,8 +53,3 @@ void IMagnifierFrame::magnifyAt(const QPoint& globalPos)
     const QPixmap grab = screen->grabWindow(0, globalPos.x() - 125, globalPos.y() - 75, 250, 150);
     picture->setPixmap(grab.scaled(500, 300, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
-
-bool IMagnifierFrame::isFollowing() const
-{
-    return static_cast<bool>(following);
-}

@@ -18,7 +18,6 @@ public:
     // true places the window and starts following the mouse; false stops following and hides.
     virtual void showFrame(const bool& show);
     virtual void magnifyAt(const QPoint& globalPos);
-    bool isFollowing() const;
 
 protected:
     virtual void initUi();
