@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <opencv2/imgproc.hpp>
 
@@ -44,6 +45,21 @@ QVariant byteValue(const QByteArray& field)
     return QVariant(field.isEmpty() ? 0 : int(quint8(field.at(0))));
 }
 
+const int photoTimeoutMs = 10000;
+const int lastLampState = 4;
+
+// A control value as the camera's quality byte: its hexadecimal text, decoded.
+QByteArray valueByte(const QVariant& value)
+{
+    return QByteArray::fromHex(QString::number(value.toInt(), 16).toLatin1());
+}
+
+QByteArray qualityPayload(const WifiQualityState& state)
+{
+    return state.brightness + state.saturation + state.contrast + state.definition + state.antiflash + state.exposure
+        + state.focus + state.reserve;
+}
+
 } // namespace
 
 IWifiRtspThread::IWifiRtspThread(QObject* parent)
@@ -68,6 +84,243 @@ IWifiRtspThread::~IWifiRtspThread()
     // The link's destructor waits for a parse in progress, so no reply is handled after this.
     delete socket;
     socket = nullptr;
+}
+
+void IWifiRtspThread::start()
+{
+    QThread::start(QThread::InheritPriority);
+}
+
+QImage IWifiRtspThread::image(int effect)
+{
+    cv::Mat picture;
+    {
+        QMutexLocker locker(&mutex);
+        if (frame.empty())
+            return QImage();
+        picture = frame;
+    }
+    return convertImage(effect, picture);
+}
+
+QVariant IWifiRtspThread::contrast()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet.contrast.currentValue;
+}
+
+QVariant IWifiRtspThread::saturation()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet.saturation.currentValue;
+}
+
+QVariant IWifiRtspThread::brightness()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet.brightness.currentValue;
+}
+
+QVariant IWifiRtspThread::resolution()
+{
+    QMutexLocker locker(&mutex);
+    return resolutionValue;
+}
+
+DocumentOutline IWifiRtspThread::documentOutline()
+{
+    QMutexLocker locker(&mutex);
+    return outline;
+}
+
+CameraParameterSet IWifiRtspThread::parameters()
+{
+    QMutexLocker locker(&mutex);
+    return parameterSet;
+}
+
+QList<QSizeF> IWifiRtspThread::supportedResolutions()
+{
+    QMutexLocker locker(&mutex);
+    return supportedSizes;
+}
+
+void IWifiRtspThread::setVideoFilter(int filter)
+{
+    QMutexLocker locker(&mutex);
+    videoFilter = filter;
+}
+
+void IWifiRtspThread::setWifiMode(int mode)
+{
+    QMutexLocker locker(&mutex);
+    wifiMode = mode;
+}
+
+void IWifiRtspThread::nextWifiMode()
+{
+    QMutexLocker locker(&mutex);
+    wifiMode = wifiMode + 1 > 2 ? 0 : wifiMode + 1;
+}
+
+void IWifiRtspThread::setPreviewEnabled(const bool& enabled)
+{
+    QMutexLocker locker(&mutex);
+    previewEnabled = enabled;
+}
+
+void IWifiRtspThread::setOutlineDetection(const bool& enabled)
+{
+    QMutexLocker locker(&mutex);
+    outlineDetection = enabled;
+}
+
+bool IWifiRtspThread::isBound()
+{
+    QMutexLocker locker(&mutex);
+    return socket && !awaitingClientId;
+}
+
+void IWifiRtspThread::setQuality(
+    CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value)
+{
+    if (!isBound())
+        return;
+    WifiQualityState record;
+    {
+        QMutexLocker locker(&mutex);
+        (parameterSet.*control).currentValue = value;
+        qualityState.*field = valueByte(value);
+        record = qualityState;
+    }
+    sendToLink(buildCommand(7, qualityPayload(record)));
+}
+
+void IWifiRtspThread::setContrast(const QVariant& value)
+{
+    setQuality(&CameraParameterSet::contrast, &WifiQualityState::contrast, value);
+}
+
+void IWifiRtspThread::setSaturation(const QVariant& value)
+{
+    setQuality(&CameraParameterSet::saturation, &WifiQualityState::saturation, value);
+}
+
+void IWifiRtspThread::setBrightness(const QVariant& value)
+{
+    setQuality(&CameraParameterSet::brightness, &WifiQualityState::brightness, value);
+}
+
+void IWifiRtspThread::setFocus(const QVariant& value)
+{
+    if (!isBound())
+        return;
+    if (value.toInt() == CAMERA_AUTOMATIC_VALUE) {
+        sendToLink(buildCommand(1, QVariant()));
+        return;
+    }
+    setQuality(&CameraParameterSet::focus, &WifiQualityState::focus, value);
+    qDebug() << "focus-->" << value.toInt();
+}
+
+void IWifiRtspThread::setExposure(const QVariant& value)
+{
+    if (!isBound() || value.toInt() == CAMERA_AUTOMATIC_VALUE)
+        return;
+    setQuality(&CameraParameterSet::exposure, &WifiQualityState::exposure, value);
+    qDebug() << "exposure-->" << value.toInt();
+}
+
+void IWifiRtspThread::setResolution(const QVariant& size)
+{
+    {
+        QMutexLocker locker(&mutex);
+        if (!resolutionValue.isValid())
+            resolutionValue = size;
+    }
+    if (!isBound())
+        return;
+    const QByteArray index = sizeToResolutionIndex(size);
+    QByteArray payload;
+    {
+        QMutexLocker locker(&mutex);
+        resolutionValue = size;
+        encodeState.ResIndex = index;
+        payload = encodeState.RateCtrl + encodeState.IDR + encodeState.FrameRate + encodeState.ResIndex
+            + encodeState.BitRate;
+    }
+    sendToLink(buildCommand(5, payload));
+}
+
+int IWifiRtspThread::switchLamp()
+{
+    if (!socket)
+        return -1;
+    int state;
+    {
+        QMutexLocker locker(&mutex);
+        lampState = lampState + 1 > lastLampState ? 0 : lampState + 1;
+        state = lampState;
+    }
+    // Top lamp on, the wall lamp's three levels, then both off.
+    switch (state) {
+    case 1:
+        sendToLink(buildCommand(2, QByteArray::fromHex("01")));
+        break;
+    case 0:
+        sendToLink(buildCommand(2, QByteArray::fromHex("00")));
+        sendToLink(buildCommand(3, QByteArray::fromHex("00")));
+        break;
+    default:
+        sendToLink(buildCommand(3, QByteArray(1, char(state - 1))));
+        break;
+    }
+    return state;
+}
+
+bool IWifiRtspThread::takePicture(int effect)
+{
+    {
+        QMutexLocker locker(&mutex);
+        if (photoPending) {
+            locker.unlock();
+            qDebug().noquote() << QStringLiteral("上次拍照还未结束，不处理。。。");
+            return false;
+        }
+        photoEffect = effect;
+    }
+    if (!isBound())
+        return false;
+    qDebug().noquote() << "tcp socket take image request.";
+    sendToLink(buildCommand(10, QVariant()));
+    {
+        QMutexLocker locker(&mutex);
+        photoPending = true;
+    }
+    if (!photoTimer) {
+        photoTimer = new QTimer(this);
+        photoTimer->setInterval(photoTimeoutMs);
+        connect(photoTimer, &QTimer::timeout, this, &IWifiRtspThread::photoTimedOut, Qt::DirectConnection);
+    }
+    photoTimer->stop();
+    photoTimer->start();
+    return true;
+}
+
+void IWifiRtspThread::photoTimedOut()
+{
+    bool pending;
+    {
+        QMutexLocker locker(&mutex);
+        pending = photoPending;
+        photoPending = false;
+    }
+    qDebug() << "10秒定时器---------------->" << pending;
+    if (pending) {
+        qDebug() << "一次拍照失败，提示!" << false;
+        emit sgCaptureImage(QImage());
+    }
+    photoTimer->stop();
 }
 
 ITcpSocket* IWifiRtspThread::createLink()

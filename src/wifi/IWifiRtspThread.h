@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/CameraParameter.h"
+#include "camera/DocumentOutline.h"
 #include "wifi/WifiEncodeState.h"
 #include "wifi/WifiQualityState.h"
 
@@ -17,6 +18,7 @@
 #include <opencv2/core.hpp>
 
 class ITcpSocket;
+class QTimer;
 
 // The wireless camera: its command link and the protocol spoken over it. Replies are parsed in
 // the link thread; everything they share with the caller's thread is guarded by `mutex`, which
@@ -27,6 +29,38 @@ class IWifiRtspThread : public QThread
 public:
     explicit IWifiRtspThread(QObject* parent = nullptr);
     ~IWifiRtspThread() override;
+
+    virtual void start();
+    // The latest frame with `effect` (ImageEffect) applied; null before the first frame.
+    virtual QImage image(int effect);
+    virtual QVariant contrast();
+    virtual QVariant saturation();
+    virtual QVariant brightness();
+    virtual QVariant resolution();
+    virtual DocumentOutline documentOutline();
+    virtual CameraParameterSet parameters();
+    virtual QList<QSizeF> supportedResolutions();
+    virtual void setVideoFilter(int filter);
+    virtual void setWifiMode(int mode);
+    // Steps through the modes 0, 1, 2.
+    virtual void nextWifiMode();
+    virtual void setPreviewEnabled(const bool& enabled);
+    virtual void setOutlineDetection(const bool& enabled);
+    // The controls reach the camera only while the link is bound.
+    virtual void setContrast(const QVariant& value);
+    virtual void setSaturation(const QVariant& value);
+    virtual void setBrightness(const QVariant& value);
+    // -999 asks for automatic focus.
+    virtual void setFocus(const QVariant& value);
+    // -999 is ignored.
+    virtual void setExposure(const QVariant& value);
+    // The first size is kept even unbound, for the encoder record.
+    virtual void setResolution(const QVariant& size);
+    // Steps the lamps through their five states; the new state, or -1 without a link.
+    virtual int switchLamp();
+    // Asks the camera for a photo, which arrives as sgCaptureImage (null after the time-out).
+    // False while one is pending or unbound.
+    virtual bool takePicture(int effect);
 
     // Replaces the command link by a new one to the camera and starts the binding.
     virtual void connectTcp();
@@ -43,10 +77,14 @@ public:
     static int bytesToInt(QByteArray& bytes, bool bigEndian);
 
 signals:
+    void sgError(int code);
+    void sgCameraFrame(QImage image);
     void sgCaptureImage(QImage image);
     // Declared for the link set-up; nothing emits it.
     void sgTcpDisconnect();
     void sgChangeResolutionFromOtherApp(QSize size);
+    // Declared for the camera facade, which relays it; nothing emits it.
+    void sgFrameLossRate(QString rate);
 
 public slots:
     void slTcpError(QString message);
@@ -67,16 +105,30 @@ private:
     void handleNotice(const QByteArray& reply);
     void reportResolution(const QSize& size, bool fromNotice);
     void sendToLink(const QByteArray& packet);
+    bool isBound();
+    void setQuality(
+        CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value);
+    void photoTimedOut();
 
     QMutex mutex;
+    bool previewEnabled = true;
+    bool outlineDetection = false;
+    // The latest decoded frame, four channels.
+    cv::Mat frame;
     int photoEffect;
     bool photoPending = false;
     bool awaitingClientId = false;
     QByteArray clientId;
     ITcpSocket* socket = nullptr;
     QVariant resolutionValue;
+    DocumentOutline outline;
     CameraParameterSet parameterSet;
     QList<QSizeF> supportedSizes;
     WifiEncodeState encodeState;
     WifiQualityState qualityState;
+    int videoFilter = 1;
+    int wifiMode = 0;
+    int lampState = 0;
+    // Made by the first photo request, in the caller's thread.
+    QTimer* photoTimer = nullptr;
 };

@@ -1,3 +1,4 @@
+#include <QDirIterator>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -17,7 +18,14 @@ void UiResourcesTest::namedPicturesLoad_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("pop-up close box") << ":/root/root/close.svg";
-    QTest::newRow("title-bar settings") << ":/title/title/tsettingnormal.svg";
+    // Every picture of the bars; the bars' own tests check that each name they use is here.
+    for (const char* folder : { ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar" }) {
+        QDirIterator pictures(QLatin1String(folder), { QStringLiteral("*.svg") });
+        while (pictures.hasNext()) {
+            const QString path = pictures.next();
+            QTest::newRow(qPrintable(path)) << path;
+        }
+    }
 }
 
 void UiResourcesTest::namedPicturesLoad()
