@@ -123,8 +123,7 @@ void MainFrame::createBoard()
     board->setElementFrame(elementFrame);
 
     connect(board, &IBoard::sgClickOnBoard, this, &MainFrame::slHideSecondWidget);
-    connect(
-        board, &IBoard::sgIsFullScreen, board, [this](bool full) { onFullScreen(full); }, Qt::DirectConnection);
+    connect(board, &IBoard::sgIsFullScreen, this, &MainFrame::onFullScreen, Qt::DirectConnection);
 }
 
 void MainFrame::createWidgets()
@@ -182,12 +181,10 @@ void MainFrame::createWidgets()
     ocrFrame = new IOcrFrame(app, this);
     ocrFrame->hide();
 
-    connect(
-        captureModeFrame, &ICaptureModeFrame::sgButtonClick, captureModeFrame,
-        [this](CaptureMode mode) { onCaptureModeChanged(mode); }, Qt::DirectConnection);
-    connect(
-        timelapseFrame, &ITimelapseFrame::sgCaptureImage, timelapseFrame,
-        [this](OperateType op) { onTimelapseCommand(op); }, Qt::DirectConnection);
+    connect(captureModeFrame, &ICaptureModeFrame::sgButtonClick, this, &MainFrame::onCaptureModeChanged,
+        Qt::DirectConnection);
+    connect(timelapseFrame, &ITimelapseFrame::sgCaptureImage, this, &MainFrame::onTimelapseCommand,
+        Qt::DirectConnection);
 }
 
 void MainFrame::initialize()
@@ -212,9 +209,9 @@ void MainFrame::initialize()
 void MainFrame::startCamera()
 {
     ICamera* camera = ICamera::instance();
-    // Before the start, so that no report is missed.
-    connect(
-        camera, &ICamera::sgError, camera, [this](int code) { onCameraError(code); }, Qt::DirectConnection);
+    // The facade outlives this window: the window is the connections' context, so they end with
+    // it. Connected before the start, so that no report is missed.
+    connect(camera, &ICamera::sgError, this, &MainFrame::onCameraError, Qt::DirectConnection);
 
     if (!camera->start(currentCamera.id)) {
         Q_EMIT camera->sgError(CAMERA_ERROR_NO_DEVICE);
@@ -231,14 +228,13 @@ void MainFrame::startCamera()
     eraseFrame->setEraserSize(settings->eraseSize());
 
     connect(
-        camera, &ICamera::sgCameraFrame, camera, [this](const QImage& image) { board->setPictureImage(image); },
+        camera, &ICamera::sgCameraFrame, this, [this](const QImage& image) { board->setPictureImage(image); },
         Qt::DirectConnection);
     connect(
-        camera, &ICamera::sgCaptureImage, camera, [this](const QImage& image) { saveCapture(image.copy()); },
+        camera, &ICamera::sgCaptureImage, this, [this](const QImage& image) { saveCapture(image.copy()); },
         Qt::DirectConnection);
-    connect(
-        camera, &ICamera::sgChangeResolutionFromOtherApp, camera,
-        [this](const QSize& size) { onResolutionChangedByOtherApp(size); }, Qt::DirectConnection);
+    connect(camera, &ICamera::sgChangeResolutionFromOtherApp, this, &MainFrame::onResolutionChangedByOtherApp,
+        Qt::DirectConnection);
 
     imageThread = new IImageTansformThread(app, this);
     connect(imageThread, &IImageTansformThread::sgCaptureImage, this, &MainFrame::slCaputerImage);
