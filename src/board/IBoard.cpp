@@ -1,29 +1,519 @@
 #include "board/IBoard.h"
 
-#include <QGraphicsItem>
-#include <QGuiApplication>
-#include <QScreen>
+#include "board/IBoardException.h"
+#include "board/IBoardState.h"
+#include "board/IElement.h"
+#include "board/IElementFrame.h"
+#include "board/IModeManager.h"
+#include "board/IPixmapItem.h"
+#include "board/ISlide.h"
+#include "board/ModeType.h"
+#include "board/paths/ITextPathMode.h"
+#include "board/text/ICommonTextElementFrame.h"
+#include "ui/ITimeMsgBox.h"
 
-IBoard::IBoard(int id, QWidget* parent)
+#include <QDebug>
+#include <QDropEvent>
+#include <QException>
+#include <QGestureEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPinchGesture>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr int mouseDeviceId = 175;
+// One notch of a mouse wheel.
+constexpr int wheelStep = 120;
+
+void logException(int line)
+{
+    qDebug() << "[Exception]:"
+             << "..\\src\\board\\iboard"
+             << ";" << line;
+}
+
+QPoint roundedPos(const QMouseEvent* event)
+{
+    return QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
+}
+
+QSize primaryScreenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+// The height of what the desktop keeps for itself (the task bar).
+int taskBarHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() - screen->availableGeometry().height() : 0;
+}
+
+} // namespace
+
+IBoard::IBoard(int boardParameter, QWidget* parent)
     : QGraphicsView(parent)
+    , m_state(nullptr)
+    , m_currentSlide(nullptr)
+    , m_tag(0)
+    , m_modeManager(nullptr)
+    , m_boardParameter(boardParameter)
+    , m_elementFrame(nullptr)
     , m_backgroundItem(nullptr)
+    , m_pressOnText(false)
+    , m_selectorMouseDown(false)
+    , m_lastPictureSize(0, 0)
+    , m_devicePressed(false)
+    , m_rotation(0)
+    , m_toast(nullptr)
     , m_pictureMargin(0)
     , m_leftMargin(0)
     , m_rightMargin(0)
     , m_topMargin(0)
     , m_bottomMargin(0)
+    , m_boardAreaSize(primaryScreenSize())
+    , m_cameraResolution(1920, 1080)
+    , m_pinchFinished(false)
+    , m_fitToScreen(false)
+    , m_savedScale(1.0)
+    , m_savedRotation(0)
+    , m_savedPicturePos(0, 0)
+    , m_wheelAngle(0)
 {
-    Q_UNUSED(id);
-    setFrameShape(QFrame::NoFrame);
+    init();
+    setWindowFlags(Qt::FramelessWindowHint);
+    setFrameStyle(0);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCacheMode(QGraphicsView::CacheBackground);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setOptimizationFlag(QGraphicsView::IndirectPainting, true);
+    setInteractive(true);
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::PanGesture);
+    grabGesture(Qt::PinchGesture);
+    grabGesture(Qt::SwipeGesture);
+    grabGesture(Qt::TapGesture);
+    grabGesture(Qt::TapAndHoldGesture);
+    unsetCursor();
 }
 
 IBoard::~IBoard()
 {
-    // A scene deletes its own items; an item that never got one is still the board's.
+    delete m_modeManager;
+    delete m_state;
+    // A scene deletes its own items; a picture item that never got one is still the board's.
     if (m_backgroundItem && !m_backgroundItem->scene())
         delete m_backgroundItem;
+}
+
+void IBoard::init()
+{
+    m_slides.clear();
+    m_currentSlide = nullptr;
+    m_tag = 0;
+
+    delete m_state;
+    m_state = new IBoardState(nullptr);
+    m_state->setInkOpacity(255);
+    m_state->setInkThickness(5);
+    m_state->setInkColor(Qt::red);
+    m_state->setPointEraserSize(100, 100);
+    m_state->setFigureForeground(Qt::black);
+    m_state->setFigureThickness(5);
+    m_state->setFigureBackground(Qt::blue);
+
+    delete m_modeManager;
+    m_modeManager = nullptr;
+    m_modeManager = new IModeManager(this);
+
+    delete m_toast;
+    m_toast = new ITimeMsgBox(this);
+    m_toast->hide();
+}
+
+IBoardState* IBoard::boardState() const
+{
+    return m_state;
+}
+
+IModeManager* IBoard::modeManager() const
+{
+    return m_modeManager;
+}
+
+// Slides
+
+void IBoard::setCurrentSlide(ISlide* slide)
+{
+    if (!slide)
+        throw IBoardException(QStringLiteral("null slide"));
+    Q_EMIT sgBeforeSlideChanged();
+    // The live picture goes with the page that is shown.
+    if (m_backgroundItem && m_backgroundItem->scene() != slide) {
+        if (QGraphicsScene* previous = m_backgroundItem->scene())
+            previous->removeItem(m_backgroundItem);
+        slide->addItem(m_backgroundItem);
+    }
+    setScene(slide);
+    centerOn(slide->sceneRect().center());
+    m_currentSlide = slide;
+    Q_EMIT sgAfterSlideChanged();
+}
+
+ISlide* IBoard::currentSlide() const
+{
+    return m_currentSlide;
+}
+
+QList<ISlide*> IBoard::slides() const
+{
+    return m_slides;
+}
+
+int IBoard::slideCount() const
+{
+    return m_slides.size();
+}
+
+void IBoard::insertSlide(ISlide* slide, int index, bool makeCurrent)
+{
+    if (!slide)
+        throw IBoardException(QStringLiteral("null slide"));
+    if (index < 0 || index > m_slides.size())
+        throw IBoardException(QStringLiteral("slide index out of range"));
+    const int current = slideIndex(m_currentSlide);
+    Q_EMIT sgBeforeSlideInsert(current, index);
+    m_slides.insert(index, slide);
+    if (makeCurrent)
+        setCurrentSlide(slide);
+    Q_EMIT sgAfterSlideInsert(current, index);
+}
+
+void IBoard::appendSlide(ISlide* slide, bool makeCurrent)
+{
+    insertSlide(slide, m_slides.size(), makeCurrent);
+}
+
+ISlide* IBoard::slideAt(int index) const
+{
+    return isValidSlideIndex(index) ? m_slides.at(index) : nullptr;
+}
+
+void IBoard::gotoSlide(int index)
+{
+    if (!isValidSlideIndex(index))
+        throw IBoardException(QStringLiteral("slide not exist"));
+    if (m_currentSlide)
+        m_currentSlide->clearSelection();
+    setCurrentSlide(m_slides.at(index));
+}
+
+void IBoard::gotoSlide(ISlide* slide)
+{
+    const int index = indexOfSlide(slide);
+    if (index < 0)
+        throw IBoardException(QStringLiteral("slide not exist"));
+    gotoSlide(index);
+}
+
+void IBoard::nextSlide()
+{
+    const int index = slideIndex(m_currentSlide);
+    if (index >= 0 && index < m_slides.size() - 1)
+        gotoSlide(index + 1);
+}
+
+void IBoard::previousSlide()
+{
+    const int index = slideIndex(m_currentSlide);
+    if (index < 0)
+        throw IBoardException(QStringLiteral("no current slide"));
+    if (index > 0)
+        gotoSlide(index - 1);
+}
+
+void IBoard::deleteSlide(int index)
+{
+    const int current = slideIndex(m_currentSlide);
+    if (index == current) {
+        if (current < m_slides.size() - 1)
+            nextSlide();
+        else if (m_slides.size() == 1)
+            appendSlide(new ISlide(nullptr), true);
+        else
+            previousSlide();
+    }
+    ISlide* deleted = slideAt(index);
+    Q_EMIT sgBeforeSlideDelete(deleted);
+    if (isValidSlideIndex(index))
+        m_slides.removeAt(index);
+    Q_EMIT sgAfterSlideDelete(deleted);
+}
+
+void IBoard::deleteSlide(ISlide* slide)
+{
+    const int index = indexOfSlide(slide);
+    if (index < 0)
+        throw IBoardException(QStringLiteral("slide not exist"));
+    deleteSlide(index);
+}
+
+void IBoard::clearBoard()
+{
+    Q_EMIT sgBeforeBoardClear();
+    auto* fresh = new ISlide(nullptr);
+    if (m_currentSlide)
+        m_currentSlide->clearSelection();
+    appendSlide(fresh, true);
+    const QList<ISlide*> all = m_slides;
+    for (ISlide* slide : all) {
+        if (slide != fresh)
+            deleteSlide(slide);
+    }
+    Q_EMIT sgAfterBoardClear();
+}
+
+int IBoard::indexOfSlide(ISlide* slide) const
+{
+    if (!slide)
+        throw IBoardException(QStringLiteral("null slide"));
+    for (int i = 0; i < m_slides.size(); ++i) {
+        if (m_slides.at(i)->id() == slide->id())
+            return i;
+    }
+    return -1;
+}
+
+int IBoard::slideIndex(ISlide* slide) const
+{
+    return slide ? m_slides.indexOf(slide) : -1;
+}
+
+ISlide* IBoard::slideById(const QString& id) const
+{
+    for (ISlide* slide : m_slides) {
+        if (slide->id() == id)
+            return slide;
+    }
+    return nullptr;
+}
+
+bool IBoard::isValidSlideIndex(int index) const
+{
+    return index >= 0 && index < m_slides.size();
+}
+
+void IBoard::setBoardParameter(int parameter)
+{
+    m_boardParameter = parameter;
+    if (m_currentSlide)
+        m_currentSlide->setBoardParameter(parameter);
+}
+
+int IBoard::boardParameter() const
+{
+    return m_boardParameter;
+}
+
+// Tools
+
+void IBoard::setModeType(int type)
+{
+    Q_EMIT sgBeforeModeChanged();
+    m_modeManager->setModeType(type);
+    Q_EMIT sgAfterModeChanged();
+}
+
+void IBoard::setMode(IModeBase* mode)
+{
+    Q_EMIT sgBeforeModeChanged();
+    m_modeManager->setMode(mode);
+    Q_EMIT sgAfterModeChanged();
+}
+
+void IBoard::setModeTypeSilently(int type)
+{
+    m_modeManager->setModeType(type);
+}
+
+int IBoard::modeType() const
+{
+    return m_modeManager ? m_modeManager->modeType() : ZW_IBOARD_ENUM::None;
+}
+
+IModeBase* IBoard::currentMode() const
+{
+    return m_modeManager ? m_modeManager->currentMode() : nullptr;
+}
+
+void IBoard::setViewCursor(const QCursor& cursor)
+{
+    releaseMouse();
+    setCursor(cursor);
+    viewport()->setCursor(cursor);
+}
+
+void IBoard::setCursorFromFile(const QString& path)
+{
+    releaseMouse();
+    const QPixmap pixmap(path);
+    if (pixmap.isNull())
+        return;
+    const QCursor cursor(pixmap, -1, -1);
+    setCursor(cursor);
+    viewport()->setCursor(cursor);
+}
+
+// View
+
+void IBoard::rotateBy(double degrees)
+{
+    m_rotation = static_cast<int>(m_rotation + degrees);
+    if (m_rotation >= 360)
+        m_rotation = 0;
+    setTransform(transform().rotate(degrees, Qt::ZAxis));
+    centerPicture();
+}
+
+void IBoard::translateBy(double dx, double dy)
+{
+    setTransform(transform().translate(dx, dy));
+}
+
+double IBoard::scaleFactor() const
+{
+    const QTransform matrix = transform();
+    switch (matrix.type()) {
+    case QTransform::TxScale:
+        return std::abs(matrix.m11());
+    case QTransform::TxRotate:
+        return std::abs(matrix.m12());
+    default:
+        return 1.0;
+    }
+}
+
+void IBoard::zoomBy(double factor)
+{
+    setTransform(transform().scale(factor, factor));
+    centerPicture();
+    showZoomNotice();
+}
+
+void IBoard::resetView()
+{
+    m_rotation = 0;
+    resetTransform();
+    centerPicture();
+    showZoomNotice();
+}
+
+int IBoard::rotation() const
+{
+    return m_rotation;
+}
+
+QString IBoard::zoomText() const
+{
+    const double s = scaleFactor();
+    // An unknown camera size counts as the board area's own, so the text stays a number.
+    const double across = m_cameraResolution.width() > 0 ? m_boardAreaSize.width() / m_cameraResolution.width() : 1.0;
+    const double down = m_cameraResolution.height() > 0 ? m_boardAreaSize.height() / m_cameraResolution.height() : 1.0;
+    const int percent = static_cast<int>((s * across + s * down) * 0.5 * 100);
+    return QStringLiteral("%1%").arg(percent);
+}
+
+void IBoard::showZoomNotice()
+{
+    m_toast->showMessage(zoomText(), 1000, QPoint(-1000, -1000));
+}
+
+void IBoard::toggleFitToScreen()
+{
+    if (!parentWidget())
+        return;
+    m_fitToScreen = !m_fitToScreen;
+    const QPointF picturePos = m_backgroundItem ? m_backgroundItem->pos() : QPointF(0, 0);
+    if (m_fitToScreen) {
+        const QSize screen = primaryScreenSize();
+        const QSize camera(qRound(m_cameraResolution.width()), qRound(m_cameraResolution.height()));
+        const QSize area(static_cast<int>(m_boardAreaSize.width() - 2 * m_pictureMargin),
+            static_cast<int>(m_boardAreaSize.height() - 2 * m_pictureMargin));
+        const QSize fitted = camera.scaled(area, Qt::KeepAspectRatio);
+        const QSize filled = fitted.scaled(screen, Qt::KeepAspectRatio);
+        const double factor = fitted.width() > 0 ? double(filled.width()) / fitted.width() : 1.0;
+
+        m_savedScale = scaleFactor();
+        m_savedRotation = m_rotation;
+        m_savedPicturePos = mapFromScene(picturePos);
+
+        resetTransform();
+        setTransform(transform().scale(factor, factor));
+        setTransform(transform().rotate(m_rotation, Qt::ZAxis));
+        centerPicture();
+    } else {
+        resetTransform();
+        const QPoint now = mapFromScene(picturePos);
+        setTransform(transform()
+                         .translate(m_savedPicturePos.x() - now.x(), m_savedPicturePos.y() - now.y())
+                         .rotate(m_savedRotation, Qt::ZAxis)
+                         .scale(m_savedScale, m_savedScale));
+    }
+    Q_EMIT sgIsFullScreen(m_fitToScreen);
+}
+
+bool IBoard::isFitToScreen() const
+{
+    return m_fitToScreen;
+}
+
+void IBoard::centerPicture()
+{
+    if (!m_backgroundItem)
+        return;
+    const QPoint v = mapFromScene(m_backgroundItem->boundingRect().center());
+    int x = v.x();
+    int y = v.y();
+    if (!m_fitToScreen) {
+        const bool fullScreen = parentWidget() && parentWidget()->isFullScreen();
+        const int t = fullScreen ? 0 : taskBarHeight();
+        x = v.x() - (m_leftMargin - m_rightMargin) / 2;
+        y = v.y() + (t - m_topMargin + m_bottomMargin) / 2;
+    }
+    centerOn(mapToScene(QPoint(x, y)));
+}
+
+void IBoard::setPictureImage(const QImage& image)
+{
+    if (auto* picture = dynamic_cast<IPixmapItem*>(m_backgroundItem))
+        picture->setImage(image);
+    if (!qFuzzyCompare(double(image.width()), m_lastPictureSize.width())
+        || !qFuzzyCompare(double(image.height()), m_lastPictureSize.height())) {
+        m_lastPictureSize = QSizeF(image.size());
+        centerPicture();
+    }
+}
+
+void IBoard::setBoardAreaSize(const QSizeF& size)
+{
+    m_boardAreaSize = size;
+}
+
+QSizeF IBoard::boardAreaSize() const
+{
+    return m_boardAreaSize;
 }
 
 void IBoard::setCameraResolution(const QSizeF& size)
@@ -55,8 +545,12 @@ void IBoard::setBackgroundItem(QGraphicsItem* item)
         delete m_backgroundItem;
     }
     m_backgroundItem = item;
-    if (item && scene())
+    // Without a scene yet, the picture joins the first slide made current.
+    if (item && scene() && item->scene() != scene()) {
+        if (item->scene())
+            item->scene()->removeItem(item);
         scene()->addItem(item);
+    }
 }
 
 QGraphicsItem* IBoard::backgroundItem() const
@@ -64,18 +558,355 @@ QGraphicsItem* IBoard::backgroundItem() const
     return m_backgroundItem;
 }
 
-void IBoard::centerPicture()
+QRectF IBoard::backgroundRect() const
 {
     if (!m_backgroundItem)
+        return QRectF();
+    const QRectF bounds = m_backgroundItem->boundingRect();
+    return QRectF(m_backgroundItem->pos().x(), m_backgroundItem->pos().y(), bounds.width(), bounds.height());
+}
+
+QImage IBoard::renderAnnotations(double sx, double sy)
+{
+    const QRectF r = backgroundRect();
+    QImage image(qRound(sx * r.width()), qRound(sy * r.height()), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (image.isNull() || !m_currentSlide)
+        return image;
+
+    // Only annotations go into a photo: the picture, the frames, the tools' previews and
+    // indicators are hidden while rendering.
+    QHash<QGraphicsItem*, bool> hidden;
+    const QList<QGraphicsItem*> all = m_currentSlide->items();
+    for (QGraphicsItem* item : all) {
+        if (item->parentItem() || isBoardElement(item) || item->type() == IElement::FrameGroupItem)
+            continue;
+        hidden.insert(item, item->isVisible());
+        item->setVisible(false);
+    }
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_currentSlide->render(&painter, QRectF(0, 0, sx * r.width(), sy * r.height()), r, Qt::KeepAspectRatio);
+    painter.end();
+
+    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
+        it.key()->setVisible(it.value());
+    return image;
+}
+
+// Frames and items
+
+void IBoard::setElementFrame(IElementFrame* frame)
+{
+    if (frame == m_elementFrame)
         return;
-    const QPoint middle = mapFromScene(m_backgroundItem->mapToScene(m_backgroundItem->boundingRect().center()));
-    // The task bar covers part of the board unless the window is full screen.
-    int taskBar = 0;
-    const QWidget* window = parentWidget();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!(window && window->isFullScreen()) && screen)
-        taskBar = screen->geometry().height() - screen->availableGeometry().height();
-    const int x = middle.x() - (m_leftMargin - m_rightMargin) / 2;
-    const int y = middle.y() + (taskBar - m_topMargin + m_bottomMargin) / 2;
-    centerOn(mapToScene(QPoint(x, y)));
+    m_elementFrame = frame;
+    IElementFrame::setActiveFrame(frame);
+}
+
+IElementFrame* IBoard::elementFrame()
+{
+    if (!m_elementFrame) {
+        auto* frame = new IElementFrame(this);
+        frame->setFrameVisible(false);
+        m_elementFrame = frame;
+        IElementFrame::setActiveFrame(frame);
+    }
+    return m_elementFrame;
+}
+
+ISceneElementFrame* IBoard::sceneElementFrame()
+{
+    if (!m_currentSlide)
+        throw IBoardException(QStringLiteral("no current slide"));
+    ISceneElementFrame* frame = m_currentSlide->sceneElementFrame();
+    if (!frame) {
+        frame = new ICommonTextElementFrame(false, nullptr, nullptr);
+        m_currentSlide->setSceneElementFrame(frame);
+    }
+    return frame;
+}
+
+void IBoard::selectItem(QGraphicsItem* item, bool selected)
+{
+    if (!item)
+        return;
+    switch (item->type()) {
+    case IElement::ReservedItem10:
+    case IElement::TextItem:
+    case IElement::ReservedItem12:
+    case QGraphicsTextItem::Type:
+        sceneElementFrame()->setSelectedItems(QList<QGraphicsItem*> { item }, selected);
+        break;
+    default:
+        elementFrame()->setSelectedItems(QList<QGraphicsItem*> { item }, selected);
+        break;
+    }
+}
+
+void IBoard::selectItems(const QList<QGraphicsItem*>& items, bool selected)
+{
+    if (!items.isEmpty())
+        elementFrame()->setSelectedItems(items, selected);
+}
+
+void IBoard::hideFrames()
+{
+    IElementFrame* frame = elementFrame();
+    frame->setFrameVisible(false);
+    frame->setItemsGrouped(false);
+    ISceneElementFrame* textFrame = sceneElementFrame();
+    textFrame->setFrameVisible(false);
+    textFrame->setItemsGrouped(false);
+    textFrame->leaveTextEditor();
+    textFrame->setSelected(false);
+}
+
+QGraphicsItem* IBoard::sceneItemAt(const QPointF& viewPoint) const
+{
+    if (!m_currentSlide)
+        return nullptr;
+    const QPoint point(qRound(viewPoint.x()), qRound(viewPoint.y()));
+    return m_currentSlide->itemAt(mapToScene(point), transform());
+}
+
+bool IBoard::isBoardElement(QGraphicsItem* item)
+{
+    if (!item)
+        return false;
+    const int type = item->type();
+    return type == IElement::InkItem || (type >= IElement::FigureItem && type <= IElement::ReservedItem12)
+        || (type >= IElement::ReservedItem14 && type <= IElement::ReservedItem16);
+}
+
+bool IBoard::isReservedItem(QGraphicsItem* item) const
+{
+    if (!item || !m_currentSlide)
+        return false;
+    return m_currentSlide->isReservedItem(item);
+}
+
+int IBoard::tag() const
+{
+    return m_tag;
+}
+
+// Input
+
+bool IBoard::isSelectMode() const
+{
+    return modeType() == ZW_IBOARD_ENUM::Selector;
+}
+
+bool IBoard::isOnPicture(const QPointF& viewPoint) const
+{
+    if (!m_backgroundItem)
+        return false;
+    return backgroundRect().contains(mapToScene(viewPoint.toPoint()));
+}
+
+void IBoard::mousePressEvent(QMouseEvent* event)
+{
+    try {
+        handleMousePress(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+        event->accept();
+    }
+}
+
+void IBoard::handleMousePress(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        return;
+    const QPoint pos = roundedPos(event);
+    if (event->button() == Qt::LeftButton && isInteractive()) {
+        try {
+            Q_EMIT sgClickOnBoard();
+            if (!m_currentSlide) {
+                event->accept();
+                return;
+            }
+            if (isOnPicture(pos)) {
+                m_devicePressed = true;
+                IDeviceEvent device(pos, event, mouseDeviceId);
+                m_modeManager->press(&device);
+                m_lastDeviceEvent = device;
+            } else if (modeType() == ZW_IBOARD_ENUM::Text) {
+                if (auto* textPath = dynamic_cast<ITextPathMode*>(currentMode())) {
+                    textPath->finishInput();
+                } else {
+                    event->accept();
+                    return;
+                }
+            }
+        } catch (const QException&) {
+            logException(__LINE__);
+        }
+    }
+
+    if (!isSelectMode()) {
+        event->accept();
+        return;
+    }
+    QGraphicsItem* hit = sceneItemAt(pos);
+    if (hit && (hit->type() == IElement::TextItem || sceneElementFrame()->isFrameVisible()))
+        m_pressOnText = true;
+    m_selectorMouseDown = true;
+    m_pinchFinished = false;
+    m_lastPressPos = pos;
+    event->accept();
+    QGraphicsView::mousePressEvent(event);
+}
+
+void IBoard::mouseMoveEvent(QMouseEvent* event)
+{
+    try {
+        handleMouseMove(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+        event->accept();
+    }
+}
+
+void IBoard::handleMouseMove(QMouseEvent* event)
+{
+    const QPoint pos = roundedPos(event);
+    if (m_devicePressed && isOnPicture(pos)) {
+        IDeviceEvent device(pos, event, mouseDeviceId);
+        m_modeManager->move(&device);
+        m_lastDeviceEvent = device;
+    }
+    if (!isSelectMode()) {
+        event->accept();
+        return;
+    }
+    if (m_selectorMouseDown && !m_pressOnText && !m_pinchFinished) {
+        const QPointF delta = mapToScene(pos) - mapToScene(m_lastPressPos);
+        translateBy(delta.x(), delta.y());
+        m_lastPressPos = pos;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void IBoard::mouseReleaseEvent(QMouseEvent* event)
+{
+    try {
+        handleMouseRelease(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+        m_devicePressed = false;
+        event->accept();
+    }
+}
+
+void IBoard::handleMouseRelease(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint pos = roundedPos(event);
+    if (isOnPicture(pos)) {
+        IDeviceEvent device(pos, event, mouseDeviceId);
+        m_modeManager->release(&device);
+    } else if (m_devicePressed) {
+        // The tool always sees the end of a stroke that left the picture.
+        m_modeManager->release(&m_lastDeviceEvent);
+    }
+    m_devicePressed = false;
+    if (!isSelectMode()) {
+        event->accept();
+        return;
+    }
+    m_pressOnText = false;
+    m_selectorMouseDown = false;
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void IBoard::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    try {
+        if (event->button() == Qt::LeftButton && isInteractive() && isSelectMode() && isOnPicture(roundedPos(event)))
+            toggleFitToScreen();
+        QGraphicsView::mouseDoubleClickEvent(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+        event->accept();
+    }
+}
+
+void IBoard::wheelEvent(QWheelEvent* event)
+{
+    try {
+        handleWheel(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+    }
+    event->accept();
+}
+
+void IBoard::handleWheel(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    // Touchpads send many small deltas: zoom once per whole notch, and start over when the
+    // direction turns.
+    if ((delta > 0) != (m_wheelAngle > 0) && m_wheelAngle != 0)
+        m_wheelAngle = 0;
+    m_wheelAngle += delta;
+    while (m_wheelAngle >= wheelStep) {
+        m_wheelAngle -= wheelStep;
+        zoomBy(1.1);
+    }
+    while (m_wheelAngle <= -wheelStep) {
+        m_wheelAngle += wheelStep;
+        zoomBy(0.9);
+    }
+}
+
+bool IBoard::event(QEvent* event)
+{
+    try {
+        if (event->type() == QEvent::Gesture && m_modeManager && isSelectMode()) {
+            auto* gesture = static_cast<QGestureEvent*>(event);
+            if (auto* pinch = static_cast<QPinchGesture*>(gesture->gesture(Qt::PinchGesture))) {
+                zoomBy(pinch->lastScaleFactor());
+                if (pinch->state() == Qt::GestureFinished)
+                    m_pinchFinished = true;
+            }
+            return true;
+        }
+        return QGraphicsView::event(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+        return true;
+    }
+}
+
+void IBoard::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void IBoard::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void IBoard::dropEvent(QDropEvent* event)
+{
+    try {
+        Q_EMIT sgDropEvent(event);
+    } catch (const QException&) {
+        logException(__LINE__);
+    }
+    event->acceptProposedAction();
+}
+
+bool isElementLocked(IElement* element)
+{
+    return element && element->isLocked();
 }

@@ -1,39 +1,189 @@
 #pragma once
 
+#include "board/IDeviceEvent.h"
+
 #include <QGraphicsView>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
 #include <QSizeF>
+#include <QString>
 
-class QGraphicsItem;
+class IBoardState;
+class IElement;
+class IElementFrame;
+class IModeBase;
+class IModeManager;
+class ISceneElementFrame;
+class ISlide;
+class ITimeMsgBox;
+class QDropEvent;
 
-// The board view: the live camera picture under the user's annotations.
+// The whiteboard's view: shows the current slide over the live camera picture, keeps the slides,
+// owns the drawing state, the tool switch and its own zoom notice, and routes mouse input on
+// the picture to the current tool. Refusals (a null slide, an index out of range) are thrown as
+// IBoardException; the event handlers catch them.
 class IBoard : public QGraphicsView
 {
     Q_OBJECT
 public:
-    IBoard(int id, QWidget* parent);
+    IBoard(int boardParameter, QWidget* parent);
     ~IBoard() override;
 
-    // The camera resolution, kept for the board's zoom percentage.
+    IBoardState* boardState() const;
+    IModeManager* modeManager() const;
+
+    // Slides. The board never destroys a slide; one taken out is handed out by
+    // sgAfterSlideDelete.
+    void setCurrentSlide(ISlide* slide);
+    ISlide* currentSlide() const;
+    QList<ISlide*> slides() const;
+    int slideCount() const;
+    void insertSlide(ISlide* slide, int index, bool makeCurrent);
+    void appendSlide(ISlide* slide, bool makeCurrent);
+    ISlide* slideAt(int index) const;
+    void gotoSlide(int index);
+    void gotoSlide(ISlide* slide);
+    void nextSlide();
+    void previousSlide();
+    // Deleting the current slide moves to the next (or previous) one; deleting the only slide
+    // leaves a new empty one.
+    void deleteSlide(int index);
+    void deleteSlide(ISlide* slide);
+    // Leaves one new empty slide.
+    void clearBoard();
+    // By id; -1 when absent.
+    int indexOfSlide(ISlide* slide) const;
+    // By pointer; -1 when absent.
+    int slideIndex(ISlide* slide) const;
+    ISlide* slideById(const QString& id) const;
+    bool isValidSlideIndex(int index) const;
+    void setBoardParameter(int parameter);
+    int boardParameter() const;
+
+    // Tools, by ZW_IBOARD_ENUM::ModeType number.
+    void setModeType(int type);
+    void setMode(IModeBase* mode);
+    void setModeTypeSilently(int type);
+    int modeType() const;
+    IModeBase* currentMode() const;
+    void setViewCursor(const QCursor& cursor);
+    // A file that does not load leaves the cursor unchanged.
+    void setCursorFromFile(const QString& path);
+
+    // View. The board turns in steps of 90 degrees.
+    void rotateBy(double degrees);
+    void translateBy(double dx, double dy);
+    double scaleFactor() const;
+    // Scales, re-centres and shows the zoom percentage.
+    void zoomBy(double factor);
+    void resetView();
+    int rotation() const;
+    // Enters or leaves the view that fills the screen with the picture; leaving restores the
+    // earlier scale, rotation and position.
+    void toggleFitToScreen();
+    bool isFitToScreen() const;
+    void centerPicture();
+    // Hands a camera frame to the picture item; a frame of a new size re-centres.
+    void setPictureImage(const QImage& image);
+    void setBoardAreaSize(const QSizeF& size);
+    QSizeF boardAreaSize() const;
     void setCameraResolution(const QSizeF& size);
     QSizeF cameraResolution() const;
-
-    // Margins of the board area around the picture, used to centre it.
     void setMargins(int pictureMargin, int left, int right, int top, int bottom);
+    // The zoom percentage text, as the notice shows it.
+    QString zoomText() const;
 
-    // Replaces the camera picture item; the board owns it from then on.
+    // Frames and items.
+    void setElementFrame(IElementFrame* frame);
+    IElementFrame* elementFrame();
+    ISceneElementFrame* sceneElementFrame();
+    void selectItem(QGraphicsItem* item, bool selected);
+    void selectItems(const QList<QGraphicsItem*>& items, bool selected);
+    void hideFrames();
+    // The current slide's topmost item under a viewport point.
+    QGraphicsItem* sceneItemAt(const QPointF& viewPoint) const;
+    static bool isBoardElement(QGraphicsItem* item);
+    bool isReservedItem(QGraphicsItem* item) const;
+    int tag() const;
+
+public Q_SLOTS:
+    // The camera picture item, placed in the shown slide. The board owns it from then on: a
+    // replaced item is deleted.
     virtual void setBackgroundItem(QGraphicsItem* item);
     virtual QGraphicsItem* backgroundItem() const;
+    virtual QRectF backgroundRect() const;
+    // A transparent image of the current slide's annotations over the picture rectangle,
+    // scaled by sx and sy: only board elements are drawn.
+    virtual QImage renderAnnotations(double sx, double sy);
+    virtual void init();
 
-    // Centres the camera picture in the board area left free by the margins and, unless the
-    // main window is full screen, by the task bar. Without a picture item nothing moves.
-    void centerPicture();
+Q_SIGNALS:
+    void sgBeforeSlideChanged();
+    void sgAfterSlideChanged();
+    void sgBeforeModeChanged();
+    void sgAfterModeChanged();
+    void sgBeforeBoardClear();
+    void sgAfterBoardClear();
+    void sgBeforeSlideInsert(int currentIndex, int index);
+    void sgAfterSlideInsert(int currentIndex, int index);
+    void sgBeforeSlideDelete(ISlide* slide);
+    void sgAfterSlideDelete(ISlide* slide);
+    void sgClickOnBoard();
+    void sgDropEvent(QDropEvent* event);
+    void sgIsFullScreen(bool fullScreen);
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    QSizeF m_cameraResolution;
+    bool isSelectMode() const;
+    bool isOnPicture(const QPointF& viewPoint) const;
+    void showZoomNotice();
+    void handleMousePress(QMouseEvent* event);
+    void handleMouseMove(QMouseEvent* event);
+    void handleMouseRelease(QMouseEvent* event);
+    void handleWheel(QWheelEvent* event);
+
+    IBoardState* m_state;
+    QList<ISlide*> m_slides;
+    ISlide* m_currentSlide;
+    int m_tag;
+    IModeManager* m_modeManager;
+    int m_boardParameter;
+    IElementFrame* m_elementFrame;
     QGraphicsItem* m_backgroundItem;
+    bool m_pressOnText;
+    bool m_selectorMouseDown;
+    QPoint m_lastPressPos;
+    QSizeF m_lastPictureSize;
+    bool m_devicePressed;
+    IDeviceEvent m_lastDeviceEvent;
+    int m_rotation;
+    ITimeMsgBox* m_toast;
     int m_pictureMargin;
     int m_leftMargin;
     int m_rightMargin;
     int m_topMargin;
     int m_bottomMargin;
+    QSizeF m_boardAreaSize;
+    QSizeF m_cameraResolution;
+    bool m_pinchFinished;
+    bool m_fitToScreen;
+    double m_savedScale;
+    double m_savedRotation;
+    QPointF m_savedPicturePos;
+    // Wheel angle not yet turned into a zoom step (touchpads send fractions of a step).
+    int m_wheelAngle;
 };
+
+// False for null, else whether the element is locked.
+bool isElementLocked(IElement* element);

@@ -1,0 +1,6 @@
+#include "board/IModeEventHandle.h"
+
+IModeEventHandle::IModeEventHandle()
+    : QObject(nullptr)
+{
+}

@@ -1,0 +1,6 @@
+#include "board/IObjectEraseMode.h"
+
+IObjectEraseMode::IObjectEraseMode(QGraphicsView* view)
+    : IMode(boardOf(view))
+{
+}

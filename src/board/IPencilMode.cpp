@@ -1,0 +1,6 @@
+#include "board/IPencilMode.h"
+
+IPencilMode::IPencilMode(QGraphicsView* view)
+    : IInkBaseMode(boardOf(view))
+{
+}

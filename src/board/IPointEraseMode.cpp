@@ -1,0 +1,7 @@
+#include "board/IPointEraseMode.h"
+
+IPointEraseMode::IPointEraseMode(QGraphicsView* view)
+    : QObject(nullptr)
+    , IMode(boardOf(view))
+{
+}

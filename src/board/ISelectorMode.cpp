@@ -1,0 +1,6 @@
+#include "board/ISelectorMode.h"
+
+ISelectorMode::ISelectorMode(QGraphicsView* view)
+    : IMode(boardOf(view))
+{
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "board/IMode.h"
+
+class QGraphicsView;
+
+// Click selection of board elements through the two selection frames.
+class ISelectorMode : public IMode
+{
+public:
+    explicit ISelectorMode(QGraphicsView* view);
+};

@@ -1,0 +1,6 @@
+#include "board/paths/IPencilPathMode.h"
+
+IPencilPathMode::IPencilPathMode(QGraphicsView* view)
+    : IInkBaseMode(boardOf(view))
+{
+}

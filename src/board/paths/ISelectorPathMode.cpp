@@ -1,0 +1,6 @@
+#include "board/paths/ISelectorPathMode.h"
+
+ISelectorPathMode::ISelectorPathMode(QGraphicsView* view)
+    : IMode(boardOf(view))
+{
+}

@@ -1,0 +1,6 @@
+#include "board/text/ITextMode.h"
+
+ITextMode::ITextMode(QGraphicsView* view)
+    : IMode(boardOf(view))
+{
+}

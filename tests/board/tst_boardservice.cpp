@@ -1,0 +1,359 @@
+#include "TestElements.h"
+
+#include "app/IApplication.h"
+#include "app/SettingsVariables.h"
+#include "board/IBoard.h"
+#include "board/IBoardService.h"
+#include "board/IBoardState.h"
+#include "board/IElementFrame.h"
+#include "board/IPixmapItem.h"
+#include "board/ISceneElementFrame.h"
+#include "board/ISlide.h"
+#include "ui/IBoardToolBar.h"
+#include "ui/IIToolButton.h"
+#include "ui/MainFrame.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QtTest>
+
+#include <functional>
+
+using ServiceCall = std::function<void(IBoardService*)>;
+Q_DECLARE_METATYPE(ServiceCall)
+
+namespace {
+
+// The application object, answering with a main window the test builds.
+class ServiceTestApplication : public IApplication
+{
+public:
+    using IApplication::IApplication;
+    MainFrame* mainFrame() override { return frame; }
+    MainFrame* frame = nullptr;
+};
+
+ServiceTestApplication* testApp()
+{
+    return static_cast<ServiceTestApplication*>(qApp);
+}
+
+QList<int> checkedButtons(IBoardToolBar* toolBar)
+{
+    QList<int> ids;
+    for (IIToolButton* button : toolBar->findChildren<IIToolButton*>()) {
+        if (button->isButtonChecked())
+            ids << button->buttonId().toInt();
+    }
+    return ids;
+}
+
+} // namespace
+
+class BoardServiceTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void boardArea_data();
+    void boardArea();
+    void pressOutsideInSelectModeHidesTheFrames();
+    void pressOutsideInTextModeLeavesTextMode();
+    void pressOutsideInPencilModeChangesNothing();
+    void toolSwitches_data();
+    void toolSwitches();
+    void pencilModeTruncatesThicknessAndOpacity();
+    void inkAndEraserSettings();
+    void clearing_data();
+    void clearing();
+
+private:
+    // A press anywhere in the program, as the application's event hook sees it.
+    void pressAt(const QPoint& globalPos);
+    QRect currentBoardArea() const;
+    bool frameShown() const;
+    void operationsWithoutABoardDoNothing();
+    void showSelection();
+
+    IBoard* board = nullptr;
+    ISlide* slide = nullptr;
+    IBoardService* service = nullptr;
+    TestPathElement* selected = nullptr;
+    QWidget pressTarget;
+};
+
+// The main window is never shown here: the frame counts as shown when it is not hidden.
+bool BoardServiceTest::frameShown() const
+{
+    return !board->elementFrame()->isHidden();
+}
+
+void BoardServiceTest::operationsWithoutABoardDoNothing()
+{
+    IBoardService* fresh = IBoardService::instance();
+    QCOMPARE(fresh->board(), static_cast<IBoard*>(nullptr));
+    fresh->init();
+    fresh->clearAll();
+    fresh->clearInk();
+    fresh->clearPathAndText();
+    fresh->setInk(Qt::green, 3, 100);
+    fresh->setEraserSize(20);
+    fresh->selectMode(0);
+    fresh->textMode(0);
+    fresh->eraseMode(50, 0);
+    fresh->pencilMode(Qt::blue, 3, 200, 0);
+    fresh->onGlobalMousePress(QPoint(0, 0));
+    QCOMPARE(fresh->board(), static_cast<IBoard*>(nullptr));
+}
+
+void BoardServiceTest::initTestCase()
+{
+    operationsWithoutABoardDoNothing();
+    uiScale = 1.0;
+    auto* frame = new MainFrame(testApp(), nullptr);
+    testApp()->frame = frame;
+    if (!frame->boardToolBar)
+        frame->boardToolBar = new IBoardToolBar(testApp(), frame);
+    board = frame->board;
+    slide = new ISlide(nullptr);
+    board->appendSlide(slide, true);
+    board->setBackgroundItem(new IPixmapItem(QSize(400, 300)));
+
+    service = IBoardService::instance();
+    QVERIFY(service->setApplication(testApp()));
+    QCOMPARE(service->board(), board);
+    service->init();
+}
+
+void BoardServiceTest::cleanupTestCase()
+{
+    delete testApp()->frame;
+    testApp()->frame = nullptr;
+    delete slide;
+}
+
+void BoardServiceTest::init()
+{
+    board->setModeType(1);
+    board->hideFrames();
+    testApp()->frame->move(0, 0);
+}
+
+void BoardServiceTest::pressAt(const QPoint& globalPos)
+{
+    QMouseEvent press(
+        QEvent::MouseButtonPress, QPointF(0, 0), QPointF(globalPos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pressTarget, &press);
+}
+
+QRect BoardServiceTest::currentBoardArea() const
+{
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    return IBoardService::boardArea(available, uiScale, testApp()->frame->mapToGlobal(QPoint(0, 0)));
+}
+
+void BoardServiceTest::showSelection()
+{
+    if (!selected) {
+        selected = new TestPathElement;
+        slide->addElement(selected, false);
+    }
+    board->selectItem(selected, true);
+    QVERIFY(frameShown());
+}
+
+void BoardServiceTest::boardArea_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<bool>("inside");
+
+    const QSize screen(1920, 1040);
+    const QPoint none(0, 0);
+    QTest::newRow("left of the area") << screen << 1.0 << none << QPoint(199, 500) << false;
+    QTest::newRow("right of the area") << screen << 1.0 << none << QPoint(1860, 500) << false;
+    QTest::newRow("left edge") << screen << 1.0 << none << QPoint(200, 500) << true;
+    QTest::newRow("bottom-right corner") << screen << 1.0 << none << QPoint(1859, 939) << true;
+    QTest::newRow("title bar") << screen << 1.0 << none << QPoint(1000, 39) << false;
+    QTest::newRow("camera toolbar") << screen << 1.0 << none << QPoint(1000, 940) << false;
+    // A window below a 27-pixel desktop panel, or on a second monitor.
+    QTest::newRow("below a top panel: top strip") << screen << 1.0 << QPoint(0, 27) << QPoint(1000, 60) << false;
+    QTest::newRow("below a top panel: lowest row") << screen << 1.0 << QPoint(0, 27) << QPoint(1000, 966) << true;
+    QTest::newRow("second monitor") << screen << 1.0 << QPoint(1920, 0) << QPoint(2120, 500) << true;
+    QTest::newRow("second monitor, first one's area") << screen << 1.0 << QPoint(1920, 0) << QPoint(1000, 500) << false;
+    QTest::newRow("scaled margins") << QSize(2880, 1560) << 1.5 << none << QPoint(299, 500) << false;
+    QTest::newRow("scaled margins, inside") << QSize(2880, 1560) << 1.5 << none << QPoint(2789, 1409) << true;
+}
+
+void BoardServiceTest::boardArea()
+{
+    QFETCH(QSize, available);
+    QFETCH(double, scale);
+    QFETCH(QPoint, origin);
+    QFETCH(QPoint, press);
+    QFETCH(bool, inside);
+
+    QCOMPARE(IBoardService::boardArea(available, scale, origin).contains(press), inside);
+}
+
+void BoardServiceTest::pressOutsideInSelectModeHidesTheFrames()
+{
+    // The window sits lower than the screen's top, as under a desktop panel.
+    testApp()->frame->move(0, 27);
+    const QRect area = currentBoardArea();
+    QCOMPARE(area.top(), 67);
+    showSelection();
+
+    pressAt(area.bottomRight());
+    pressAt(area.topLeft());
+    QVERIFY(frameShown());
+
+    pressAt(QPoint(area.center().x(), 50));
+    QVERIFY(!frameShown());
+    QCOMPARE(board->modeType(), 1);
+}
+
+void BoardServiceTest::pressOutsideInTextModeLeavesTextMode()
+{
+    const QRect area = currentBoardArea();
+    IBoardToolBar* toolBar = testApp()->frame->boardToolBar;
+    toolBar->setButtonChecked(QVariant(5), true);
+    service->textMode(0);
+    QCOMPARE(board->modeType(), 2);
+
+    pressAt(area.center());
+    QCOMPARE(board->modeType(), 2);
+
+    QTest::ignoreMessage(QtDebugMsg, "text edit end!");
+    pressAt(area.topLeft() - QPoint(1, 0));
+    QCOMPARE(board->modeType(), 1);
+    QCOMPARE(checkedButtons(toolBar), QList<int> { 0 });
+
+    // Now in select mode, the next press outside only hides the frames.
+    showSelection();
+    pressAt(area.topLeft() - QPoint(1, 0));
+    QCOMPARE(board->modeType(), 1);
+    QVERIFY(!frameShown());
+}
+
+void BoardServiceTest::pressOutsideInPencilModeChangesNothing()
+{
+    showSelection();
+    service->pencilMode(Qt::red, 5, 255, 0);
+    pressAt(currentBoardArea().topLeft() - QPoint(1, 1));
+    QCOMPARE(board->modeType(), 5);
+    QVERIFY(frameShown());
+}
+
+void BoardServiceTest::toolSwitches_data()
+{
+    QTest::addColumn<ServiceCall>("call");
+    QTest::addColumn<int>("modeType");
+
+    QTest::newRow("text") << ServiceCall([](IBoardService* s) { s->textMode(0); }) << 2;
+    QTest::newRow("line") << ServiceCall([](IBoardService* s) { s->lineMode(0); }) << 9;
+    QTest::newRow("circle") << ServiceCall([](IBoardService* s) { s->circleMode(0); }) << 19;
+    QTest::newRow("ellipse") << ServiceCall([](IBoardService* s) { s->ellipseMode(0); }) << 20;
+    QTest::newRow("rectangle") << ServiceCall([](IBoardService* s) { s->rectangleMode(0); }) << 21;
+    QTest::newRow("isosceles triangle") << ServiceCall([](IBoardService* s) { s->isoscelesTriangleMode(0); }) << 24;
+    QTest::newRow("triangle") << ServiceCall([](IBoardService* s) { s->triangleMode(0); }) << 25;
+    QTest::newRow("back to select") << ServiceCall([](IBoardService* s) {
+        s->textMode(0);
+        s->selectMode(0);
+    }) << 1;
+}
+
+void BoardServiceTest::toolSwitches()
+{
+    QFETCH(ServiceCall, call);
+    QFETCH(int, modeType);
+    call(service);
+    QCOMPARE(board->modeType(), modeType);
+}
+
+void BoardServiceTest::pencilModeTruncatesThicknessAndOpacity()
+{
+    service->pencilMode(QColor(10, 20, 30), 4.9, 200.7, 0);
+    IBoardState* state = board->boardState();
+    QCOMPARE(state->inkColor(), QColor(10, 20, 30));
+    QCOMPARE(state->inkThickness(), 4.0);
+    QCOMPARE(state->inkOpacity(), 200);
+    QCOMPARE(board->modeType(), 5);
+
+    service->eraseMode(100, 0);
+    QCOMPARE(state->pointEraserSize(), QSizeF(100, 100));
+    QCOMPARE(board->modeType(), 3);
+}
+
+void BoardServiceTest::inkAndEraserSettings()
+{
+    IBoardState* state = board->boardState();
+    service->setInk(QColor(1, 2, 3), 12, 90);
+    QCOMPARE(state->inkColor(), QColor(1, 2, 3));
+    QCOMPARE(state->inkThickness(), 12.0);
+    QCOMPARE(state->inkOpacity(), 90);
+    service->setEraserSize(30);
+    QCOMPARE(state->pointEraserSize(), QSizeF(30, 30));
+    QCOMPARE(board->modeType(), 1);
+}
+
+void BoardServiceTest::clearing_data()
+{
+    QTest::addColumn<ServiceCall>("call");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("path and text") << ServiceCall([](IBoardService* s) { s->clearPathAndText(); })
+                                   << QStringList { "locked path", "figure" };
+    QTest::newRow("ink") << ServiceCall([](IBoardService* s) { s->clearInk(); })
+                         << QStringList { "text", "locked path" };
+    QTest::newRow("all") << ServiceCall([](IBoardService* s) { s->clearAll(); }) << QStringList { "locked path" };
+}
+
+void BoardServiceTest::clearing()
+{
+    QFETCH(ServiceCall, call);
+    QFETCH(QStringList, left);
+
+    auto* page = new ISlide(nullptr);
+    board->appendSlide(page, true);
+    QList<IElement*> elements { new TestPathElement, new TestTextElement, new TestPathElement, new TestShapeElement };
+    const QStringList names { "path", "text", "locked path", "figure" };
+    for (int i = 0; i < elements.size(); ++i) {
+        elements[i]->setUserData(names.at(i));
+        page->addElement(elements[i], false);
+    }
+    elements[2]->setLocked(true);
+    board->selectItem(itemOf(elements[0]), true);
+    board->selectItem(itemOf(elements[1]), true);
+
+    call(service);
+
+    QStringList remaining;
+    for (IElement* element : page->elements())
+        remaining << element->userData().toString();
+    QCOMPARE(remaining, left);
+    QVERIFY(!frameShown());
+    QVERIFY(!board->sceneElementFrame()->isFrameVisible());
+
+    for (IElement* element : elements) {
+        if (!page->containsElement(element))
+            destroyTestElement(element);
+    }
+    board->gotoSlide(slide);
+    board->deleteSlide(page);
+    delete page;
+}
+
+int main(int argc, char** argv)
+{
+    ServiceTestApplication app(QStringLiteral("LumidraBoardServiceTest"), argc, argv);
+    BoardServiceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_boardservice.moc"
