@@ -183,8 +183,8 @@ void MainFrame::createWidgets()
 
     connect(captureModeFrame, &ICaptureModeFrame::sgButtonClick, this, &MainFrame::onCaptureModeChanged,
         Qt::DirectConnection);
-    connect(timelapseFrame, &ITimelapseFrame::sgCaptureImage, this, &MainFrame::onTimelapseCommand,
-        Qt::DirectConnection);
+    connect(
+        timelapseFrame, &ITimelapseFrame::sgCaptureImage, this, &MainFrame::onTimelapseCommand, Qt::DirectConnection);
 }
 
 void MainFrame::initialize()
