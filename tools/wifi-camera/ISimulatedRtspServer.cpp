@@ -19,11 +19,12 @@ namespace {
 // BGRx is QImage::Format_RGB32 in memory. Each client gets its own pipeline; a key frame every
 // second lets a new client start quickly, and the parameter sets go with every key frame so a
 // client sees a change of size in the stream itself. One slice per frame: FFmpeg's RTSP input
-// hands the slices of a fragmented key frame to the decoder one by one.
+// hands the slices of a fragmented key frame to the decoder one by one. One thread: frame
+// threads would hold a dozen frames back, and a new client would wait that long.
 const char* const pipeline
     = "( appsrc name=src is-live=true do-timestamp=true format=time max-buffers=3 "
       "leaky-type=downstream ! videoconvert ! video/x-raw,format=I420 ! "
-      "x264enc tune=zerolatency sliced-threads=false speed-preset=ultrafast key-int-max=%1 bitrate=2000 ! "
+      "x264enc tune=zerolatency sliced-threads=false threads=1 speed-preset=ultrafast key-int-max=%1 bitrate=2000 ! "
       "video/x-h264,profile=constrained-baseline ! "
       "rtph264pay name=pay0 pt=96 config-interval=-1 )";
 
