@@ -28,8 +28,7 @@ namespace {
 using PanelFactory = std::function<ICustomWidget*(QWidget* parent)>;
 using ShowFrame = std::function<void(ICustomWidget* panel, bool show)>;
 
-template<typename Panel>
-QPair<PanelFactory, ShowFrame> panel()
+template<typename Panel> QPair<PanelFactory, ShowFrame> panel()
 {
     return { [](QWidget* parent) -> ICustomWidget* { return new Panel(nullptr, parent); },
         [](ICustomWidget* widget, bool show) { static_cast<Panel*>(widget)->showFrame(show); } };
