@@ -361,7 +361,8 @@ void PictureExportTest::pdfHoldsOneA4PagePerPicture()
     QCOMPARE(photoFormat, QStringLiteral("bmp"));
     const QString info = poppler("pdfinfo", { out + "a.pdf" });
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\n")), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")),
+        qPrintable(info));
 
     // Small pictures keep one pixel per dot at the camera's resolution.
     const QStringList images = poppler("pdfimages", { "-list", out + "a.pdf" }).split('\n', Qt::SkipEmptyParts);
