@@ -5,7 +5,6 @@
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "capture/ICaptureFrame.h"
-#include "capture/ICaptureModeFrame.h"
 #include "capture/ITimerCaptureFrame.h"
 #include "ocr/IOcrFrame.h"
 #include "panels/ICameraFrame.h"
@@ -28,8 +27,7 @@ namespace {
 using PanelFactory = std::function<ICustomWidget*(QWidget* parent)>;
 using ShowFrame = std::function<void(ICustomWidget* panel, bool show)>;
 
-template<typename Panel>
-QPair<PanelFactory, ShowFrame> panel()
+template<typename Panel> QPair<PanelFactory, ShowFrame> panel()
 {
     return { [](QWidget* parent) -> ICustomWidget* { return new Panel(nullptr, parent); },
         [](ICustomWidget* widget, bool show) { static_cast<Panel*>(widget)->showFrame(show); } };
@@ -101,7 +99,6 @@ void InPlacePanelsTest::closeBoxHidesThePanel_data()
     row("transparency", panel<ITransparentFrame>());
     row("eraser", panel<IEraseFrame>());
     row("figure", panel<IFigureFrame>());
-    row("capture mode", panel<ICaptureModeFrame>());
     row("partial capture", panel<ICaptureFrame>());
 }
 
