@@ -317,7 +317,9 @@ void MainFrame::abandonStart()
     // The camera's report is being delivered right now: end its thread once that is over.
     QMetaObject::invokeMethod(
         this, [this] { stopWorkers(); }, Qt::QueuedConnection);
-    QCoreApplication::exit(0);
+    // Leave the event loop if one runs; before it runs, IApplication::run sees the flag.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void MainFrame::stopWorkers()

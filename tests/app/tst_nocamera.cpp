@@ -47,9 +47,9 @@ void NoCameraTest::boxOnTopThenTheProgramEndsWithZero()
     QVERIFY(program.waitForStarted());
 
     // The no-device box is the program's one visible window.
-    const QStringList windows = tool("xdotool",
-        { "search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()) }, 30000)
-                                    .split('\n', Qt::SkipEmptyParts);
+    const QStringList windows
+        = tool("xdotool", { "search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()) }, 30000)
+              .split('\n', Qt::SkipEmptyParts);
     QCOMPARE(windows.size(), 1);
     const QString box = windows.first();
     const QString state = tool("xprop", { "-id", box, "_NET_WM_STATE" });

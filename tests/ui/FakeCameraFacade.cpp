@@ -45,8 +45,8 @@ FakeCameraFacade::FakeCameraFacade(FakeCamera& camera)
     : ICamera(
         QStringLiteral("/nonexistent"), recordedNodes(),
         [&camera] {
-            return new IOpencvThread([&camera] { return std::make_unique<FakeCaptureDevice>(camera); },
-                std::make_shared<ICaptureClock>());
+            return new IOpencvThread(
+                [&camera] { return std::make_unique<FakeCaptureDevice>(camera); }, std::make_shared<ICaptureClock>());
         },
         [] { return new IWifiRtspThread(); })
 {

@@ -11,6 +11,7 @@
 #include "ui/IMainTitleWidget.h"
 #include "ui/MainFrame.h"
 
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,7 +23,9 @@ constexpr int closeButtonId = 5;
 void reportWhenShown(IApplication& app, QTimer& poll)
 {
     MainFrame* frame = app.mainFrame();
-    if (!frame || !frame->isVisible() || !(frame->windowState() & Qt::WindowMaximized))
+    // Maximised and laid out at its new size, so that the button is where it will be clicked.
+    if (!frame || !frame->isVisible() || !(frame->windowState() & Qt::WindowMaximized)
+        || frame->geometry() != frame->screen()->availableGeometry())
         return;
     const auto buttons = frame->titleWidget->findChildren<IIToolButton*>();
     for (IIToolButton* button : buttons) {

@@ -136,8 +136,8 @@ private:
             if (!box || !box->isVisible())
                 continue;
             ++boxes;
-            allOnTopWithoutParent
-                = allOnTopWithoutParent && box->parentWidget() == nullptr && box->windowFlags() & Qt::WindowStaysOnTopHint;
+            allOnTopWithoutParent = allOnTopWithoutParent && box->parentWidget() == nullptr
+                && box->windowFlags() & Qt::WindowStaysOnTopHint;
             const auto labels = box->findChildren<QLabel*>();
             for (QLabel* label : labels)
                 text += label->text();
@@ -332,7 +332,8 @@ void MainFrameTest::closingStopsEveryWorkerInOrder()
     delete frame->timelapseFrame;
     frame->timelapseFrame = new RecordingTimelapse(&app, frame, camera);
     frame->timelapseFrame->showFrame(true);
-    connect(frame->imageThread, &QObject::destroyed, [] { journal << "photo thread deleted, settings " + settingsState(); });
+    connect(frame->imageThread, &QObject::destroyed,
+        [] { journal << "photo thread deleted, settings " + settingsState(); });
     videoFormat = "mov";
     // A notice still on screen must not keep the program running.
     ITimeMsgBox::instance()->showMessage("still here", 60000, QPoint(-1000, -1000));
@@ -340,7 +341,10 @@ void MainFrameTest::closingStopsEveryWorkerInOrder()
     QVERIFY(camera.isOpen());
 
     journal.clear();
-    QVERIFY(frame->close());
+    // Closed from inside the event loop, as the user closes it; the loop must then end.
+    QTimer::singleShot(0, frame, &QWidget::close);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(app.exec(), 0);
 
     QCOMPARE(journal,
         (QStringList { "hide magnifier", "hide pop-ups, settings not saved", "photo thread deleted, settings saved",
@@ -359,9 +363,8 @@ void MainFrameTest::closingStopsEveryWorkerInOrder()
         "pencil/thickness", "pencil/transparent" };
     QCOMPARE(keys, expected);
 
-    // As main does once the loop has ended.
-    app.destroyMainWindow();
-    frame = nullptr;
+    // The closed window stays (the services still point at its board) but hears no more reports.
+    facade.disconnect(frame);
 }
 
 void MainFrameTest::startGivenUpWhenTheCameraNeverRuns_data()
@@ -388,9 +391,12 @@ void MainFrameTest::startGivenUpWhenTheCameraNeverRuns()
     BoxCloser closer;
     MainFrame started(&app, nullptr);
     started.cameraStartTimer->setInterval(200);
-    started.initialize();
+    // Inside the event loop, as the program runs: giving up must end the loop with 0.
+    QTimer::singleShot(0, &started, [&started] { started.initialize(); });
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(app.exec(), 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(started.startAbandoned(), 10000);
+    QVERIFY(started.startAbandoned());
     QCOMPARE(closer.boxes, 1);
     QVERIFY(closer.allOnTopWithoutParent);
     QVERIFY(!started.isVisible());

@@ -63,7 +63,7 @@ void MainWindowTest::opensMaximisedAndClosesThroughItsCloseButton()
         qPrintable(state));
     const QString frame = tool("xprop", { "-id", windowId, "_NET_FRAME_EXTENTS" });
     QVERIFY2(frame.contains("= 0, 0, 0, 0"), qPrintable(frame));
-    QVERIFY(closeButton.x() > 1840 && closeButton.y() < 40);
+    QVERIFY2(closeButton.x() > 1840 && closeButton.y() < 40, line.constData());
 
     tool("xdotool", { "mousemove", QString::number(closeButton.x()), QString::number(closeButton.y()), "click", "1" });
     QVERIFY(peer.waitForFinished(30000));

@@ -21,8 +21,7 @@ void PanelPlacementTest::cameraBarPanel_data()
     QTest::addColumn<QPoint>("expected");
     QTest::newRow("scale 1") << QPoint(700, 980) << QSize(200, 301) << 1.0 << 10 << QPoint(642, 669);
     QTest::newRow("odd width halves down") << QPoint(700, 980) << QSize(201, 300) << 1.0 << 10 << QPoint(642, 670);
-    QTest::newRow("scale 4/3 truncates") << QPoint(900, 1300) << QSize(260, 120) << 4.0 / 3 << 10
-                                         << QPoint(826, 1166);
+    QTest::newRow("scale 4/3 truncates") << QPoint(900, 1300) << QSize(260, 120) << 4.0 / 3 << 10 << QPoint(826, 1166);
     QTest::newRow("a larger gap") << QPoint(700, 980) << QSize(200, 300) << 1.0 << 30 << QPoint(642, 650);
 }
 
