@@ -498,9 +498,8 @@ void MainFrame::snap()
         takePhoto(IMAGE_EFFECT_COLOR);
         break;
     case CAPTURE_MODE_SCREEN:
-        // The picture list writes first and lists only what it wrote.
-        if (!imgListWidget->saveImage(grab().toImage()))
-            ITimeMsgBox::instance()->showMessage(tr("The picture could not be saved."), 2000, screenCentre);
+        // The picture list lists only what it wrote, and tells the user of a failure itself.
+        imgListWidget->saveImage(grab().toImage());
         break;
     case CAPTURE_MODE_PARTIAL:
         if (!captureFrame)

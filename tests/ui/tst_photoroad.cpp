@@ -407,10 +407,11 @@ void PhotoRoadTest::windowGrabIsListed()
 
     // An unwritable folder lists nothing and says so.
     photoPath = folder.path() + "/missing/";
+    ModalCloser closer;
     Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
     QCOMPARE(list->count(), rows + 1);
-    QVERIFY(ITimeMsgBox::instance()->isVisible());
-    QVERIFY(noticeText().contains("could not be saved"));
+    QCOMPARE(closer.shown, QStringList { "IMsgBox" });
+    QVERIFY(closer.text.contains("could not be saved"));
 }
 
 void PhotoRoadTest::desktopGoesToTheClipboard()
