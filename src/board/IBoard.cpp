@@ -19,9 +19,13 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPinchGesture>
 #include <QScreen>
+#include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
+#include <QVector>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -31,6 +35,10 @@ namespace {
 constexpr int mouseDeviceId = 175;
 // One notch of a mouse wheel.
 constexpr int wheelStep = 120;
+// Antialiased edges reach a little past an element's mapped bounds.
+constexpr int annotationMargin = 2;
+// Beyond this many separate areas, one rectangle around them is redrawn instead.
+constexpr int maxAnnotationPatches = 16;
 
 void logException(int line)
 {
@@ -87,6 +95,8 @@ IBoard::IBoard(int boardParameter, QWidget* parent)
     , m_savedRotation(0)
     , m_savedPicturePos(0, 0)
     , m_wheelAngle(0)
+    , m_annotationLayerValid(false)
+    , m_annotationScene(nullptr)
 {
     init();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -167,6 +177,7 @@ void IBoard::setCurrentSlide(ISlide* slide)
         slide->addItem(m_backgroundItem);
     }
     setScene(slide);
+    m_annotationLayerValid = false;
     centerOn(slide->sceneRect().center());
     m_currentSlide = slide;
     Q_EMIT sgAfterSlideChanged();
@@ -690,6 +701,140 @@ bool IBoard::isReservedItem(QGraphicsItem* item) const
 int IBoard::tag() const
 {
     return m_tag;
+}
+
+// Annotation layer
+
+void IBoard::invalidateAnnotations(const QRectF& sceneRect)
+{
+    if (!scene())
+        return;
+    const QRect area = viewportTransform().mapRect(sceneRect).toAlignedRect().adjusted(
+                           -annotationMargin, -annotationMargin, annotationMargin, annotationMargin)
+        & viewport()->rect();
+    if (area.isEmpty())
+        return;
+    m_annotationDirty += area;
+    viewport()->update(area);
+}
+
+bool IBoard::isLayered(const QGraphicsItem* item)
+{
+    return item->type() == IElement::PathItem && !item->parentItem();
+}
+
+void IBoard::paintEvent(QPaintEvent* event)
+{
+    m_exposedRect = event->rect();
+    QGraphicsView::paintEvent(event);
+}
+
+void IBoard::drawItems(
+    QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
+{
+    int first = 0;
+    while (first < numItems && !isLayered(items[first]))
+        ++first;
+    // Renderings into other devices draw every item themselves.
+    if (first == numItems || painter->device() != viewport()) {
+        QGraphicsView::drawItems(painter, numItems, items, options);
+        return;
+    }
+
+    // The layer takes the place of the lowest path element: what lies below is drawn first.
+    if (first > 0)
+        QGraphicsView::drawItems(painter, first, items, options);
+
+    refreshAnnotationLayer();
+    const QRect shown = m_annotationBounds & m_exposedRect;
+    if (!shown.isEmpty()) {
+        const qreal ratio = m_annotationLayer.devicePixelRatioF();
+        const QRectF source(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(1.0);
+        painter->drawImage(QRectF(shown), m_annotationLayer, source);
+        painter->restore();
+    }
+
+    QVarLengthArray<QGraphicsItem*, 64> above;
+    QVector<QStyleOptionGraphicsItem> aboveOptions;
+    for (int i = first + 1; i < numItems; ++i) {
+        if (isLayered(items[i]))
+            continue;
+        above.append(items[i]);
+        aboveOptions.append(options[i]);
+    }
+    if (!above.isEmpty())
+        QGraphicsView::drawItems(painter, above.size(), above.data(), aboveOptions.constData());
+}
+
+void IBoard::refreshAnnotationLayer()
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size() * ratio;
+    const QTransform view = viewportTransform();
+    if (!m_annotationLayerValid || m_annotationScene != scene() || m_annotationTransform != view
+        || m_annotationLayer.size() != size || !qFuzzyCompare(m_annotationLayer.devicePixelRatioF(), ratio)) {
+        if (m_annotationLayer.size() != size)
+            m_annotationLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_annotationLayer.setDevicePixelRatio(ratio);
+        m_annotationLayer.fill(Qt::transparent);
+        m_annotationLayerValid = true;
+        m_annotationScene = scene();
+        m_annotationTransform = view;
+        m_annotationBounds = QRect();
+        m_annotationDirty = QRegion();
+        paintAnnotations(&m_annotationLayer, viewport()->rect());
+        return;
+    }
+    if (m_annotationDirty.isEmpty())
+        return;
+
+    QVector<QRect> areas(m_annotationDirty.begin(), m_annotationDirty.end());
+    if (areas.size() > maxAnnotationPatches)
+        areas = { m_annotationDirty.boundingRect() };
+    m_annotationDirty = QRegion();
+    QPainter layer(&m_annotationLayer);
+    layer.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : qAsConst(areas)) {
+        // Elements replace their painter's clip, so each area is drawn apart and copied in.
+        QImage patch(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        patch.setDevicePixelRatio(ratio);
+        patch.fill(Qt::transparent);
+        paintAnnotations(&patch, area);
+        layer.drawImage(area.topLeft(), patch);
+    }
+}
+
+void IBoard::paintAnnotations(QImage* target, const QRect& area)
+{
+    QGraphicsScene* shown = scene();
+    if (!shown)
+        return;
+    const QTransform view = viewportTransform();
+    const QTransform toTarget = view * QTransform::fromTranslate(-area.x(), -area.y());
+    const QRectF sceneArea = view.inverted().mapRect(QRectF(area));
+    const QList<QGraphicsItem*> found
+        = shown->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, view);
+
+    QPainter painter(target);
+    painter.setRenderHints(renderHints());
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem* item : found) {
+        if (!isLayered(item))
+            continue;
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        painter.save();
+        painter.setWorldTransform(item->sceneTransform() * toTarget);
+        painter.setOpacity(item->effectiveOpacity());
+        item->paint(&painter, &option, viewport());
+        painter.restore();
+        m_annotationBounds |= view.mapRect(item->sceneBoundingRect())
+                                  .toAlignedRect()
+                                  .adjusted(-annotationMargin, -annotationMargin, annotationMargin, annotationMargin);
+    }
 }
 
 // Input

@@ -39,6 +39,15 @@ ServiceTestApplication* testApp()
     return static_cast<ServiceTestApplication*>(qApp);
 }
 
+// Names (user data) of the tracked elements destroyed so far.
+QStringList destroyedElements;
+
+template<typename Element> class Tracked : public Element
+{
+public:
+    ~Tracked() override { destroyedElements << this->IElement::userData().toString(); }
+};
+
 QList<int> checkedButtons(IBoardToolBar* toolBar)
 {
     QList<int> ids;
@@ -306,22 +315,27 @@ void BoardServiceTest::clearing_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("freed");
 
+    // The text is the text frame's when the clearing starts: it stays alive.
     QTest::newRow("path and text") << ServiceCall([](IBoardService* s) { s->clearPathAndText(); })
-                                   << QStringList { "locked path", "figure" };
+                                   << QStringList { "locked path", "figure" } << QStringList { "path" };
     QTest::newRow("ink") << ServiceCall([](IBoardService* s) { s->clearInk(); })
-                         << QStringList { "text", "locked path" };
-    QTest::newRow("all") << ServiceCall([](IBoardService* s) { s->clearAll(); }) << QStringList { "locked path" };
+                         << QStringList { "text", "locked path" } << QStringList { "path", "figure" };
+    QTest::newRow("all") << ServiceCall([](IBoardService* s) { s->clearAll(); }) << QStringList { "locked path" }
+                         << QStringList { "path", "figure" };
 }
 
 void BoardServiceTest::clearing()
 {
     QFETCH(ServiceCall, call);
     QFETCH(QStringList, left);
+    QFETCH(QStringList, freed);
 
     auto* page = new ISlide(nullptr);
     board->appendSlide(page, true);
-    QList<IElement*> elements { new TestPathElement, new TestTextElement, new TestPathElement, new TestShapeElement };
+    QList<IElement*> elements { new Tracked<TestPathElement>, new Tracked<TestTextElement>,
+        new Tracked<TestPathElement>, new Tracked<TestShapeElement> };
     const QStringList names { "path", "text", "locked path", "figure" };
     for (int i = 0; i < elements.size(); ++i) {
         elements[i]->setUserData(names.at(i));
@@ -330,6 +344,7 @@ void BoardServiceTest::clearing()
     elements[2]->setLocked(true);
     board->selectItem(itemOf(elements[0]), true);
     board->selectItem(itemOf(elements[1]), true);
+    destroyedElements.clear();
 
     call(service);
 
@@ -337,12 +352,15 @@ void BoardServiceTest::clearing()
     for (IElement* element : page->elements())
         remaining << element->userData().toString();
     QCOMPARE(remaining, left);
+    destroyedElements.sort();
+    freed.sort();
+    QCOMPARE(destroyedElements, freed);
     QVERIFY(!frameShown());
     QVERIFY(!board->sceneElementFrame()->isFrameVisible());
 
-    for (IElement* element : elements) {
-        if (!page->containsElement(element))
-            destroyTestElement(element);
+    for (int i = 0; i < elements.size(); ++i) {
+        if (!left.contains(names.at(i)) && !freed.contains(names.at(i)))
+            destroyTestElement(elements[i]);
     }
     board->gotoSlide(slide);
     board->deleteSlide(page);
