@@ -28,7 +28,9 @@
 #include <QVector>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -709,13 +711,18 @@ void IBoard::invalidateAnnotations(const QRectF& sceneRect)
 {
     if (!scene())
         return;
-    const QRect area = viewportTransform().mapRect(sceneRect).toAlignedRect().adjusted(
-                           -annotationMargin, -annotationMargin, annotationMargin, annotationMargin)
-        & viewport()->rect();
+    const QRect area = annotationArea(sceneRect);
     if (area.isEmpty())
         return;
-    m_annotationDirty += area;
+    m_annotationDirty.append(sceneRect);
     viewport()->update(area);
+}
+
+QRect IBoard::annotationArea(const QRectF& sceneRect) const
+{
+    return viewportTransform().mapRect(sceneRect).toAlignedRect().adjusted(
+               -annotationMargin, -annotationMargin, annotationMargin, annotationMargin)
+        & viewport()->rect();
 }
 
 bool IBoard::isLayered(const QGraphicsItem* item)
@@ -774,8 +781,10 @@ void IBoard::refreshAnnotationLayer()
     const qreal ratio = viewport()->devicePixelRatioF();
     const QSize size = viewport()->size() * ratio;
     const QTransform view = viewportTransform();
-    if (!m_annotationLayerValid || m_annotationScene != scene() || m_annotationTransform != view
-        || m_annotationLayer.size() != size || !qFuzzyCompare(m_annotationLayer.devicePixelRatioF(), ratio)) {
+    QRegion areas;
+    const bool sameCanvas = m_annotationLayerValid && m_annotationScene == scene() && m_annotationLayer.size() == size
+        && qFuzzyCompare(m_annotationLayer.devicePixelRatioF(), ratio);
+    if (!sameCanvas || (view != m_annotationTransform && !scrollAnnotationLayer(view, &areas))) {
         if (m_annotationLayer.size() != size)
             m_annotationLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_annotationLayer.setDevicePixelRatio(ratio);
@@ -784,20 +793,22 @@ void IBoard::refreshAnnotationLayer()
         m_annotationScene = scene();
         m_annotationTransform = view;
         m_annotationBounds = QRect();
-        m_annotationDirty = QRegion();
+        m_annotationDirty.clear();
         paintAnnotations(&m_annotationLayer, viewport()->rect());
         return;
     }
-    if (m_annotationDirty.isEmpty())
-        return;
 
-    QVector<QRect> areas(m_annotationDirty.begin(), m_annotationDirty.end());
-    if (areas.size() > maxAnnotationPatches)
-        areas = { m_annotationDirty.boundingRect() };
-    m_annotationDirty = QRegion();
+    for (const QRectF& changed : qAsConst(m_annotationDirty))
+        areas += annotationArea(changed);
+    m_annotationDirty.clear();
+    if (areas.isEmpty())
+        return;
+    QVector<QRect> patches(areas.begin(), areas.end());
+    if (patches.size() > maxAnnotationPatches)
+        patches = { areas.boundingRect() };
     QPainter layer(&m_annotationLayer);
     layer.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& area : qAsConst(areas)) {
+    for (const QRect& area : qAsConst(patches)) {
         // Elements replace their painter's clip, so each area is drawn apart and copied in.
         QImage patch(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         patch.setDevicePixelRatio(ratio);
@@ -805,6 +816,51 @@ void IBoard::refreshAnnotationLayer()
         paintAnnotations(&patch, area);
         layer.drawImage(area.topLeft(), patch);
     }
+}
+
+bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
+{
+    const QTransform& before = m_annotationTransform;
+    const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+    if (view.type() > QTransform::TxRotate || !same(view.m11(), before.m11()) || !same(view.m12(), before.m12())
+        || !same(view.m21(), before.m21()) || !same(view.m22(), before.m22()))
+        return false;
+    const qreal ratio = m_annotationLayer.devicePixelRatioF();
+    const double dx = (view.dx() - before.dx()) * ratio;
+    const double dy = (view.dy() - before.dy()) * ratio;
+    const int sx = qRound(dx);
+    const int sy = qRound(dy);
+    if (!same(dx, sx) || !same(dy, sy))
+        return false;
+
+    const int w = m_annotationLayer.width();
+    const int h = m_annotationLayer.height();
+    if (std::abs(sx) >= w || std::abs(sy) >= h)
+        return false;
+    // Rows in the order that never overwrites one still to be read.
+    const int bytes = (w - std::abs(sx)) * 4;
+    const int from = sx < 0 ? -sx : 0;
+    const int to = sx > 0 ? sx : 0;
+    for (int i = 0; i < h - std::abs(sy); ++i) {
+        const int row = sy > 0 ? h - 1 - i : i;
+        auto* target = reinterpret_cast<quint32*>(m_annotationLayer.scanLine(row));
+        const auto* source = reinterpret_cast<const quint32*>(m_annotationLayer.constScanLine(row - sy));
+        std::memmove(target + to, source + from, size_t(bytes));
+        std::fill(target, target + to, 0u);
+        std::fill(target + to + (w - std::abs(sx)), target + w, 0u);
+    }
+    for (int i = 0; i < std::abs(sy); ++i) {
+        const int row = sy > 0 ? i : h - 1 - i;
+        auto* line = reinterpret_cast<quint32*>(m_annotationLayer.scanLine(row));
+        std::fill(line, line + w, 0u);
+    }
+
+    const QPoint shift(qRound(sx / ratio), qRound(sy / ratio));
+    const QRect all = viewport()->rect();
+    *uncovered += QRegion(all).subtracted(QRegion(all.translated(shift)));
+    m_annotationBounds = m_annotationBounds.translated(shift) & all;
+    m_annotationTransform = view;
+    return true;
 }
 
 void IBoard::paintAnnotations(QImage* target, const QRect& area)

@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
+#include <QVector>
 
 class IBoardState;
 class IElement;
@@ -167,6 +168,11 @@ private:
     // Top-level path elements, which the annotation layer draws.
     static bool isLayered(const QGraphicsItem* item);
     void refreshAnnotationLayer();
+    // Follows a view that only moved by whole pixels by shifting the layer; the strips it
+    // uncovers join the areas to redraw. False when the view changed otherwise.
+    bool scrollAnnotationLayer(const QTransform& view, QRegion* uncovered);
+    // The viewport area a scene rectangle of the layer covers, antialiased edges included.
+    QRect annotationArea(const QRectF& sceneRect) const;
     // Paints the layered elements under the viewport rectangle into the image, whose origin is
     // that rectangle's top-left.
     void paintAnnotations(QImage* target, const QRect& area);
@@ -206,8 +212,8 @@ private:
     bool m_annotationLayerValid;
     QGraphicsScene* m_annotationScene;
     QTransform m_annotationTransform;
-    // Viewport areas to redraw, and the area that holds anything drawn.
-    QRegion m_annotationDirty;
+    // Scene areas to redraw, and the viewport area that holds anything drawn.
+    QVector<QRectF> m_annotationDirty;
     QRect m_annotationBounds;
     QRect m_exposedRect;
 };
