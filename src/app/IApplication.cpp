@@ -21,22 +21,13 @@ IApplication::IApplication(const QString& appId, int& argc, char** argv)
 
 int IApplication::run()
 {
-    if (!mainWindow) {
-        const QRect screen = primaryScreen()->geometry();
-        const UiScale scale = computeUiScale(screen.width(), screen.height());
-        applyUiScale(scale);
-        qDebug().noquote() << "auto adjsize: " << scale.x << scale.y << scale.uniform << screen.width()
-                           << screen.height();
+    startMainWindow();
 
-        mainWindow = new MainFrame(this, nullptr);
-        IBoardService::instance()->setApplication(this);
-        IBoardService::instance()->init();
-        IConfigureService::instance()->setApplication(this);
-        mainWindow->initialize();
+    if (currentCamera.id != -1 && !mainWindow->startAbandoned()) {
+        const int result = exec();
+        if (!mainWindow->startAbandoned())
+            return result;
     }
-
-    if (currentCamera.id != -1)
-        return exec();
 
     qDebug() << "not find device quit app.";
     QElapsedTimer waited;
@@ -44,6 +35,28 @@ int IApplication::run()
     while (waited.elapsed() < 2000)
         processEvents(QEventLoop::AllEvents, 100);
     return 0;
+}
+
+void IApplication::startMainWindow()
+{
+    if (mainWindow)
+        return;
+    const QRect screen = primaryScreen()->geometry();
+    const UiScale scale = computeUiScale(screen.width(), screen.height());
+    applyUiScale(scale);
+    qDebug().noquote() << "auto adjsize: " << scale.x << scale.y << scale.uniform << screen.width() << screen.height();
+
+    mainWindow = new MainFrame(this, nullptr);
+    IBoardService::instance()->setApplication(this);
+    IBoardService::instance()->init();
+    IConfigureService::instance()->setApplication(this);
+    mainWindow->initialize();
+}
+
+void IApplication::destroyMainWindow()
+{
+    delete mainWindow;
+    mainWindow = nullptr;
 }
 
 bool IApplication::notify(QObject* receiver, QEvent* event)

@@ -14,9 +14,13 @@ class IApplication : public ISingleApplication
 public:
     IApplication(const QString& appId, int& argc, char** argv);
 
-    // Builds and starts the main window, then runs the event loop; without a camera it returns
-    // 0 after two seconds of event processing instead.
+    // Builds and starts the main window, then runs the event loop; without a camera, or when the
+    // main window gave its start up, it returns 0 after two seconds of event processing instead.
     int run();
+    // The start of run without the loop: UI scale, main window, services, camera start. Once.
+    void startMainWindow();
+    // Deletes the main window; main calls it after run, while the application object exists.
+    void destroyMainWindow();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -21,6 +21,9 @@ int main(int argc, char** argv)
     preloadOcrEngineLibrary();
 
     const int result = app.run();
+    // Widgets go while the application object still exists: the main window, then the widget
+    // single instances.
+    app.destroyMainWindow();
     IInstanceTeardown::releaseAll();
     return result;
 }

@@ -30,12 +30,22 @@ bool looksUnfilled(const CameraParameterSet& set)
         && set.saturation.currentValue == zero;
 }
 
+// The facade a test program installed in place of the built-in one.
+ICamera* installedCamera = nullptr;
+
 } // namespace
 
 ICamera* ICamera::instance()
 {
+    if (installedCamera)
+        return installedCamera;
     static ICamera camera;
     return &camera;
+}
+
+void ICamera::setInstance(ICamera* camera)
+{
+    installedCamera = camera;
 }
 
 ICamera::ICamera(QObject* parent)

@@ -33,6 +33,10 @@ public:
     static constexpr int probeDeadlineMs = 5000;
 
     static ICamera* instance();
+    // Makes `camera` the facade that instance() returns (null: the built-in one again), so that
+    // a test program can run the whole application over a simulated camera. The caller keeps
+    // ownership; install it before anything asks for the facade.
+    static void setInstance(ICamera* camera);
 
     explicit ICamera(QObject* parent = nullptr);
     // Cameras listed under `sysfsRoot` and queried through `devices`; threads made by the

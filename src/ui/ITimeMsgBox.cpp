@@ -32,6 +32,8 @@ ITimeMsgBox::ITimeMsgBox(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     // Window managers focus new windows; the notice must leave the focus where the user works.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A notice still fading when the main window closes must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     initUi();
 }
 

@@ -1,32 +1,122 @@
 #pragma once
 
+#include "capture/CaptureMode.h"
+#include "capture/OperateType.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class IApplication;
 class IBoard;
 class IBoardToolBar;
+class ICameraFrame;
 class ICameraToolBar;
+class ICaptureFrame;
+class ICaptureModeFrame;
+class IColorFrame;
+class IEraseFrame;
+class IFigureFrame;
+class IFocusFrame;
+class IImageTansformThread;
+class IImgListWidget;
+class IMagnifierFrame;
 class IMainTitleWidget;
+class IOcrFrame;
+class IParameterFrame;
+class IPixRateFrame;
 class ISettingFrame;
+class IThicknessFrame;
+class ITimelapseFrame;
+class ITimerCaptureFrame;
+class ITransparentFrame;
+class IVideoRecordFrame;
+class QTimer;
 
-// The program's one top-level window.
+// The program's one top-level window: the board covers it, the title bar, picture list and both
+// toolbars lie over its edges. It builds every panel hidden, shows itself maximised once the
+// camera first reports that it runs, and on closing saves the settings and stops every worker.
 class MainFrame : public QWidget
 {
     Q_OBJECT
 public:
+    // How long the hidden window waits for the camera's first report before giving up.
+    static constexpr int cameraStartWaitMs = 10000;
+
     MainFrame(IApplication* app, QWidget* parent);
 
+    // Lays out the board area, adds the first slide and the camera picture, starts the camera.
     virtual void initialize();
+    virtual void takePhoto(int effect);
 
-    // Public: the services take it as their board.
+    // True once the start was given up: the camera failed, or never reported, before the window
+    // was ever shown. The program then ends as it does without a camera.
+    bool startAbandoned() const;
+
+public Q_SLOTS:
+    virtual void slHideSecondWidget();
+    virtual void slBoardToolBarClick(bool checked, QVariant id);
+    virtual void slCameratoolbarClick(bool checked, QVariant id);
+    virtual void slCaputerImage(QImage image, QString path);
+
+public:
+    void onCaptureModeChanged(CaptureMode mode);
+    void onTimelapseCommand(OperateType op);
+    // 0 the camera runs, 1 no device or stream lost, 2 a resolution change failed.
+    void onCameraError(int code);
+    void onResolutionChangedByOtherApp(QSize size);
+    void onFullScreen(bool full);
+
+    // Public: the services, the panels and the title bar reach them.
+    bool firstCameraStart;
     IBoard* board;
     IApplication* app;
-    // Public: the title bar, the board service and the pop-up panels reach these.
+    bool autoEdge;
+    bool timelapsePending;
+    Qt::WindowStates savedWindowState;
     IMainTitleWidget* titleWidget;
+    IImgListWidget* imgListWidget;
     IBoardToolBar* boardToolBar;
     ICameraToolBar* cameraToolBar;
+    IOcrFrame* ocrFrame;
+    IFocusFrame* focusFrame;
+    IEraseFrame* eraseFrame;
+    IColorFrame* colorFrame;
+    ICameraFrame* cameraFrame;
+    IFigureFrame* figureFrame;
     ISettingFrame* settingFrame;
+    ICaptureFrame* captureFrame;
+    IPixRateFrame* pixRateFrame;
+    ITimelapseFrame* timelapseFrame;
+    IMagnifierFrame* magnifierFrame;
+    IParameterFrame* parameterFrame;
+    IThicknessFrame* thicknessFrame;
+    ITransparentFrame* transparentFrame;
+    IVideoRecordFrame* videoRecordFrame;
+    ICaptureModeFrame* captureModeFrame;
+    ITimerCaptureFrame* timerCaptureFrame;
+    IImageTansformThread* imageThread;
+    // Runs from the camera's start to its first report.
+    QTimer* cameraStartTimer;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
+
     virtual void createBoard();
+    virtual void createWidgets();
+    virtual void startCamera();
+    virtual void saveCapture(const QImage& picture);
+
+private:
+    // The no-device box; a start that never got as far as showing the window then ends.
+    void reportNoDevice();
+    void onCameraStartTimeout();
+    void abandonStart();
+    // Ends the photo-saving thread, the recorder link and the camera.
+    void stopWorkers();
+    void showNoDeviceBox();
+
+    bool abandoned;
 };

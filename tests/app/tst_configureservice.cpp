@@ -4,6 +4,7 @@
 #include "app/LogMessageHandler.h"
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
+#include "ui/IMsgBox.h"
 #include "ui/MainFrame.h"
 
 #include <QFile>
@@ -304,7 +305,14 @@ void ConfigureServiceTest::servicesFollowTheMainWindow()
     service->setCameraResolution(QSize(800, 600)); // no board yet: variable and file only
     QCOMPARE(cameraResolution, QSize(800, 600));
 
-    QCOMPARE(app->run(), 0); // no camera: returns after its grace period
+    // No camera: the no-device box (closed here as the user would), then the grace period.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<IMsgBox*>(QApplication::activeModalWidget()))
+            box->close();
+    });
+    closer.start(10);
+    QCOMPARE(app->run(), 0);
     MainFrame* window = app->mainFrame();
     QVERIFY(window);
     QCOMPARE(service->application(), app);

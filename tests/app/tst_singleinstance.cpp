@@ -6,7 +6,6 @@
 namespace {
 
 const QString peerPath = QStringLiteral(LUMIDRA_BINARY_DIR "/tests/app/singleinstance_peer");
-const QString programPath = QStringLiteral(LUMIDRA_BINARY_DIR "/lumidra");
 
 bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs = 10000)
 {
@@ -35,8 +34,6 @@ private Q_SLOTS:
     void secondProcessMessagesFirstAndLeaves();
     void oversizedMessageIsRefused();
     void killedOwnerFreesTheGuard();
-    void programLeavesWithOneWhenAnotherRuns();
-    void programWithoutCameraExitsCleanly();
 };
 
 void SingleInstanceTest::secondProcessMessagesFirstAndLeaves()
@@ -92,43 +89,6 @@ void SingleInstanceTest::killedOwnerFreesTheGuard()
 
     next.kill();
     next.waitForFinished();
-}
-
-void SingleInstanceTest::programLeavesWithOneWhenAnotherRuns()
-{
-    // The first program runs for two seconds without a camera, long enough for a second start.
-    QProcess first;
-    first.start(programPath, QStringList());
-    QVERIFY(first.waitForStarted());
-    const QString serverSocket = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/Lumidra.socket";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(serverSocket), 5000);
-
-    QProcess second;
-    second.start(programPath, QStringList());
-    QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 1);
-
-    QVERIFY(first.waitForFinished(20000));
-    QCOMPARE(first.exitCode(), 0);
-}
-
-void SingleInstanceTest::programWithoutCameraExitsCleanly()
-{
-    QProcess program;
-    program.start(programPath, QStringList());
-    QVERIFY(program.waitForFinished(20000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-
-    const QString logFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/lumidra/other/";
-    QFile log(logFolder + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".txt");
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    QVERIFY(text.contains("Debug: File:() Line:(0) not find device quit app. ("));
-    QVERIFY(text.contains("current software version: V1.0.20623_2020.10.27"));
-    QVERIFY(text.contains("load OCR engine library"));
-    QVERIFY(QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/lumidra/photo").exists());
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

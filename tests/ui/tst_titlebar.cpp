@@ -273,6 +273,7 @@ void TitleBarTest::buttonsDoNothingWithoutTheirTarget()
 
     // A main window that has no settings dialog yet: Settings does nothing.
     MainFrame frame(testApp(), nullptr);
+    frame.settingFrame = nullptr;
     testApp()->frame = &frame;
     buttonWithId(&bar, TitleBarButton::Settings)->click();
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(nullptr));

@@ -10,6 +10,7 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QLayout>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
@@ -65,6 +66,9 @@ void TitleBarWindowTest::init()
     frame = new MainFrame(testApp(), nullptr);
     testApp()->frame = frame;
     frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // The window's own bars would hold it at their minimum size; the test moves a small window.
+    frame->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    frame->setMinimumSize(0, 0);
     title = new IMainTitleWidget(testApp(), frame);
     title->setGeometry(0, 0, 800, title->height());
 

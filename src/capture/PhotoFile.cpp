@@ -1,0 +1,47 @@
+#include "capture/PhotoFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace {
+
+// Far more pictures than one second can bring; bounds the search on a folder that misbehaves.
+constexpr int maxNameSuffix = 10000;
+
+} // namespace
+
+QString writePhotoFile(
+    const QImage& image, const QString& folder, const QString& format, const QDateTime& time, int quality)
+{
+    if (image.isNull()) {
+        qDebug() << "photo not written: empty picture";
+        return QString();
+    }
+    const QString stem = folder + time.toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString extension = format.isEmpty() ? QString() : QStringLiteral(".") + format;
+    for (int n = 0; n < maxNameSuffix; ++n) {
+        const QString path = stem + (n == 0 ? QString() : QStringLiteral("_%1").arg(n)) + extension;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            qDebug().noquote() << "photo not written:" << path << file.errorString();
+            return QString();
+        }
+        QImageWriter writer(&file, format.toLatin1());
+        writer.setQuality(quality);
+        const bool written = writer.write(image) && file.flush();
+        const QString error = written ? QString() : writer.errorString() + QStringLiteral(" ") + file.errorString();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            qDebug().noquote() << "photo not written:" << path << error;
+            file.remove();
+            return QString();
+        }
+        return path;
+    }
+    qDebug().noquote() << "photo not written: no free name for" << stem + extension;
+    return QString();
+}

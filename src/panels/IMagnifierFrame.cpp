@@ -1,0 +1,55 @@
+#include "panels/IMagnifierFrame.h"
+
+#include "app/IApplication.h"
+#include "app/SettingsVariables.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+IMagnifierFrame::IMagnifierFrame(IApplication* app, QWidget* parent)
+    : ICustomWidget(tr("Magnifier"), true, parent)
+    , picture(nullptr)
+    , app(app)
+{
+    initUi();
+    setMovable(true);
+    setRoundedBackground(true);
+    connect(this, &ICustomWidget::sgClose, this, [this] { showFrame(false); });
+}
+
+void IMagnifierFrame::initUi()
+{
+    picture = new QLabel;
+    picture->setStyleSheet(QStringLiteral("color:white;background-color:transparent;"));
+    picture->setFixedSize(500, 300);
+    auto* layout = new QVBoxLayout(this);
+    const int margin = static_cast<int>(10 * uiScale);
+    layout->setContentsMargins(margin, static_cast<int>(10 * uiScale + 30 * uiScaleY), margin, margin);
+    layout->addWidget(picture, 0, Qt::AlignCenter);
+    adjustSize();
+}
+
+void IMagnifierFrame::showFrame(const bool& show)
+{
+    if (show) {
+        const int parentWidth = parentWidget() ? parentWidget()->width() : 0;
+        move(parentWidth - width(), static_cast<int>(100 * uiScale));
+        if (!following && app)
+            following = connect(app, &IApplication::sgGMouseMoveEvent, this, &IMagnifierFrame::magnifyAt);
+    } else if (following) {
+        disconnect(following);
+        following = QMetaObject::Connection();
+    }
+    setVisible(show);
+}
+
+void IMagnifierFrame::magnifyAt(const QPoint& globalPos)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPixmap grab = screen->grabWindow(0, globalPos.x() - 125, globalPos.y() - 75, 250, 150);
+    picture->setPixmap(grab.scaled(500, 300, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}

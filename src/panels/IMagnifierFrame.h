@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/ICustomWidget.h"
+
+#include <QMetaObject>
+
+class IApplication;
+class QLabel;
+
+// The magnifier: while shown it follows every mouse move of the program and shows the screen
+// around the pointer at twice its size.
+class IMagnifierFrame : public ICustomWidget
+{
+    Q_OBJECT
+public:
+    IMagnifierFrame(IApplication* app, QWidget* parent);
+
+    // true places the window and starts following the mouse; false stops following and hides.
+    virtual void showFrame(const bool& show);
+    virtual void magnifyAt(const QPoint& globalPos);
+
+protected:
+    virtual void initUi();
+
+    QLabel* picture;
+    IApplication* app;
+    QMetaObject::Connection following;
+};

@@ -1,0 +1,85 @@
+#include "ui/PopupGeometry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString programPath = QStringLiteral(LUMIDRA_BINARY_DIR "/lumidra");
+
+// Runs a command-line tool of the X server and returns what it printed.
+QString tool(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QRect windowGeometry(const QString& windowId)
+{
+    const QString info = tool("xwininfo", { "-id", windowId });
+    const auto number = [&info](const QString& label) {
+        const QRegularExpression pattern(label + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+} // namespace
+
+class NoCameraTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void boxOnTopThenTheProgramEndsWithZero();
+};
+
+void NoCameraTest::boxOnTopThenTheProgramEndsWithZero()
+{
+    QProcess program;
+    program.start(programPath, QStringList());
+    QVERIFY(program.waitForStarted());
+
+    // The no-device box is the program's one visible window.
+    const QStringList windows
+        = tool("xdotool", { "search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()) }, 30000)
+              .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(windows.size(), 1);
+    const QString box = windows.first();
+    const QString state = tool("xprop", { "-id", box, "_NET_WM_STATE" });
+    QVERIFY2(state.contains("_NET_WM_STATE_ABOVE"), qPrintable(state));
+
+    // While it waits for the user, a second start leaves at once.
+    QProcess second;
+    second.start(programPath, QStringList());
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    const QRect geometry = windowGeometry(box);
+    const QPoint closeBox = geometry.topLeft() + closeBoxRect(geometry.width(), 1.0, 1.0, 1.0).center().toPoint();
+    tool("xdotool", { "mousemove", QString::number(closeBox.x()), QString::number(closeBox.y()), "click", "1" });
+
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QString logFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/lumidra/other/";
+    QFile log(logFolder + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".txt");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.contains("Debug: File:() Line:(0) not find device quit app. ("));
+    QVERIFY(text.contains("current software version: V1.0.20623_2020.10.27"));
+    QVERIFY(text.contains("load OCR engine library"));
+    QVERIFY(QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/lumidra/photo").exists());
+}
+
+QTEST_GUILESS_MAIN(NoCameraTest)
+#include "tst_nocamera.moc"

@@ -1,0 +1,95 @@
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+const QString peerPath = QStringLiteral(LUMIDRA_BINARY_DIR "/tests/ui/mainwindow_peer");
+
+// Runs a command-line tool of the X server and returns what it printed.
+QString tool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        qWarning() << program << arguments << process.readAllStandardError();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The window's outer geometry on the screen, as xwininfo reports it.
+QRect windowGeometry(const QString& windowId)
+{
+    const QString info = tool("xwininfo", { "-id", windowId });
+    const auto number = [&info](const QString& label) {
+        const QRegularExpression pattern(label + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void opensMaximisedAndClosesThroughItsCloseButton();
+};
+
+void MainWindowTest::opensMaximisedAndClosesThroughItsCloseButton()
+{
+    QProcess peer;
+    peer.start(peerPath, QStringList());
+    QVERIFY(peer.waitForStarted());
+
+    QByteArray line;
+    QDeadlineTimer deadline(30000);
+    while (!line.startsWith("shown ") && !deadline.hasExpired()) {
+        if (!peer.canReadLine() && !peer.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        if (peer.canReadLine())
+            line = peer.readLine().trimmed();
+    }
+    const QList<QByteArray> fields = line.split(' ');
+    QVERIFY2(fields.size() == 4, line.constData());
+    const QString windowId = QString::fromLatin1(fields.at(1));
+    const QPoint closeButton(fields.at(2).toInt(), fields.at(3).toInt());
+
+    // Maximised on the whole 1920x1080 screen (the window manager shows no panel), frameless.
+    QCOMPARE(windowGeometry(windowId), QRect(0, 0, 1920, 1080));
+    const QString state = tool("xprop", { "-id", windowId, "_NET_WM_STATE" });
+    QVERIFY2(state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ"),
+        qPrintable(state));
+    const QString frame = tool("xprop", { "-id", windowId, "_NET_FRAME_EXTENTS" });
+    QVERIFY2(frame.contains("= 0, 0, 0, 0"), qPrintable(frame));
+    QVERIFY2(closeButton.x() > 1840 && closeButton.y() < 40, line.constData());
+
+    tool("xdotool", { "mousemove", QString::number(closeButton.x()), QString::number(closeButton.y()), "click", "1" });
+    QVERIFY(peer.waitForFinished(30000));
+    QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(peer.exitCode(), 0);
+
+    QSettings settings(
+        qEnvironmentVariable("XDG_DATA_HOME") + "/mainwindow_peer/ini/application.ini", QSettings::IniFormat);
+    QStringList keys = settings.allKeys();
+    keys.sort();
+    const QStringList expected { "cameraresolution/height", "cameraresolution/width", "erase/size", "format/photo",
+        "format/video", "lang/langid", "other/exposure", "other/filedialog", "other/focus", "other/freecapture_h",
+        "other/freecapture_w", "other/freecapture_x", "other/freecapture_y", "path/photo", "path/video", "pencil/color",
+        "pencil/thickness", "pencil/transparent" };
+    QCOMPARE(keys, expected);
+
+    // It ended through its window, not as a program without a camera does.
+    QDir logs(qEnvironmentVariable("XDG_DATA_HOME") + "/mainwindow_peer/other");
+    const QStringList logFiles = logs.entryList({ "log_*.txt" }, QDir::Files);
+    QVERIFY(!logFiles.isEmpty());
+    for (const QString& name : logFiles) {
+        QFile log(logs.filePath(name));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(!log.readAll().contains("not find device quit app."));
+    }
+}
+
+QTEST_GUILESS_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
