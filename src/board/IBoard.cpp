@@ -28,7 +28,6 @@
 #include <QVector>
 #include <QWheelEvent>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -837,7 +836,8 @@ bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
     const int h = m_annotationLayer.height();
     if (std::abs(sx) >= w || std::abs(sy) >= h)
         return false;
-    // Rows in the order that never overwrites one still to be read.
+    // Rows in the order that never overwrites one still to be read; the strips left over are
+    // drawn anew by the caller.
     const int bytes = (w - std::abs(sx)) * 4;
     const int from = sx < 0 ? -sx : 0;
     const int to = sx > 0 ? sx : 0;
@@ -846,13 +846,6 @@ bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
         auto* target = reinterpret_cast<quint32*>(m_annotationLayer.scanLine(row));
         const auto* source = reinterpret_cast<const quint32*>(m_annotationLayer.constScanLine(row - sy));
         std::memmove(target + to, source + from, size_t(bytes));
-        std::fill(target, target + to, 0u);
-        std::fill(target + to + (w - std::abs(sx)), target + w, 0u);
-    }
-    for (int i = 0; i < std::abs(sy); ++i) {
-        const int row = sy > 0 ? i : h - 1 - i;
-        auto* line = reinterpret_cast<quint32*>(m_annotationLayer.scanLine(row));
-        std::fill(line, line + w, 0u);
     }
 
     const QPoint shift(qRound(sx / ratio), qRound(sy / ratio));

@@ -1,7 +1,7 @@
 #include "BoardFixture.h"
+#include "PathStrokes.h"
 #include "TestElements.h"
 
-#include "board/DrawingUtilities.h"
 #include "board/IBoardState.h"
 #include "board/IDeviceEvent.h"
 #include "board/IModeManager.h"
@@ -34,27 +34,9 @@ private:
     bool* m_destroyed;
 };
 
-// Fills the stroke as the pencil does: ink, width, and the widened area of its segments as the
-// visible region.
-IPencilPathElement* strokeThrough(IPencilPathElement* element, const QVector<QPointF>& points, int width)
-{
-    element->setColor(ink);
-    element->setAlpha(255);
-    element->setWidth(width);
-    QRegion region;
-    QPointF last = points.first();
-    for (const QPointF& p : points) {
-        region += QRegion(capsulePolygon(QLineF(last, p), width + 10.0).toPolygon(), Qt::OddEvenFill);
-        last = p;
-    }
-    element->setRegion(region);
-    element->buildPath(points);
-    return element;
-}
-
 IPencilPathElement* addLine(ISlide* slide, double y, IPencilPathElement* element = new IPencilPathElement)
 {
-    strokeThrough(element, { { 330, y }, { 480, y }, { 630, y } }, 10);
+    strokeThrough(element, { { 330, y }, { 480, y }, { 630, y } }, 10, ink);
     slide->addElement(element, false);
     return element;
 }
