@@ -5,7 +5,9 @@
 #include "board/IBoard.h"
 #include "board/IBoardService.h"
 #include "board/IBoardState.h"
+#include "board/IDeviceEvent.h"
 #include "board/IElementFrame.h"
+#include "board/IModeManager.h"
 #include "board/IPixmapItem.h"
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <malloc.h>
 
 using ServiceCall = std::function<void(IBoardService*)>;
 Q_DECLARE_METATYPE(ServiceCall)
@@ -78,6 +81,7 @@ private Q_SLOTS:
     void inkAndEraserSettings();
     void clearing_data();
     void clearing();
+    void drawAndClearCyclesKeepMemoryFlat();
 
 private:
     // A press anywhere in the program, as the application's event hook sees it.
@@ -362,6 +366,47 @@ void BoardServiceTest::clearing()
         if (!left.contains(names.at(i)) && !freed.contains(names.at(i)))
             destroyTestElement(elements[i]);
     }
+    board->gotoSlide(slide);
+    board->deleteSlide(page);
+    delete page;
+}
+
+void BoardServiceTest::drawAndClearCyclesKeepMemoryFlat()
+{
+    auto* page = new ISlide(nullptr);
+    board->appendSlide(page, true);
+    service->pencilMode(QColor(200, 30, 30), 6, 255, 0);
+    IModeManager* tools = board->modeManager();
+    const QMouseEvent source(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const auto event = [&](double x, double y) { return IDeviceEvent(QPointF(x, y), &source, 175); };
+    // Three strokes of 60 segments drawn with the pencil, then the toolbar's Clear.
+    const auto cycle = [&] {
+        for (int s = 0; s < 3; ++s) {
+            IDeviceEvent press = event(50, 40 + 30 * s);
+            tools->press(&press);
+            for (int i = 1; i <= 60; ++i) {
+                IDeviceEvent move = event(50 + 4 * i, 40 + 30 * s + i % 7);
+                tools->move(&move);
+            }
+            IDeviceEvent release = event(300, 40 + 30 * s);
+            tools->release(&release);
+        }
+        const int drawn = page->elements().size();
+        service->clearPathAndText();
+        return drawn == 3 && page->elements().isEmpty();
+    };
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(cycle());
+
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(cycle());
+    const size_t after = mallinfo2().uordblks;
+
+    // 300 strokes kept would hold well over a megabyte.
+    QVERIFY2(after < before + 256 * 1024,
+        qPrintable(QStringLiteral("%1 bytes more in use").arg(qint64(after) - qint64(before))));
+
     board->gotoSlide(slide);
     board->deleteSlide(page);
     delete page;
