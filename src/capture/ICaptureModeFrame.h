@@ -3,10 +3,13 @@
 #include "capture/CaptureMode.h"
 #include "ui/ICustomWidget.h"
 
-class IApplication;
+#include <QVariant>
 
-// The capture-mode pop-up above the camera toolbar's Photo-mode button; Snap acts by the mode
-// chosen here last.
+class IApplication;
+class QRadioButton;
+
+// The capture-mode pop-up above the camera toolbar's Photo-mode button: one radio button per
+// mode. Snap acts by the mode chosen here last; picking a mode leaves the panel open.
 class ICaptureModeFrame : public ICustomWidget
 {
     Q_OBJECT
@@ -21,7 +24,14 @@ Q_SIGNALS:
     // The user picked a mode, also the current one again.
     void sgButtonClick(CaptureMode mode);
 
+public Q_SLOTS:
+    // Reached by every radio button's click.
+    virtual void slButtonClick();
+
 protected:
+    virtual void initUi();
+    virtual QRadioButton* createRadioButton(const QVariant& flag, const QString& text);
+
     IApplication* app;
     CaptureMode mode;
 };

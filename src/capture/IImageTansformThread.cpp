@@ -7,6 +7,10 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
+#include <cmath>
 
 IImageTansformThread::IImageTansformThread(IApplication* app, QObject* parent)
     : QThread(parent)
@@ -48,6 +52,56 @@ void IImageTansformThread::run()
     }
 }
 
+double uprightTurn(double outlineAngle)
+{
+    // The detector gives the tilt in (0, 90]: a sheet tilted a little the other way comes as
+    // nearly 90. The smallest equivalent turn keeps documents upright.
+    double turn = std::fmod(outlineAngle, 90.0);
+    if (turn > 45.0)
+        turn -= 90.0;
+    else if (turn <= -45.0)
+        turn += 90.0;
+    return turn;
+}
+
+QImage composePhoto(const ImageTask& task)
+{
+    QImage result(task.image.size(), QImage::Format_ARGB32);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(0, 0, task.image);
+        painter.drawImage(0, 0, task.boardImage);
+    }
+
+    // An outline without its four corners (none detected yet) is no outline.
+    if (task.outlineAngle != -1.0 && task.outline.size() == 4) {
+        const QPolygonF polygon(
+            QVector<QPointF> { task.outline[0], task.outline[1], task.outline[3], task.outline[2] });
+        QPainterPath clip;
+        clip.addPolygon(polygon);
+        clip.setFillRule(Qt::OddEvenFill);
+        QImage clipped(result.size(), QImage::Format_ARGB32);
+        clipped.fill(Qt::transparent);
+        {
+            QPainter painter(&clipped);
+            painter.setClipPath(clip, Qt::ReplaceClip);
+            painter.drawImage(0, 0, result);
+        }
+        const QRectF bounds = polygon.boundingRect();
+        const QRect cut(qRound(bounds.x()), qRound(bounds.y()), qRound(bounds.width()), qRound(bounds.height()));
+        result = clipped.copy(cut);
+        const double turn = uprightTurn(task.outlineAngle);
+        if (turn != 0.0)
+            result = result.transformed(QTransform().rotate(turn), Qt::FastTransformation);
+    }
+
+    if (task.rotation % 360 != 0)
+        result = result.transformed(QTransform().rotate(task.rotation), Qt::FastTransformation);
+    return result;
+}
+
 void IImageTansformThread::processTask()
 {
     QueuedTask head;
@@ -59,23 +113,19 @@ void IImageTansformThread::processTask()
     }
 
     const ImageTask& task = head.task;
-    QImage canvas(task.image.size(), QImage::Format_ARGB32);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawImage(0, 0, task.image);
-        painter.drawImage(0, 0, task.boardImage);
-    }
+    const QImage result = composePhoto(task);
 
     if (task.folder.isEmpty()) {
-        Q_EMIT sgCaptureImage(canvas, QString());
+        Q_EMIT sgCaptureImage(result, QString());
     } else {
+        const QDateTime now = QDateTime::currentDateTime();
         const int quality = head.format == QLatin1String("jpeg") ? 100 : -1;
-        const QString path = writePhotoFile(canvas, task.folder, head.format, QDateTime::currentDateTime(), quality);
+        const QString path = writePhotoFile(result, task.folder, head.format, now, quality);
         // Only a written file is announced: the gallery must never list a photo that is not there.
-        if (!path.isEmpty())
-            Q_EMIT sgCaptureImage(canvas.scaled(thumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), path);
+        if (path.isEmpty())
+            Q_EMIT sgSaveFailed(photoFileName(task.folder, head.format, now));
+        else
+            Q_EMIT sgCaptureImage(result.scaled(thumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), path);
     }
 
     QMutexLocker locker(&mutex);

@@ -9,6 +9,13 @@
 
 class IApplication;
 
+// The finished photo of a job: the annotations over the picture, cut out along the document
+// outline when it has four corners, turned upright and then as the board view is turned.
+QImage composePhoto(const ImageTask& task);
+// The turn, in degrees, that brings a document whose outline has this angle upright: the
+// equivalent angle of smallest magnitude.
+double uprightTurn(double outlineAngle);
+
 // The photo-saving thread: takes the oldest queued job every 20 ms, lays the annotations over
 // the picture and writes it into the job's folder, then reports a thumbnail and the file's path.
 // A job without a folder (a time-lapse frame) comes back at full size with an empty path.
@@ -25,6 +32,8 @@ public:
 
 Q_SIGNALS:
     void sgCaptureImage(QImage image, QString path);
+    // A photo could not be written (unwritable folder, full disk); nothing was announced for it.
+    void sgSaveFailed(QString path);
 
 protected:
     void run() override;

@@ -1,17 +1,31 @@
 #include "capture/IImgListWidget.h"
 
 #include "app/SettingsVariables.h"
-#include "capture/PhotoFile.h"
+#include "capture/IImgList.h"
+#include "ui/Gradients.h"
+#include "ui/UiMetrics.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QListWidget>
+#include <QDebug>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// Where each row keeps its file's path.
-constexpr int pathRole = Qt::UserRole + 1;
+int scaled(double nominal)
+{
+    return static_cast<int>(nominal * uiScale);
+}
+
+QFont panelFont(int nominal, int weight)
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setWeight(weight);
+    font.setPointSize(static_cast<int>(static_cast<float>(desktopFontFactor()) * nominal * uiScale));
+    return font;
+}
 
 } // namespace
 
@@ -21,40 +35,28 @@ IImgListWidget::IImgListWidget(IApplication* app, QWidget* parent)
     , app(app)
 {
     // The board-area arithmetic of the main window relies on this width.
-    setFixedWidth(static_cast<int>(200 * uiScale));
+    setFixedWidth(scaled(200));
     initUi();
 }
 
-void IImgListWidget::initUi()
+void IImgListWidget::addImageFile(const QString& path)
 {
-    const double s = uiScale;
-    pictureList = new QListWidget;
-    pictureList->setIconSize(QSize(static_cast<int>(139 * s), static_cast<int>(94 * s)));
-    pictureList->setViewMode(QListView::ListMode);
-    pictureList->setStyleSheet(QStringLiteral("QListWidget{border:none;background-color:transparent;color:white;}"));
-
-    auto* layout = new QVBoxLayout(this);
-    const int margin = static_cast<int>(10 * s);
-    layout->setContentsMargins(0, margin, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pictureList);
+    pictureList->addImageFile(path);
 }
 
 bool IImgListWidget::saveImage(const QImage& image)
 {
-    const QString path = writePhotoFile(image, photoPath, photoFormat, QDateTime::currentDateTime());
-    if (path.isEmpty())
-        return false;
-    addImage(image.scaled(pictureList->iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), path);
-    return true;
+    return pictureList->saveImage(image);
 }
 
-void IImgListWidget::addImage(const QImage& thumbnail, const QString& path)
+void IImgListWidget::addImage(const QImage& image, const QString& path)
 {
-    auto* row = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)), QFileInfo(path).fileName());
-    row->setData(pathRole, path);
-    row->setToolTip(path);
-    pictureList->addItem(row);
+    pictureList->addImage(image, path);
+}
+
+QStringList IImgListWidget::selectedFiles(const bool& checkedOnly) const
+{
+    return pictureList->selectedFiles(checkedOnly);
 }
 
 void IImgListWidget::scrollToBottom()
@@ -62,12 +64,84 @@ void IImgListWidget::scrollToBottom()
     pictureList->scrollToBottom();
 }
 
-QStringList IImgListWidget::selectedFiles(const bool& checkedOnly) const
+void IImgListWidget::initUi()
 {
-    QStringList paths;
-    if (checkedOnly)
-        return paths;
-    for (int i = 0; i < pictureList->count(); ++i)
-        paths.append(pictureList->item(i)->data(pathRole).toString());
-    return paths;
+    auto* title = new QLabel(tr("Gallery"));
+    title->setStyleSheet(QStringLiteral("color:white;background-color:transparent;"));
+    title->setFont(panelFont(14, QFont::Bold));
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    title->setFixedWidth(width());
+
+    pictureList = new IImgList(nullptr);
+
+    QToolButton* selectAll = createToolButton(
+        tr("Select All"), QStringLiteral(":/root/root/rselectall.svg"), Qt::ToolButtonTextBesideIcon);
+    QToolButton* deselect = createToolButton(
+        tr("Deselect"), QStringLiteral(":/root/root/runselectall.svg"), Qt::ToolButtonTextBesideIcon);
+    QToolButton* import
+        = createToolButton(tr("Import File"), QStringLiteral(":/root/root/radd.svg"), Qt::ToolButtonTextBesideIcon);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, scaled(10), 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title);
+    layout->addSpacing(scaled(10));
+    layout->addWidget(pictureList);
+    layout->addWidget(selectAll);
+    layout->addWidget(deselect);
+    layout->addWidget(import);
+    adjustSize();
+
+    connect(selectAll, &QToolButton::clicked, this, [this] { pictureList->setAllChecked(true); });
+    connect(deselect, &QToolButton::clicked, this, [this] { pictureList->setAllChecked(false); });
+    connect(import, &QToolButton::clicked, this, [this] { importFiles(); });
+}
+
+QToolButton* IImgListWidget::createToolButton(const QString& text, const QString& iconPath, int style)
+{
+    auto* button = new QToolButton;
+    button->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(style));
+    button->setText(text);
+    button->setFont(panelFont(10, QFont::Normal));
+    button->setFixedSize(width(), scaled(40));
+    button->setIconSize(QSize(scaled(30), scaled(30)));
+    button->setIcon(QIcon(iconPath));
+    const int padding = style == Qt::ToolButtonTextBesideIcon ? scaled(25) : 0;
+    button->setStyleSheet(
+        QStringLiteral("QToolButton{border:none;color:white;border:1px solid black;padding-left:%3px;"
+                       "background-color:%1;}QToolButton:hover{background-color:%2;color:rgb(235,120,7);}"
+                       "QToolButton:pressed{background-color:%2;color:rgb(235,120,7);}")
+            .arg(gradientA, gradientB, QString::number(padding)));
+    return button;
+}
+
+QStringList IImgListWidget::chooseImportFiles()
+{
+    // The program's own photos may be ".jpeg" or ".tif" as well.
+    return QFileDialog::getOpenFileNames(
+        nullptr, tr("Import File"), fileDialogDir, QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff *.tif"));
+}
+
+void IImgListWidget::importFiles()
+{
+    const QStringList files = chooseImportFiles();
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files) {
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
+        if (!reader.canRead()) {
+            qDebug() << "image read failed!";
+            continue;
+        }
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            qDebug() << "read Image failed";
+            continue;
+        }
+        saveImage(picture);
+    }
+    const QString& last = files.last();
+    fileDialogDir = last.left(last.lastIndexOf(QLatin1Char('/')) + 1);
+    qDebug() << "import path:" << fileDialogDir;
 }

@@ -12,6 +12,12 @@ constexpr int maxNameSuffix = 10000;
 
 } // namespace
 
+QString photoFileName(const QString& folder, const QString& format, const QDateTime& time)
+{
+    return folder + time.toString(QStringLiteral("yyyyMMddhhmmss"))
+        + (format.isEmpty() ? QString() : QStringLiteral(".") + format);
+}
+
 QString writePhotoFile(
     const QImage& image, const QString& folder, const QString& format, const QDateTime& time, int quality)
 {

@@ -11,3 +11,6 @@
 // empty string when nothing was written; a partly written file is removed.
 QString writePhotoFile(
     const QImage& image, const QString& folder, const QString& format, const QDateTime& time, int quality = -1);
+
+// The name writePhotoFile tries first: `folder`, the time stamp and the extension.
+QString photoFileName(const QString& folder, const QString& format, const QDateTime& time);

@@ -19,6 +19,7 @@
 #include "capture/ITimelapseFrame.h"
 #include "capture/ITimerCaptureFrame.h"
 #include "capture/IVideoRecordFrame.h"
+#include "capture/ImageTask.h"
 #include "ocr/IOcrFrame.h"
 #include "panels/ICameraFrame.h"
 #include "panels/IColorFrame.h"
@@ -38,12 +39,14 @@
 #include "ui/IMsgBox.h"
 #include "ui/ITimeMsgBox.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -238,6 +241,7 @@ void MainFrame::startCamera()
 
     imageThread = new IImageTansformThread(app, this);
     connect(imageThread, &IImageTansformThread::sgCaptureImage, this, &MainFrame::slCaputerImage);
+    connect(imageThread, &IImageTansformThread::sgSaveFailed, this, &MainFrame::onPhotoSaveFailed);
     imageThread->start(QThread::InheritPriority);
 }
 
@@ -393,15 +397,158 @@ void MainFrame::slHideSecondWidget()
 void MainFrame::slBoardToolBarClick(bool checked, QVariant id)
 {
     Q_UNUSED(checked);
-    Q_UNUSED(id);
     slHideSecondWidget();
+    IBoardService* service = IBoardService::instance();
+    switch (id.toInt()) {
+    case int(BoardToolBarButton::Move):
+        service->selectMode(0);
+        break;
+    case int(BoardToolBarButton::Pencil):
+        service->pencilMode(pencilColor, double(pencilThickness), double(pencilTransparent), 0);
+        break;
+    case int(BoardToolBarButton::Thickness):
+        thicknessFrame->showFrame(true);
+        break;
+    case int(BoardToolBarButton::Color):
+        colorFrame->showFrame(true);
+        break;
+    case int(BoardToolBarButton::Transparency):
+        transparentFrame->showFrame(true);
+        break;
+    case int(BoardToolBarButton::Text):
+        service->textMode(0);
+        break;
+    case int(BoardToolBarButton::Shape):
+        figureFrame->showFrame(true);
+        break;
+    case int(BoardToolBarButton::Eraser):
+        service->eraseMode(100, 0);
+        eraseFrame->showFrame(true);
+        break;
+    case int(BoardToolBarButton::Clear):
+        service->clearPathAndText();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainFrame::slCameratoolbarClick(bool checked, QVariant id)
 {
-    Q_UNUSED(checked);
-    Q_UNUSED(id);
     slHideSecondWidget();
+    switch (id.toInt()) {
+    case int(CameraToolBarButton::FocusExposure):
+        focusFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::Magnifier):
+        magnifierFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::Resolution):
+        pixRateFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::ZoomIn):
+        board->zoomBy(1.1);
+        break;
+    case int(CameraToolBarButton::ZoomOut):
+        board->zoomBy(0.9);
+        break;
+    case int(CameraToolBarButton::Rotate):
+        board->rotateBy(90);
+        break;
+    case int(CameraToolBarButton::Freeze):
+        ICamera::instance()->setPreviewEnabled(!checked);
+        break;
+    case int(CameraToolBarButton::ColorAdjusting):
+        parameterFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::SelfAdapting):
+        board->resetView();
+        break;
+    case int(CameraToolBarButton::AutoEdging):
+        autoEdge = checked;
+        ICamera::instance()->setOutlineDetection(checked);
+        break;
+    case int(CameraToolBarButton::Snap):
+        snap();
+        break;
+    case int(CameraToolBarButton::PhotoMode):
+        captureModeFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::VideoRecording):
+        if (!videoRecordFrame)
+            videoRecordFrame = new IVideoRecordFrame(app, this);
+        cameraToolBar->setButtonEnabled(int(CameraToolBarButton::VideoRecording), false);
+        videoRecordFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::Ocr):
+        ocrFrame->showFrame(true);
+        break;
+    case int(CameraToolBarButton::CameraChooser):
+        cameraFrame->showFrame(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrame::snap()
+{
+    switch (captureModeFrame->captureMode()) {
+    case CAPTURE_MODE_DEFAULT:
+        takePhoto(IMAGE_EFFECT_COLOR);
+        break;
+    case CAPTURE_MODE_SCREEN:
+        // The picture list lists only what it wrote, and tells the user of a failure itself.
+        imgListWidget->saveImage(grab().toImage());
+        break;
+    case CAPTURE_MODE_PARTIAL:
+        if (!captureFrame)
+            captureFrame = new ICaptureFrame(app, this);
+        captureFrame->showFrame(true);
+        break;
+    case CAPTURE_MODE_TIMING:
+        timerCaptureFrame->showFrame(true);
+        break;
+    case CAPTURE_MODE_TIMELAPSE:
+        timelapseFrame->showFrame(true);
+        break;
+    case CAPTURE_MODE_CLIPBOARD:
+        copyDesktopToClipboard();
+        break;
+    case CAPTURE_MODE_BLACK_WHITE:
+        takePhoto(IMAGE_EFFECT_BLACK_WHITE);
+        break;
+    case CAPTURE_MODE_GRAY:
+        takePhoto(IMAGE_EFFECT_GRAY);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrame::copyDesktopToClipboard()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    // Window systems that refuse grabs (Wayland) hand back an empty picture.
+    const QPixmap desktop = screen ? screen->grabWindow(0) : QPixmap();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!desktop.isNull() && clipboard) {
+        clipboard->setPixmap(desktop);
+        if (!clipboard->pixmap().isNull()) {
+            IMsgBox::information(tr("Succeed!"), this);
+            return;
+        }
+    }
+    qDebug() << "desktop not copied to the clipboard";
+    IMsgBox::information(tr("The desktop could not be captured."), this);
+}
+
+void MainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // A held key repeats: one press, one photo.
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        slCameratoolbarClick(true, int(CameraToolBarButton::Snap));
+    QWidget::keyPressEvent(event);
 }
 
 void MainFrame::slCaputerImage(QImage image, QString path)
@@ -414,22 +561,128 @@ void MainFrame::slCaputerImage(QImage image, QString path)
     IFFmpegApi::instance()->addSynthesisImage(image.copy());
 }
 
+void MainFrame::onPhotoSaveFailed(QString path)
+{
+    ITimeMsgBox::instance()->showMessage(tr("The photo could not be saved: %1").arg(path), 2000, screenCentre);
+}
+
 void MainFrame::takePhoto(int effect)
 {
-    Q_UNUSED(effect);
+    ICamera* camera = ICamera::instance();
+    if (wifiCameraMode && cameraResolution.width() > 1920) {
+        // The camera sends its own full-resolution picture later, through sgCaptureImage.
+        if (!camera->takePicture(effect)) {
+            timelapsePending = false;
+            ITimeMsgBox::instance()->showMessage(tr("Saving, please wait!"), 1000, screenCentre);
+        }
+        return;
+    }
+    saveCapture(camera->image(effect));
+}
+
+QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, double s)
+{
+    const QSize fit(static_cast<int>(boardArea.width() - 20 * s), static_cast<int>(boardArea.height() - 20 * s));
+    const QSize shown = picture.scaled(fit, Qt::KeepAspectRatio);
+    if (shown.isEmpty())
+        return QSizeF();
+    return QSizeF(1.0 / (double(shown.width()) / picture.width()), 1.0 / (double(shown.height()) / picture.height()));
 }
 
 void MainFrame::saveCapture(const QImage& picture)
 {
-    Q_UNUSED(picture);
+    // Whatever happens to this picture, the request it answers is over.
+    const bool timelapseFrameWanted = timelapsePending;
+    timelapsePending = false;
+    if (picture.isNull() || !imageThread)
+        return;
+    const QSizeF scale = photoScale(picture.size(), boardAreaSize, uiScale);
+    if (scale.isEmpty()) {
+        qDebug() << "photo dropped: no board area";
+        return;
+    }
+
+    ImageTask task;
+    task.image = picture;
+    task.scaleX = scale.width();
+    task.scaleY = scale.height();
+    task.rotation = board->rotation();
+    if (ISlide* slide = board->currentSlide())
+        task.items = slide->elements();
+    task.folder = timelapseFrameWanted ? QString() : photoPath;
+    task.outlineAngle = -1;
+    if (autoEdge && !timelapseFrameWanted) {
+        const DocumentOutline outline = ICamera::instance()->documentOutline();
+        // Before the first detection there are no corners: no cut-out then.
+        if (outline.corners.size() == 4) {
+            task.outlineAngle = outline.angle;
+            task.outline = outline.corners;
+        }
+    }
+    task.boardImage = board->renderAnnotations(task.scaleX, task.scaleY);
+    imageThread->addTask(task);
 }
 
 void MainFrame::onCaptureModeChanged(CaptureMode mode)
 {
-    Q_UNUSED(mode);
+    if (mode == CAPTURE_MODE_TIMELAPSE || !timelapseFrame->isVisible())
+        return;
+    if (timelapseFrame->isRunning()) {
+        timelapseFrame->stopTimelapse();
+        int seconds = 0;
+        if (!IFFmpegApi::instance()->finishSynthesis(&seconds).isEmpty())
+            ITimeMsgBox::instance()->showMessage(tr("Video is saved."), 1000, screenCentre);
+        enableTimelapseLockedButtons(true);
+    }
+    timelapseFrame->showFrame(false);
+}
+
+void MainFrame::enableTimelapseLockedButtons(bool enabled)
+{
+    cameraToolBar->setButtonEnabled(int(CameraToolBarButton::Resolution), enabled);
+    cameraToolBar->setButtonEnabled(int(CameraToolBarButton::Rotate), enabled);
 }
 
 void MainFrame::onTimelapseCommand(OperateType op)
 {
-    Q_UNUSED(op);
+    switch (op) {
+    case OPERATE_CAPTURE:
+        timelapsePending = true;
+        takePhoto(IMAGE_EFFECT_COLOR);
+        break;
+    case OPERATE_START: {
+        const double s = uiScale;
+        if (wifiCameraMode && cameraResolution.width() > 1920) {
+            pixRateFrame->selectResolution(QSizeF(1920, 1080), false);
+            const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+            ITimeMsgBox::instance()->showMessage(tr("Current resolution: 1920*1080"), 1000,
+                QPoint(static_cast<int>(screenWidth - 460 * s), static_cast<int>(25 * s)));
+        }
+        enableTimelapseLockedButtons(false);
+        timelapseFrame->startTimelapse();
+        QSize size = cameraResolution;
+        if (board->rotation() == 90 || board->rotation() == 270)
+            size.transpose();
+        IFFmpegApi::instance()->startSynthesis(videoPath, size, 30);
+        break;
+    }
+    case OPERATE_STOP: {
+        timelapseFrame->stopTimelapse();
+        ITimeMsgBox::instance()->showMessage(tr("Video is saved."), 1000, screenCentre);
+        int seconds = 0;
+        const QString path = IFFmpegApi::instance()->finishSynthesis(&seconds);
+        if (!path.isEmpty())
+            qDebug().noquote() << "video times: " << seconds << path;
+        enableTimelapseLockedButtons(true);
+        break;
+    }
+    case OPERATE_PAUSE:
+        timelapseFrame->pauseTimelapse();
+        break;
+    case OPERATE_RESUME:
+        timelapseFrame->resumeTimelapse();
+        break;
+    default:
+        break;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -55,11 +56,17 @@ public:
     // was ever shown. The program then ends as it does without a camera.
     bool startAbandoned() const;
 
+    // How much larger than shown on the board a picture is: the picture is shown fitted, aspect
+    // kept, into the board area less 20·s each way. Empty when nothing fits.
+    static QSizeF photoScale(const QSize& picture, const QSizeF& boardArea, double s);
+
 public Q_SLOTS:
     virtual void slHideSecondWidget();
     virtual void slBoardToolBarClick(bool checked, QVariant id);
     virtual void slCameratoolbarClick(bool checked, QVariant id);
     virtual void slCaputerImage(QImage image, QString path);
+    // The photo-saving thread could not write a photo.
+    void onPhotoSaveFailed(QString path);
 
 public:
     void onCaptureModeChanged(CaptureMode mode);
@@ -103,6 +110,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Space takes a photo as the Snap button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
     virtual void createBoard();
     virtual void createWidgets();
@@ -117,6 +126,11 @@ private:
     // Ends the photo-saving thread, the recorder link and the camera.
     void stopWorkers();
     void showNoDeviceBox();
+    // Snap, by the capture mode.
+    void snap();
+    void copyDesktopToClipboard();
+    // The buttons a running time-lapse locks: resolution and rotate.
+    void enableTimelapseLockedButtons(bool enabled);
 
     bool abandoned;
 };

@@ -5,7 +5,6 @@
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "capture/ICaptureFrame.h"
-#include "capture/ICaptureModeFrame.h"
 #include "capture/ITimerCaptureFrame.h"
 #include "ocr/IOcrFrame.h"
 #include "panels/ICameraFrame.h"
@@ -100,7 +99,6 @@ void InPlacePanelsTest::closeBoxHidesThePanel_data()
     row("transparency", panel<ITransparentFrame>());
     row("eraser", panel<IEraseFrame>());
     row("figure", panel<IFigureFrame>());
-    row("capture mode", panel<ICaptureModeFrame>());
     row("partial capture", panel<ICaptureFrame>());
 }
 

@@ -39,6 +39,12 @@ bool nothingPending(ITimeMsgBox& box)
 
 } // namespace
 
+// Qt's coarse timers may fire up to 5 % early.
+static qint64 earliest(qint64 ms)
+{
+    return ms * 95 / 100;
+}
+
 class TimeMsgBoxTest : public QObject
 {
     Q_OBJECT
@@ -189,9 +195,9 @@ void TimeMsgBoxTest::hidesAfterItsTimeAndFade()
     // A starved test process may see the fade only once it has ended, so visibility is not
     // checked here; the hide time below proves the fade ran after the display time.
     QTRY_VERIFY_WITH_TIMEOUT(box.windowOpacity() < 0.9, 5000);
-    QVERIFY(shown.elapsed() >= 300);
+    QVERIFY(shown.elapsed() >= earliest(300));
     QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), 5000);
-    QVERIFY(shown.elapsed() >= 300 + 1000);
+    QVERIFY(shown.elapsed() >= earliest(300 + 1000));
 
     // The object stays for the next message.
     box.showMessage(QStringLiteral("Again"), 300, centred);
@@ -224,7 +230,7 @@ void TimeMsgBoxTest::newMessageRestartsTimeAndStopsFade()
 
     // The first message's timer or fade would hide it sooner than its own time and fade.
     QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), 8000);
-    QVERIFY2(second.elapsed() >= 500 + 1000, qPrintable(QString::number(second.elapsed())));
+    QVERIFY2(second.elapsed() >= earliest(500 + 1000), qPrintable(QString::number(second.elapsed())));
 }
 
 void TimeMsgBoxTest::showTextStaysUntilHidden()

@@ -1,0 +1,138 @@
+// Times the photo road behind the GUI thread: composing a photo (annotations over the picture,
+// the document cut-out, the view turn), writing it as PNG and JPEG, and the whole latency from
+// queuing a job to the announced, written file, at 1080p and 4K. Also what queuing costs the GUI
+// thread while the worker is busy, as in a timed series. The GUI thread's rendering of the
+// annotations is timed by bench_boardrepaint.
+#include "app/SettingsVariables.h"
+#include "capture/IImageTansformThread.h"
+#include "capture/PhotoFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QSize sizeOf(int height)
+{
+    return height == 2160 ? QSize(3840, 2160) : QSize(1920, 1080);
+}
+
+// A camera-like picture (gradients compress like a page, unlike a flat fill) with a few strokes.
+ImageTask makeTask(const QSize& size, const QString& folder, bool outline, int rotation)
+{
+    ImageTask task;
+    task.image = QImage(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(task.image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * 7 + y) & 0xff, (y * 3) & 0xff, ((x ^ y) >> 2) & 0xff);
+    }
+    task.boardImage = QImage(size, QImage::Format_ARGB32);
+    task.boardImage.fill(Qt::transparent);
+    QPainter painter(&task.boardImage);
+    painter.setPen(QPen(Qt::red, 5));
+    for (int i = 0; i < 20; ++i)
+        painter.drawLine(i * 40, 100, size.width() - i * 60, size.height() - 100);
+    painter.end();
+    task.rotation = rotation;
+    task.folder = folder;
+    if (outline) {
+        const double w = size.width();
+        const double h = size.height();
+        task.outlineAngle = 84;
+        task.outline = { QPointF(0.2 * w, 0.1 * h), QPointF(0.8 * w, 0.15 * h), QPointF(0.18 * w, 0.9 * h),
+            QPointF(0.78 * w, 0.95 * h) };
+    }
+    return task;
+}
+
+void composeArgs(benchmark::internal::Benchmark* b)
+{
+    for (int height : { 1080, 2160 })
+        for (int outline : { 0, 1 })
+            b->Args({ height, outline });
+}
+
+void BM_ComposePhoto(benchmark::State& state)
+{
+    const ImageTask task = makeTask(sizeOf(int(state.range(0))), QString(), state.range(1) != 0, 90);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composePhoto(task));
+}
+BENCHMARK(BM_ComposePhoto)->Apply(composeArgs)->ArgNames({ "height", "outline" })->Unit(benchmark::kMillisecond);
+
+void BM_WritePhoto(benchmark::State& state, const char* format)
+{
+    QTemporaryDir dir;
+    const QImage photo = composePhoto(makeTask(sizeOf(int(state.range(0))), QString(), false, 0));
+    const int quality = QByteArray(format) == "jpeg" ? 100 : -1;
+    for (auto _ : state) {
+        const QString path = writePhotoFile(photo, dir.path() + "/", format, QDateTime::currentDateTime(), quality);
+        if (path.isEmpty())
+            state.SkipWithError("not written");
+        QFile::remove(path);
+    }
+}
+BENCHMARK_CAPTURE(BM_WritePhoto, png, "png")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WritePhoto, jpeg, "jpeg")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+
+// From the job queued to the thumbnail and path announced: the file is complete by then.
+void BM_SnapToWrittenFile(benchmark::State& state, const char* format)
+{
+    QTemporaryDir dir;
+    photoFormat = format;
+    IImageTansformThread thread(nullptr, nullptr);
+    thread.start();
+    const ImageTask task = makeTask(sizeOf(int(state.range(0))), dir.path() + "/", true, 0);
+    QString written;
+    QObject::connect(
+        &thread, &IImageTansformThread::sgCaptureImage, &thread, [&](QImage, QString path) { written = path; },
+        Qt::DirectConnection);
+    for (auto _ : state) {
+        written.clear();
+        QEventLoop loop;
+        QObject::connect(&thread, &IImageTansformThread::sgCaptureImage, &loop, &QEventLoop::quit);
+        thread.addTask(task);
+        loop.exec();
+        state.PauseTiming();
+        QFile::remove(written);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_SnapToWrittenFile, png, "png")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SnapToWrittenFile, jpeg, "jpeg")
+    ->Arg(1080)
+    ->Arg(2160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What each photo of a timed series costs the GUI thread while the worker compresses 4K PNGs.
+void BM_QueueWhileBusy(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    photoFormat = "png";
+    IImageTansformThread thread(nullptr, nullptr);
+    thread.start();
+    const ImageTask task = makeTask(QSize(3840, 2160), dir.path() + "/", false, 0);
+    for (auto _ : state)
+        thread.addTask(task);
+    // Deleting the thread drops what is still queued.
+}
+BENCHMARK(BM_QueueWhileBusy)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<QImage>();
+    uiScale = 1.0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
