@@ -40,6 +40,7 @@ constexpr int wheelStep = 120;
 constexpr int annotationMargin = 2;
 // Beyond this many separate areas, one rectangle around them is redrawn instead.
 constexpr int maxAnnotationPatches = 16;
+constexpr int maxPendingAnnotationAreas = 256;
 
 void logException(int line)
 {
@@ -713,8 +714,19 @@ void IBoard::invalidateAnnotations(const QRectF& sceneRect)
     const QRect area = annotationArea(sceneRect);
     if (area.isEmpty())
         return;
-    m_annotationDirty.append(sceneRect);
     viewport()->update(area);
+    // A layer not drawn yet is drawn whole anyway.
+    if (!m_annotationLayerValid)
+        return;
+    // While nothing is painted (a hidden board) the areas must not pile up.
+    if (m_annotationDirty.size() >= maxPendingAnnotationAreas) {
+        QRectF all = sceneRect;
+        for (const QRectF& pending : qAsConst(m_annotationDirty))
+            all |= pending;
+        m_annotationDirty = { all };
+        return;
+    }
+    m_annotationDirty.append(sceneRect);
 }
 
 QRect IBoard::annotationArea(const QRectF& sceneRect) const

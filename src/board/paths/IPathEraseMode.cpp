@@ -170,11 +170,6 @@ void IPathEraseMode::setLastPoint(QPointF point)
     m_lastPoint = point;
 }
 
-QGraphicsEllipseItem* IPathEraseMode::eraserCircle() const
-{
-    return m_eraserCircle;
-}
-
 QPointF IPathEraseMode::scenePoint(const IDeviceEvent* event) const
 {
     return m_view->mapToScene(event->point().toPoint());

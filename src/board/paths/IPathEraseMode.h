@@ -39,8 +39,6 @@ public:
     void endErase();
     void setLastPoint(QPointF point);
 
-    QGraphicsEllipseItem* eraserCircle() const;
-
 private:
     QPointF scenePoint(const IDeviceEvent* event) const;
     double eraserWidth();
