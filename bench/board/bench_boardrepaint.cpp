@@ -1,104 +1,17 @@
 // Times what every camera frame costs the board: a full repaint of a 1920x1080 view with the
-// live picture under 0, 200 and 1000 strokes, and rendering the annotations for a photo at
-// 1080p and 4K. Strokes are path elements stroked with a 5 px round pen, as the pen draws them.
-#include "board/IAbstractPathElement.h"
-#include "board/IBoard.h"
-#include "board/IElement.h"
-#include "board/IPixmapItem.h"
-#include "board/ISlide.h"
+// live picture under 0 to 1000 pencil strokes, which the annotation layer keeps from growing
+// with the strokes; what following the view costs the layer when the view is panned (shifted)
+// or zoomed (drawn again); and rendering the annotations for a photo at 1080p and 4K, which
+// draws every stroke.
+#include "BenchBoard.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QPainterPath>
-#include <QPen>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-class Stroke : public IAbstractPathElement
-{
-public:
-    int type() const override { return IElement::PathItem; }
-    IElement* clone() override { return nullptr; }
-};
-
-// A freehand-like polyline of 40 points wandering over the picture.
-Stroke* makeStroke(QRandomGenerator& random, const QSizeF& area)
-{
-    QPointF point(random.bounded(area.width()), random.bounded(area.height()));
-    QPainterPath path(point);
-    for (int i = 0; i < 40; ++i) {
-        point += QPointF(random.bounded(30.0) - 15, random.bounded(30.0) - 15);
-        path.lineTo(point);
-    }
-    auto* stroke = new Stroke;
-    stroke->setPath(path);
-    QPen pen(QColor(220, 30, 30), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    stroke->setPen(pen);
-    return stroke;
-}
-
-// Counts the paint events that reach the view, to be sure each repaint really painted.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-struct Board
-{
-    explicit Board(int strokes)
-    {
-        const QSize size(1920, 1080);
-        window.resize(size);
-        board = new IBoard(0, &window);
-        board->setFixedSize(size);
-        board->setSceneRect(-1073741824, -1073741824, 2147483647, 2147483647);
-        slide = new ISlide(nullptr);
-        board->appendSlide(slide, true);
-        auto* picture = new IPixmapItem(size);
-        picture->setZValue(-9999999);
-        board->setBackgroundItem(picture);
-        for (const QColor& color : { QColor(40, 90, 160), QColor(160, 120, 40) }) {
-            QImage frame(size, QImage::Format_RGB32);
-            frame.fill(color);
-            frames.push_back(frame);
-        }
-        board->setPictureImage(frames.front());
-        QRandomGenerator random(20230623);
-        for (int i = 0; i < strokes; ++i)
-            slide->addElement(makeStroke(random, QSizeF(size)), false);
-        board->viewport()->installEventFilter(&counter);
-        window.show();
-        QApplication::processEvents();
-    }
-
-    ~Board()
-    {
-        delete board;
-        delete slide;
-    }
-
-    QWidget window;
-    IBoard* board = nullptr;
-    ISlide* slide = nullptr;
-    std::vector<QImage> frames;
-    PaintCounter counter;
-};
-
 void BM_FrameRepaint(benchmark::State& state)
 {
-    Board b(int(state.range(0)));
+    BenchBoard b(int(state.range(0)));
     size_t frame = 0;
     const int paintsBefore = b.counter.paints;
     for (auto _ : state) {
@@ -111,11 +24,39 @@ void BM_FrameRepaint(benchmark::State& state)
     state.SetLabel(std::to_string(state.range(0)) + " strokes, 1920x1080 view and picture");
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FrameRepaint)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameRepaint)->Arg(0)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A pan moves the view by whole pixels: the layer is shifted and only the uncovered strip drawn.
+void BM_PanRepaint(benchmark::State& state)
+{
+    BenchBoard b(int(state.range(0)));
+    double step = 3;
+    for (auto _ : state) {
+        b.board->translateBy(step, 0);
+        step = -step;
+        b.board->viewport()->repaint();
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " strokes, view panned 3 px before each repaint");
+}
+BENCHMARK(BM_PanRepaint)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A zoom changes the scale: the whole layer is drawn again.
+void BM_ZoomRepaint(benchmark::State& state)
+{
+    BenchBoard b(int(state.range(0)));
+    bool zoomed = false;
+    for (auto _ : state) {
+        zoomed = !zoomed;
+        b.board->setTransform(zoomed ? QTransform::fromScale(1.1, 1.1) : QTransform());
+        b.board->viewport()->repaint();
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " strokes, view zoomed before each repaint");
+}
+BENCHMARK(BM_ZoomRepaint)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderAnnotations(benchmark::State& state)
 {
-    Board b(int(state.range(1)));
+    BenchBoard b(int(state.range(1)));
     const double scale = double(state.range(0));
     QSize size;
     for (auto _ : state) {

@@ -19,18 +19,28 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPinchGesture>
 #include <QScreen>
+#include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
+#include <QVector>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr int mouseDeviceId = 175;
 // One notch of a mouse wheel.
 constexpr int wheelStep = 120;
+// Antialiased edges reach a little past an element's mapped bounds.
+constexpr int annotationMargin = 2;
+// Beyond this many separate areas, one rectangle around them is redrawn instead.
+constexpr int maxAnnotationPatches = 16;
+constexpr int maxPendingAnnotationAreas = 256;
 
 void logException(int line)
 {
@@ -87,6 +97,8 @@ IBoard::IBoard(int boardParameter, QWidget* parent)
     , m_savedRotation(0)
     , m_savedPicturePos(0, 0)
     , m_wheelAngle(0)
+    , m_annotationLayerValid(false)
+    , m_annotationScene(nullptr)
 {
     init();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -167,6 +179,7 @@ void IBoard::setCurrentSlide(ISlide* slide)
         slide->addItem(m_backgroundItem);
     }
     setScene(slide);
+    m_annotationLayerValid = false;
     centerOn(slide->sceneRect().center());
     m_currentSlide = slide;
     Q_EMIT sgAfterSlideChanged();
@@ -690,6 +703,199 @@ bool IBoard::isReservedItem(QGraphicsItem* item) const
 int IBoard::tag() const
 {
     return m_tag;
+}
+
+// Annotation layer
+
+void IBoard::invalidateAnnotations(const QRectF& sceneRect)
+{
+    if (!scene())
+        return;
+    const QRect area = annotationArea(sceneRect);
+    if (area.isEmpty())
+        return;
+    viewport()->update(area);
+    // A layer not drawn yet is drawn whole anyway.
+    if (!m_annotationLayerValid)
+        return;
+    // While nothing is painted (a hidden board) the areas must not pile up.
+    if (m_annotationDirty.size() >= maxPendingAnnotationAreas) {
+        QRectF all = sceneRect;
+        for (const QRectF& pending : qAsConst(m_annotationDirty))
+            all |= pending;
+        m_annotationDirty = { all };
+        return;
+    }
+    m_annotationDirty.append(sceneRect);
+}
+
+QRect IBoard::annotationArea(const QRectF& sceneRect) const
+{
+    return viewportTransform().mapRect(sceneRect).toAlignedRect().adjusted(
+               -annotationMargin, -annotationMargin, annotationMargin, annotationMargin)
+        & viewport()->rect();
+}
+
+bool IBoard::isLayered(const QGraphicsItem* item)
+{
+    return item->type() == IElement::PathItem && !item->parentItem();
+}
+
+void IBoard::paintEvent(QPaintEvent* event)
+{
+    m_exposedRect = event->rect();
+    QGraphicsView::paintEvent(event);
+}
+
+void IBoard::drawItems(
+    QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
+{
+    int first = 0;
+    while (first < numItems && !isLayered(items[first]))
+        ++first;
+    // Renderings into other devices draw every item themselves.
+    if (first == numItems || painter->device() != viewport()) {
+        QGraphicsView::drawItems(painter, numItems, items, options);
+        return;
+    }
+
+    // The layer takes the place of the lowest path element: what lies below is drawn first.
+    if (first > 0)
+        QGraphicsView::drawItems(painter, first, items, options);
+
+    refreshAnnotationLayer();
+    const QRect shown = m_annotationBounds & m_exposedRect;
+    if (!shown.isEmpty()) {
+        const qreal ratio = m_annotationLayer.devicePixelRatioF();
+        const QRectF source(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(1.0);
+        painter->drawImage(QRectF(shown), m_annotationLayer, source);
+        painter->restore();
+    }
+
+    QVarLengthArray<QGraphicsItem*, 64> above;
+    QVector<QStyleOptionGraphicsItem> aboveOptions;
+    for (int i = first + 1; i < numItems; ++i) {
+        if (isLayered(items[i]))
+            continue;
+        above.append(items[i]);
+        aboveOptions.append(options[i]);
+    }
+    if (!above.isEmpty())
+        QGraphicsView::drawItems(painter, above.size(), above.data(), aboveOptions.constData());
+}
+
+void IBoard::refreshAnnotationLayer()
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size = viewport()->size() * ratio;
+    const QTransform view = viewportTransform();
+    QRegion areas;
+    const bool sameCanvas = m_annotationLayerValid && m_annotationScene == scene() && m_annotationLayer.size() == size
+        && qFuzzyCompare(m_annotationLayer.devicePixelRatioF(), ratio);
+    if (!sameCanvas || (view != m_annotationTransform && !scrollAnnotationLayer(view, &areas))) {
+        if (m_annotationLayer.size() != size)
+            m_annotationLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_annotationLayer.setDevicePixelRatio(ratio);
+        m_annotationLayer.fill(Qt::transparent);
+        m_annotationLayerValid = true;
+        m_annotationScene = scene();
+        m_annotationTransform = view;
+        m_annotationBounds = QRect();
+        m_annotationDirty.clear();
+        paintAnnotations(&m_annotationLayer, viewport()->rect());
+        return;
+    }
+
+    for (const QRectF& changed : qAsConst(m_annotationDirty))
+        areas += annotationArea(changed);
+    m_annotationDirty.clear();
+    if (areas.isEmpty())
+        return;
+    QVector<QRect> patches(areas.begin(), areas.end());
+    if (patches.size() > maxAnnotationPatches)
+        patches = { areas.boundingRect() };
+    QPainter layer(&m_annotationLayer);
+    layer.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : qAsConst(patches)) {
+        // Elements replace their painter's clip, so each area is drawn apart and copied in.
+        QImage patch(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        patch.setDevicePixelRatio(ratio);
+        patch.fill(Qt::transparent);
+        paintAnnotations(&patch, area);
+        layer.drawImage(area.topLeft(), patch);
+    }
+}
+
+bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
+{
+    const QTransform& before = m_annotationTransform;
+    const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+    if (view.type() > QTransform::TxRotate || !same(view.m11(), before.m11()) || !same(view.m12(), before.m12())
+        || !same(view.m21(), before.m21()) || !same(view.m22(), before.m22()))
+        return false;
+    const qreal ratio = m_annotationLayer.devicePixelRatioF();
+    const double dx = (view.dx() - before.dx()) * ratio;
+    const double dy = (view.dy() - before.dy()) * ratio;
+    const int sx = qRound(dx);
+    const int sy = qRound(dy);
+    if (!same(dx, sx) || !same(dy, sy))
+        return false;
+
+    const int w = m_annotationLayer.width();
+    const int h = m_annotationLayer.height();
+    if (std::abs(sx) >= w || std::abs(sy) >= h)
+        return false;
+    // Rows in the order that never overwrites one still to be read; the strips left over are
+    // drawn anew by the caller.
+    const int bytes = (w - std::abs(sx)) * 4;
+    const int from = sx < 0 ? -sx : 0;
+    const int to = sx > 0 ? sx : 0;
+    for (int i = 0; i < h - std::abs(sy); ++i) {
+        const int row = sy > 0 ? h - 1 - i : i;
+        auto* target = reinterpret_cast<quint32*>(m_annotationLayer.scanLine(row));
+        const auto* source = reinterpret_cast<const quint32*>(m_annotationLayer.constScanLine(row - sy));
+        std::memmove(target + to, source + from, size_t(bytes));
+    }
+
+    const QPoint shift(qRound(sx / ratio), qRound(sy / ratio));
+    const QRect all = viewport()->rect();
+    *uncovered += QRegion(all).subtracted(QRegion(all.translated(shift)));
+    m_annotationBounds = m_annotationBounds.translated(shift) & all;
+    m_annotationTransform = view;
+    return true;
+}
+
+void IBoard::paintAnnotations(QImage* target, const QRect& area)
+{
+    QGraphicsScene* shown = scene();
+    if (!shown)
+        return;
+    const QTransform view = viewportTransform();
+    const QTransform toTarget = view * QTransform::fromTranslate(-area.x(), -area.y());
+    const QRectF sceneArea = view.inverted().mapRect(QRectF(area));
+    const QList<QGraphicsItem*> found
+        = shown->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, view);
+
+    QPainter painter(target);
+    painter.setRenderHints(renderHints());
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem* item : found) {
+        if (!isLayered(item))
+            continue;
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        painter.save();
+        painter.setWorldTransform(item->sceneTransform() * toTarget);
+        painter.setOpacity(item->effectiveOpacity());
+        item->paint(&painter, &option, viewport());
+        painter.restore();
+        m_annotationBounds |= view.mapRect(item->sceneBoundingRect())
+                                  .toAlignedRect()
+                                  .adjusted(-annotationMargin, -annotationMargin, annotationMargin, annotationMargin);
+    }
 }
 
 // Input

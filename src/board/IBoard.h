@@ -3,11 +3,16 @@
 #include "board/IDeviceEvent.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
+#include <QVector>
 
 class IBoardState;
 class IElement;
@@ -107,6 +112,11 @@ public:
     bool isReservedItem(QGraphicsItem* item) const;
     int tag() const;
 
+    // The path elements of the shown slide are drawn once into a layer of the view's size, which
+    // every repaint lays over the picture in one piece; it is redrawn only where elements change
+    // or when the view changes. Path elements announce their changes through this.
+    void invalidateAnnotations(const QRectF& sceneRect);
+
 public Q_SLOTS:
     // The camera picture item, placed in the shown slide. The board owns it from then on: a
     // replaced item is deleted.
@@ -135,6 +145,9 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void drawItems(
+        QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -152,6 +165,17 @@ private:
     void handleMouseMove(QMouseEvent* event);
     void handleMouseRelease(QMouseEvent* event);
     void handleWheel(QWheelEvent* event);
+    // Top-level path elements, which the annotation layer draws.
+    static bool isLayered(const QGraphicsItem* item);
+    void refreshAnnotationLayer();
+    // Follows a view that only moved by whole pixels by shifting the layer; the strips it
+    // uncovers join the areas to redraw. False when the view changed otherwise.
+    bool scrollAnnotationLayer(const QTransform& view, QRegion* uncovered);
+    // The viewport area a scene rectangle of the layer covers, antialiased edges included.
+    QRect annotationArea(const QRectF& sceneRect) const;
+    // Paints the layered elements under the viewport rectangle into the image, whose origin is
+    // that rectangle's top-left.
+    void paintAnnotations(QImage* target, const QRect& area);
 
     IBoardState* m_state;
     QList<ISlide*> m_slides;
@@ -183,6 +207,15 @@ private:
     QPointF m_savedPicturePos;
     // Wheel angle not yet turned into a zoom step (touchpads send fractions of a step).
     int m_wheelAngle;
+    QImage m_annotationLayer;
+    // What the layer was drawn for; anything else redraws it whole.
+    bool m_annotationLayerValid;
+    QGraphicsScene* m_annotationScene;
+    QTransform m_annotationTransform;
+    // Scene areas to redraw, and the viewport area that holds anything drawn.
+    QVector<QRectF> m_annotationDirty;
+    QRect m_annotationBounds;
+    QRect m_exposedRect;
 };
 
 // False for null, else whether the element is locked.

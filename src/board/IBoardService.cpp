@@ -13,8 +13,10 @@
 
 #include <QDebug>
 #include <QException>
+#include <QGraphicsItem>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 
 namespace {
 
@@ -60,21 +62,37 @@ void IBoardService::clearWith(int removal)
     ISlide* slide = view->currentSlide();
     if (!slide)
         return;
-    if (ISceneElementFrame* textFrame = slide->sceneElementFrame()) {
+    ISceneElementFrame* textFrame = slide->sceneElementFrame();
+    if (textFrame) {
         textFrame->setFrameVisible(false);
         textFrame->setItemsGrouped(false);
         textFrame->leaveTextEditor();
     }
+    QSet<QGraphicsItem*> removed;
     switch (removal) {
     case RemoveAll:
-        slide->removeAllElements();
+        removed = slide->removeAllElements();
         break;
     case RemoveInk:
-        slide->removeInkElements();
+        removed = slide->removeInkElements();
         break;
     default:
-        slide->removePathAndTextElements();
+        removed = slide->removePathAndTextElements();
         break;
+    }
+
+    // What left the slide is ours to free, once no frame holds it any more.
+    QSet<QGraphicsItem*> held;
+    for (QGraphicsItem* item : frame->items())
+        held.insert(item);
+    if (textFrame) {
+        held.insert(textFrame->item());
+        for (QGraphicsItem* item : textFrame->items())
+            held.insert(item);
+    }
+    for (QGraphicsItem* item : qAsConst(removed)) {
+        if (!held.contains(item))
+            delete item;
     }
 }
 

@@ -49,7 +49,8 @@ public Q_SLOTS:
 
 private:
     IBoardService();
-    // Hides both frames, then removes what the slide's bulk removal takes.
+    // Hides both frames, then removes what the slide's bulk removal takes and frees it; an item a
+    // frame still holds is left alive.
     void clearWith(int removal);
     void handleGlobalMousePress(const QPoint& globalPos);
 };

@@ -1,7 +1,11 @@
 #include "capture/IImageTansformThread.h"
 
 #include "app/SettingsVariables.h"
+#include "board/IElement.h"
+#include "board/paths/IPathElement.h"
 #include "capture/PhotoFile.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <QDebug>
@@ -126,6 +130,66 @@ void IImageTansformThread::processTask()
             Q_EMIT sgSaveFailed(photoFileName(task.folder, head.format, now));
         else
             Q_EMIT sgCaptureImage(result.scaled(thumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), path);
+    }
+
+    QMutexLocker locker(&mutex);
+    tasks.removeFirst();
+}
+
+void IImageTansformThread::drawBoardItems()
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        qCritical() << "board items are drawn on the GUI thread only";
+        return;
+    }
+    // The loop would take the same job and then remove the one after it.
+    if (isRunning()) {
+        qCritical() << "board items are not drawn while the photo thread runs";
+        return;
+    }
+    QueuedTask head;
+    {
+        QMutexLocker locker(&mutex);
+        if (tasks.isEmpty())
+            return;
+        head = tasks.first();
+    }
+
+    // The elements replace the annotation image; cutting out and turning stay as for any photo.
+    ImageTask painted = head.task;
+    painted.boardImage = QImage();
+    painted.image = head.task.image.convertToFormat(QImage::Format_ARGB32);
+    {
+        QPainter painter(&painted.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(QTransform::fromScale(painted.scaleX, painted.scaleY));
+        for (IElement* element : qAsConst(painted.items)) {
+            auto* item = dynamic_cast<QGraphicsItem*>(element);
+            if (!item || item->type() != IElement::PathItem)
+                continue;
+            auto* path = dynamic_cast<IPathElement*>(item);
+            if (!path)
+                continue;
+            painter.setPen(path->pen());
+            painter.setBrush(path->brush());
+            painter.setClipRegion(path->region().subtracted(path->erasedRegion()), Qt::ReplaceClip);
+            painter.drawPath(path->path());
+            painter.setClipping(false);
+        }
+    }
+    const QImage result = composePhoto(painted);
+
+    // A job without a folder is a time-lapse frame: it is handed back, never written.
+    if (painted.folder.isEmpty()) {
+        Q_EMIT sgCaptureImage(result, QString());
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        const int quality = head.format == QLatin1String("jpeg") ? 100 : -1;
+        const QString path = writePhotoFile(result, painted.folder, head.format, now, quality);
+        if (path.isEmpty())
+            Q_EMIT sgSaveFailed(photoFileName(painted.folder, head.format, now));
+        else
+            Q_EMIT sgCaptureImage(result, path);
     }
 
     QMutexLocker locker(&mutex);

@@ -29,6 +29,12 @@ public:
 
     // Any thread.
     virtual void addTask(const ImageTask& task);
+    // Finishes the oldest job from the board's elements themselves instead of its annotation
+    // image: the path elements in the job's list are painted over the picture at its scale, then
+    // the photo is cut out, turned and written as by the loop; it is announced at full size. The
+    // elements belong to the GUI thread: only there, only while they are alive and only while the
+    // loop is not running may this run; otherwise it refuses and leaves the job queued.
+    virtual void drawBoardItems();
 
 Q_SIGNALS:
     void sgCaptureImage(QImage image, QString path);

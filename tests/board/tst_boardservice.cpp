@@ -5,7 +5,9 @@
 #include "board/IBoard.h"
 #include "board/IBoardService.h"
 #include "board/IBoardState.h"
+#include "board/IDeviceEvent.h"
 #include "board/IElementFrame.h"
+#include "board/IModeManager.h"
 #include "board/IPixmapItem.h"
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <malloc.h>
 
 using ServiceCall = std::function<void(IBoardService*)>;
 Q_DECLARE_METATYPE(ServiceCall)
@@ -38,6 +41,15 @@ ServiceTestApplication* testApp()
 {
     return static_cast<ServiceTestApplication*>(qApp);
 }
+
+// Names (user data) of the tracked elements destroyed so far.
+QStringList destroyedElements;
+
+template<typename Element> class Tracked : public Element
+{
+public:
+    ~Tracked() override { destroyedElements << this->IElement::userData().toString(); }
+};
 
 QList<int> checkedButtons(IBoardToolBar* toolBar)
 {
@@ -69,6 +81,7 @@ private Q_SLOTS:
     void inkAndEraserSettings();
     void clearing_data();
     void clearing();
+    void drawAndClearCyclesKeepMemoryFlat();
 
 private:
     // A press anywhere in the program, as the application's event hook sees it.
@@ -306,22 +319,27 @@ void BoardServiceTest::clearing_data()
 {
     QTest::addColumn<ServiceCall>("call");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("freed");
 
+    // The text is the text frame's when the clearing starts: it stays alive.
     QTest::newRow("path and text") << ServiceCall([](IBoardService* s) { s->clearPathAndText(); })
-                                   << QStringList { "locked path", "figure" };
+                                   << QStringList { "locked path", "figure" } << QStringList { "path" };
     QTest::newRow("ink") << ServiceCall([](IBoardService* s) { s->clearInk(); })
-                         << QStringList { "text", "locked path" };
-    QTest::newRow("all") << ServiceCall([](IBoardService* s) { s->clearAll(); }) << QStringList { "locked path" };
+                         << QStringList { "text", "locked path" } << QStringList { "path", "figure" };
+    QTest::newRow("all") << ServiceCall([](IBoardService* s) { s->clearAll(); }) << QStringList { "locked path" }
+                         << QStringList { "path", "figure" };
 }
 
 void BoardServiceTest::clearing()
 {
     QFETCH(ServiceCall, call);
     QFETCH(QStringList, left);
+    QFETCH(QStringList, freed);
 
     auto* page = new ISlide(nullptr);
     board->appendSlide(page, true);
-    QList<IElement*> elements { new TestPathElement, new TestTextElement, new TestPathElement, new TestShapeElement };
+    QList<IElement*> elements { new Tracked<TestPathElement>, new Tracked<TestTextElement>,
+        new Tracked<TestPathElement>, new Tracked<TestShapeElement> };
     const QStringList names { "path", "text", "locked path", "figure" };
     for (int i = 0; i < elements.size(); ++i) {
         elements[i]->setUserData(names.at(i));
@@ -330,6 +348,7 @@ void BoardServiceTest::clearing()
     elements[2]->setLocked(true);
     board->selectItem(itemOf(elements[0]), true);
     board->selectItem(itemOf(elements[1]), true);
+    destroyedElements.clear();
 
     call(service);
 
@@ -337,13 +356,57 @@ void BoardServiceTest::clearing()
     for (IElement* element : page->elements())
         remaining << element->userData().toString();
     QCOMPARE(remaining, left);
+    destroyedElements.sort();
+    freed.sort();
+    QCOMPARE(destroyedElements, freed);
     QVERIFY(!frameShown());
     QVERIFY(!board->sceneElementFrame()->isFrameVisible());
 
-    for (IElement* element : elements) {
-        if (!page->containsElement(element))
-            destroyTestElement(element);
+    for (int i = 0; i < elements.size(); ++i) {
+        if (!left.contains(names.at(i)) && !freed.contains(names.at(i)))
+            destroyTestElement(elements[i]);
     }
+    board->gotoSlide(slide);
+    board->deleteSlide(page);
+    delete page;
+}
+
+void BoardServiceTest::drawAndClearCyclesKeepMemoryFlat()
+{
+    auto* page = new ISlide(nullptr);
+    board->appendSlide(page, true);
+    service->pencilMode(QColor(200, 30, 30), 6, 255, 0);
+    IModeManager* tools = board->modeManager();
+    const QMouseEvent source(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const auto event = [&](double x, double y) { return IDeviceEvent(QPointF(x, y), &source, 175); };
+    // Three strokes of 60 segments drawn with the pencil, then the toolbar's Clear.
+    const auto cycle = [&] {
+        for (int s = 0; s < 3; ++s) {
+            IDeviceEvent press = event(50, 40 + 30 * s);
+            tools->press(&press);
+            for (int i = 1; i <= 60; ++i) {
+                IDeviceEvent move = event(50 + 4 * i, 40 + 30 * s + i % 7);
+                tools->move(&move);
+            }
+            IDeviceEvent release = event(300, 40 + 30 * s);
+            tools->release(&release);
+        }
+        const int drawn = page->elements().size();
+        service->clearPathAndText();
+        return drawn == 3 && page->elements().isEmpty();
+    };
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(cycle());
+
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(cycle());
+    const size_t after = mallinfo2().uordblks;
+
+    // 300 strokes kept would hold well over a megabyte.
+    QVERIFY2(after < before + 256 * 1024,
+        qPrintable(QStringLiteral("%1 bytes more in use").arg(qint64(after) - qint64(before))));
+
     board->gotoSlide(slide);
     board->deleteSlide(page);
     delete page;

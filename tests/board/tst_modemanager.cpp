@@ -252,7 +252,7 @@ void ModeManagerTest::forwardsToTheCurrentEnabledTool()
 
 void ModeManagerTest::toolTakesEachDeviceOnce()
 {
-    IPencilPathMode tool(board);
+    INoneMode tool;
     QSignalSpy pressed(tool.eventHandle(), &IModeEventHandle::devicePress);
     QSignalSpy moved(tool.eventHandle(), &IModeEventHandle::deviceMove);
     QSignalSpy released(tool.eventHandle(), &IModeEventHandle::deviceRelease);

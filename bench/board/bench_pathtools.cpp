@@ -1,0 +1,125 @@
+// Times what the user feels as pen and eraser lag on a 1920x1080 board with the live picture:
+// the pencil's preview of each new segment along a 3000-segment stroke, and one eraser step
+// (a 100 px eraser rubbing over 200 or 500 strokes), each alone and with a repaint that shows
+// it. Worst steps are reported beside the mean.
+#include "BenchBoard.h"
+
+#include "board/IDeviceEvent.h"
+#include "board/IModeManager.h"
+#include "board/ModeType.h"
+#include "board/paths/IPathElement.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int mouseDeviceId = 175;
+
+// A smooth closed curve over the picture, sampled into `count` steps of a few pixels.
+QVector<QPointF> curve(int count, double turns)
+{
+    QVector<QPointF> points;
+    for (int i = 0; i <= count; ++i) {
+        const double t = turns * 2 * M_PI * i / count;
+        points << QPointF(960 + 800 * std::sin(t), 540 + 420 * std::sin(2.3 * t));
+    }
+    return points;
+}
+
+IDeviceEvent deviceEvent(const QPointF& point, QEvent::Type type)
+{
+    const QMouseEvent mouse(type, point, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    return IDeviceEvent(point, &mouse, mouseDeviceId);
+}
+
+enum class Shown {
+    No,
+    // The viewport area around the new segment, as the preview's update asks.
+    SegmentArea,
+    // The whole viewport, as the next camera frame repaints it.
+    WholeView,
+};
+
+void runStroke(benchmark::State& state, BenchBoard& b, const QVector<QPointF>& track, Shown shown)
+{
+    IModeManager* tools = b.board->modeManager();
+    IDeviceEvent press = deviceEvent(track.first(), QEvent::MouseButtonPress);
+    tools->press(&press);
+    QApplication::processEvents();
+    const int paintsBefore = b.counter.paints;
+    int step = 1;
+    double worst = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        const QPointF from = track.at((step - 1) % track.size());
+        const QPointF to = track.at(step++ % track.size());
+        IDeviceEvent move = deviceEvent(to, QEvent::MouseMove);
+        tools->move(&move);
+        if (shown == Shown::SegmentArea)
+            b.board->viewport()->repaint(QRectF(from, to).normalized().toAlignedRect().adjusted(-8, -8, 8, 8));
+        else if (shown == Shown::WholeView)
+            b.board->viewport()->repaint();
+        worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+    }
+    if (shown != Shown::No && b.counter.paints - paintsBefore < int(state.iterations()))
+        state.SkipWithError("a step was not painted");
+    IDeviceEvent release = deviceEvent(track.at(step % track.size()), QEvent::MouseButtonRelease);
+    tools->release(&release);
+    state.counters["worst_ms"] = worst;
+}
+
+void BM_PencilPreviewSegment(benchmark::State& state)
+{
+    const bool shown = state.range(0) != 0;
+    BenchBoard b(200);
+    b.board->setModeType(ZW_IBOARD_ENUM::Pencil);
+    runStroke(state, b, curve(3000, 2), shown ? Shown::SegmentArea : Shown::No);
+    state.SetLabel(shown ? "per segment of a 3000-segment stroke, with the repaint of its area"
+                         : "per segment of a 3000-segment stroke, into the preview");
+}
+BENCHMARK(BM_PencilPreviewSegment)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EraserStep(benchmark::State& state)
+{
+    const int strokes = int(state.range(0));
+    const bool shown = state.range(1) != 0;
+    BenchBoard b(strokes);
+    b.board->setModeType(ZW_IBOARD_ENUM::PathErase);
+    runStroke(state, b, curve(600, 1), shown ? Shown::WholeView : Shown::No);
+    int touched = 0;
+    for (IElement* element : b.slide->elements())
+        touched += dynamic_cast<IPathElement*>(element)->erasedRegion().isEmpty() ? 0 : 1;
+    state.SetLabel(std::to_string(strokes) + " strokes, 100 px eraser, 600 steps"
+        + (shown ? ", with the next full repaint" : ", erasing only") + "; "
+        + std::to_string(strokes - b.slide->elements().size()) + " removed, " + std::to_string(touched)
+        + " partly erased");
+}
+BENCHMARK(BM_EraserStep)
+    ->Args({ 200, 0 })
+    ->Args({ 500, 0 })
+    ->Args({ 200, 1 })
+    ->Args({ 500, 1 })
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

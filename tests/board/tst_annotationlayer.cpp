@@ -1,0 +1,187 @@
+#include "BoardFixture.h"
+#include "PathStrokes.h"
+
+#include <QGraphicsRectItem>
+#include <QPainter>
+#include <QtTest>
+
+#include <functional>
+
+using Change = std::function<void(BoardFixture&, QList<IPencilPathElement*>&)>;
+Q_DECLARE_METATYPE(Change)
+
+namespace {
+
+const QColor ink(180, 30, 30);
+
+// A stroke that counts how often it is painted.
+class CountingStroke : public IPencilPathElement
+{
+public:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++paints;
+        IPencilPathElement::paint(painter, option, widget);
+    }
+
+    int paints = 0;
+};
+
+CountingStroke* addStroke(ISlide* slide, const QVector<QPointF>& points, int width = 12)
+{
+    auto* stroke = new CountingStroke;
+    strokeThrough(stroke, points, width, ink);
+    slide->addElement(stroke, false);
+    return stroke;
+}
+
+QImage shown(const BoardFixture& f)
+{
+    return f.board->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The largest difference of a colour channel, inside the picture, between what the view shows
+// and the scene drawn item by item into a picture of the viewport.
+int differenceFromDirectDrawing(const BoardFixture& f)
+{
+    const QImage screen = shown(f);
+    QImage direct(screen.size(), QImage::Format_ARGB32);
+    direct.fill(Qt::transparent);
+    {
+        QPainter painter(&direct);
+        painter.setRenderHints(f.board->renderHints());
+        f.board->render(&painter, QRectF(direct.rect()), f.board->viewport()->rect());
+    }
+    const QRect picture
+        = f.board->mapFromScene(f.board->backgroundRect()).boundingRect().adjusted(2, 2, -2, -2) & screen.rect();
+    int largest = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            const QRgb a = screen.pixel(x, y);
+            const QRgb b = direct.pixel(x, y);
+            largest = qMax(
+                largest, qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)))));
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+class AnnotationLayerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cameraFramesDoNotRepaintStrokes();
+    void onlyChangedStrokesArePaintedAgain();
+    void layerMatchesDirectDrawing_data();
+    void layerMatchesDirectDrawing();
+};
+
+void AnnotationLayerTest::cameraFramesDoNotRepaintStrokes()
+{
+    BoardFixture f;
+    CountingStroke* stroke = addStroke(f.slide, { { 100, 100 }, { 300, 100 }, { 300, 300 } });
+    shown(f);
+    const int painted = stroke->paints;
+    QVERIFY(painted > 0);
+
+    f.board->setPictureImage(BoardFixture::cameraFrame(QSize(1920, 1080), Qt::blue));
+    shown(f);
+    const QImage screen = shown(f);
+
+    QCOMPARE(stroke->paints, painted);
+    QCOMPARE(screen.pixelColor(f.viewPointOf({ 200, 100 })), ink);
+    QCOMPARE(screen.pixelColor(f.viewPointOf({ 200, 200 })), QColor(Qt::blue));
+
+    // A photo draws every stroke itself.
+    f.board->renderAnnotations(1, 1);
+    QCOMPARE(stroke->paints, painted + 1);
+}
+
+void AnnotationLayerTest::onlyChangedStrokesArePaintedAgain()
+{
+    BoardFixture f;
+    CountingStroke* left = addStroke(f.slide, { { 100, 100 }, { 200, 100 }, { 200, 200 } });
+    CountingStroke* right = addStroke(f.slide, { { 600, 100 }, { 700, 100 }, { 700, 200 } });
+    shown(f);
+    const int leftPaints = left->paints;
+    const int rightPaints = right->paints;
+
+    left->addErasedRegion(QRegion(140, 80, 30, 40));
+    const QImage screen = shown(f);
+
+    QVERIFY(left->paints > leftPaints);
+    QCOMPARE(right->paints, rightPaints);
+    QCOMPARE(screen.pixelColor(f.viewPointOf({ 150, 100 })), QColor(Qt::green));
+    QCOMPARE(screen.pixelColor(f.viewPointOf({ 120, 100 })), ink);
+}
+
+void AnnotationLayerTest::layerMatchesDirectDrawing_data()
+{
+    QTest::addColumn<Change>("change");
+
+    QTest::newRow("first paint") << Change([](BoardFixture&, QList<IPencilPathElement*>&) {});
+    QTest::newRow("pan by whole pixels") << Change(
+        [](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->translateBy(37, -23); });
+    // Zoomed in, a pan brings strokes from outside the view into the strips it uncovers.
+    QTest::newRow("pan by whole pixels, zoomed") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) {
+        f.board->zoomBy(2);
+        shown(f);
+        f.board->translateBy(40, 20);
+        shown(f);
+        f.board->translateBy(-25, -60);
+    });
+    QTest::newRow("pan by a fraction of a pixel") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) {
+        f.board->zoomBy(1.1);
+        shown(f);
+        f.board->translateBy(13, 7);
+    });
+    QTest::newRow("zoom") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->zoomBy(2); });
+    QTest::newRow("turn") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->rotateBy(90); });
+    QTest::newRow("erase") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[0]->addErasedRegion(QRegion(180, 60, 40, 80));
+    });
+    QTest::newRow("remove") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
+        f.slide->removeElement(strokes[1], false);
+        delete strokes.takeAt(1);
+    });
+    QTest::newRow("add") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
+        strokes << addStroke(f.slide, { { 420, 420 }, { 520, 380 }, { 620, 450 } }, 20);
+    });
+    QTest::newRow("recolour and widen") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[0]->setColor(Qt::darkMagenta);
+        strokes[1]->setWidth(30);
+    });
+    QTest::newRow("move") << Change(
+        [](BoardFixture&, QList<IPencilPathElement*>& strokes) { strokes[1]->setPos(40, -30); });
+    QTest::newRow("hide") << Change(
+        [](BoardFixture&, QList<IPencilPathElement*>& strokes) { strokes[0]->setVisible(false); });
+    QTest::newRow("another slide") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
+        auto* other = new ISlide(nullptr);
+        f.board->appendSlide(other, true);
+        strokes = { addStroke(other, { { 150, 400 }, { 400, 150 }, { 420, 160 } }) };
+    });
+}
+
+void AnnotationLayerTest::layerMatchesDirectDrawing()
+{
+    QFETCH(Change, change);
+    BoardFixture f;
+    QList<IPencilPathElement*> strokes { addStroke(f.slide, { { 100, 100 }, { 300, 100 }, { 300, 300 } }),
+        addStroke(f.slide, { { 150, 250 }, { 500, 200 }, { 800, 400 } }, 16) };
+    strokes[1]->setAlpha(120);
+    // Items on both sides of the strokes in the drawing order.
+    auto* below = f.slide->addRect(QRectF(250, 50, 100, 300), Qt::NoPen, QBrush(Qt::yellow));
+    below->setZValue(-9500000);
+    auto* above = f.slide->addRect(QRectF(420, 150, 120, 150), Qt::NoPen, QBrush(QColor(0, 0, 255, 160)));
+    above->setZValue(-5000);
+    shown(f);
+
+    change(f, strokes);
+
+    QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+QTEST_MAIN(AnnotationLayerTest)
+#include "tst_annotationlayer.moc"
