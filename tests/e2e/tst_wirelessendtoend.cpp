@@ -1,0 +1,281 @@
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Runs a command-line tool of the X server and returns what it printed; `mayFail` for a
+// search that finds nothing yet.
+QString tool(const QString& program, const QStringList& arguments, bool mayFail = false)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || (process.exitCode() != 0 && !mayFail))
+        qWarning() << program << arguments << process.readAllStandardError();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Ends a program the test started when the test ends early.
+struct ProcessGuard
+{
+    QProcess& process;
+    ~ProcessGuard()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+QRect windowGeometry(const QString& windowId)
+{
+    const QString info = tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), windowId });
+    const auto number = [&info](const QString& label) {
+        const QRegularExpression pattern(label + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
+        number(QStringLiteral("Width")), number(QStringLiteral("Height")));
+}
+
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Share of the pixels in `area` that pass `test`.
+double share(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
+{
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        return 0.0;
+    int hits = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            hits += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return double(hits) / (double(inside.width()) * inside.height());
+}
+
+// The simulated camera's page: a light sheet with dark lines of text.
+bool isPaper(QRgb pixel)
+{
+    return qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 210;
+}
+
+bool isInk(QRgb pixel)
+{
+    return qRed(pixel) < 70 && qGreen(pixel) < 70 && qBlue(pixel) < 80;
+}
+
+// The dark desk around the page, RGB (58, 60, 66).
+bool isDesk(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - 58) < 20 && qAbs(qGreen(pixel) - 60) < 20 && qAbs(qBlue(pixel) - 66) < 20;
+}
+
+// The pen's default colour, red, laid over the page.
+bool isRedStroke(QRgb pixel)
+{
+    return qRed(pixel) > 180 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
+}
+
+bool isBright(QRgb pixel)
+{
+    return qGray(pixel) > 170;
+}
+
+// Centres of the light icons in a strip of the screen, in the order the strip runs: runs of
+// lines (rows of a vertical strip, columns of a horizontal one) that hold bright pixels, with
+// gaps of a few lines joined.
+QList<QPoint> iconCentres(const QImage& image, const QRect& strip, bool vertical)
+{
+    QList<QPoint> centres;
+    const int first = vertical ? strip.top() : strip.right();
+    const int last = vertical ? strip.bottom() : strip.left();
+    const int step = vertical ? 1 : -1;
+    int runStart = -1;
+    int runEnd = -1;
+    const auto close = [&]() {
+        if (runStart < 0)
+            return;
+        const int middle = (runStart + runEnd) / 2;
+        centres << (vertical ? QPoint(strip.center().x(), middle) : QPoint(middle, strip.center().y()));
+        runStart = -1;
+    };
+    for (int line = first; line != last + step; line += step) {
+        const QRect across
+            = vertical ? QRect(strip.left(), line, strip.width(), 1) : QRect(line, strip.top(), 1, strip.height());
+        if (share(image, across, isBright) > 0.0) {
+            if (runStart < 0)
+                runStart = line;
+            runEnd = line;
+        } else if (runStart >= 0 && qAbs(line - runEnd) > 6) {
+            close();
+        }
+    }
+    close();
+    return centres;
+}
+
+void xdotool(const QStringList& arguments)
+{
+    tool(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
+
+// The shipped program, start to finish, on the simulated wireless camera: all of it on
+// 127.0.0.1, with settings in a folder of its own.
+class WirelessEndToEndTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void liveStrokePhotoAndClose();
+};
+
+void WirelessEndToEndTest::liveStrokePhotoAndClose()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString data = folder.filePath(QStringLiteral("data"));
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/lumidra/ini")));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // The simulated camera picks its ports and names them.
+    QProcess camera;
+    camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    camera.start(QStringLiteral(WIFI_CAMERA_PROGRAM),
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") });
+    QVERIFY(camera.waitForStarted(5000));
+    const ProcessGuard cameraGuard { camera };
+    QString output;
+    QRegularExpressionMatch ports;
+    const auto portsNamed = [&]() {
+        output += QString::fromLatin1(camera.readAllStandardOutput());
+        ports = QRegularExpression(QStringLiteral("listening on 127.0.0.1:(\\d+)\\nrtsp on 127.0.0.1:(\\d+)(/\\S+)\\n"))
+                    .match(output);
+        return ports.hasMatch();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), 15000);
+
+    const QString settingsPath = data + QStringLiteral("/lumidra/ini/application.ini");
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("wifi/host"), QStringLiteral("127.0.0.1"));
+        settings.setValue(QStringLiteral("wifi/port"), ports.captured(1).toInt());
+        settings.setValue(QStringLiteral("wifi/rtspurl"),
+            QStringLiteral("rtsp://qzfwu:qzfwu@127.0.0.1:%1%2").arg(ports.captured(2), ports.captured(3)));
+    }
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(LUMIDRA_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted(5000));
+    const ProcessGuard programGuard { program };
+
+    // The main window appears maximised once the camera runs.
+    QString windowId;
+    const auto windowShown = [&]() {
+        windowId = tool(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                QStringLiteral("lumidra") },
+            true)
+                       .section(QLatin1Char('\n'), 0, 0)
+                       .trimmed();
+        return !windowId.isEmpty() && windowGeometry(windowId) == QRect(0, 0, 1920, 1080);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 60000);
+
+    // It shows the camera's live page: paper with lines of text in the middle of the board, the
+    // dark desk beside it, and the desk's marker moving from frame to frame.
+    const QRect middle(860, 440, 200, 200);
+    const QRect desk(380, 500, 60, 60);
+    const QRect deskEdge(200, 880, 560, 80);
+    QImage screen;
+    const auto pageShown = [&]() {
+        screen = grabScreen();
+        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.1
+            && share(screen, desk, isDesk) > 0.9;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 30000);
+    const QImage before = screen.copy(deskEdge);
+    QTRY_VERIFY_WITH_TIMEOUT(grabScreen().copy(deskEdge) != before, 10000);
+
+    // The board toolbar along the right edge: Move, then the pen. The start tool is Move.
+    const QList<QPoint> tools = iconCentres(screen, QRect(1865, 45, 50, 600), true);
+    QVERIFY2(tools.size() >= 8, qPrintable(QString::number(tools.size())));
+    const QPoint pen = tools.at(1);
+    xdotool({ QStringLiteral("mousemove"), QString::number(pen.x()), QString::number(pen.y()), QStringLiteral("click"),
+        QStringLiteral("1") });
+
+    // A stroke across the page.
+    QStringList stroke { QStringLiteral("mousemove"), QStringLiteral("820"), QStringLiteral("300"),
+        QStringLiteral("mousedown"), QStringLiteral("1") };
+    for (int step = 1; step <= 20; ++step) {
+        stroke << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+               << QString::number(820 + step * 15) << QString::number(300 + step * 20);
+    }
+    stroke << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(stroke);
+    QTRY_VERIFY_WITH_TIMEOUT(share(grabScreen(), QRect(820, 300, 300, 400), isRedStroke) > 0.002, 10000);
+
+    // Space takes a photo: a new picture file with the page and the stroke.
+    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
+    QDir photos(data + QStringLiteral("/lumidra/photo"));
+    QImage photo;
+    const auto photoSaved = [&]() {
+        const QStringList files = photos.entryList(QDir::Files);
+        if (files.size() != 1)
+            return false;
+        photo = QImage(photos.filePath(files.first())).convertToFormat(QImage::Format_RGB32);
+        return !photo.isNull();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), 20000);
+    const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
+    QVERIFY2(share(photo, photoMiddle, isPaper) > 0.4, qPrintable(photos.entryList().join(' ')));
+    QVERIFY(share(photo, photoMiddle, isInk) > 0.1);
+    QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
+    QVERIFY(share(photo, photo.rect(), isRedStroke) > 0.0005);
+
+    // Closing through the title bar's close button, the right-most icon of its top band.
+    const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
+    QVERIFY(!titleIcons.isEmpty());
+    xdotool({ QStringLiteral("mousemove"), QString::number(titleIcons.first().x()),
+        QString::number(titleIcons.first().y()), QStringLiteral("click"), QStringLiteral("1") });
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // Every setting was saved, and the camera's address kept.
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    QStringList keys = settings.allKeys();
+    keys.sort();
+    const QStringList expected { "cameraresolution/height", "cameraresolution/width", "erase/size", "format/photo",
+        "format/video", "lang/langid", "other/exposure", "other/filedialog", "other/focus", "other/freecapture_h",
+        "other/freecapture_w", "other/freecapture_x", "other/freecapture_y", "path/photo", "path/video", "pencil/color",
+        "pencil/thickness", "pencil/transparent", "wifi/host", "wifi/port", "wifi/rtspurl" };
+    QCOMPARE(keys, expected);
+    QCOMPARE(settings.value(QStringLiteral("cameraresolution/width")).toInt(), 1920);
+
+    camera.terminate();
+    QVERIFY(camera.waitForFinished(10000));
+}
+
+QTEST_MAIN(WirelessEndToEndTest)
+#include "tst_wirelessendtoend.moc"
