@@ -1,35 +1,16 @@
+#include "X11Tools.h"
 #include "ui/PopupGeometry.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
 
+using x11::tool;
+using x11::windowGeometry;
+
 namespace {
 
 const QString programPath = QStringLiteral(LUMIDRA_BINARY_DIR "/lumidra");
-
-// Runs a command-line tool of the X server and returns what it printed.
-QString tool(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        process.kill();
-        process.waitForFinished();
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-QRect windowGeometry(const QString& windowId)
-{
-    const QString info = tool("xwininfo", { "-id", windowId });
-    const auto number = [&info](const QString& label) {
-        const QRegularExpression pattern(label + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-}
 
 } // namespace
 

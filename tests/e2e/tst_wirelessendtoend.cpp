@@ -1,3 +1,5 @@
+#include "X11Tools.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,18 +12,10 @@
 
 #include <functional>
 
-namespace {
+using x11::tool;
+using x11::windowGeometry;
 
-// Runs a command-line tool of the X server and returns what it printed; `mayFail` for a
-// search that finds nothing yet.
-QString tool(const QString& program, const QStringList& arguments, bool mayFail = false)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || (process.exitCode() != 0 && !mayFail))
-        qWarning() << program << arguments << process.readAllStandardError();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
+namespace {
 
 // Ends a program the test started when the test ends early.
 struct ProcessGuard
@@ -35,17 +29,6 @@ struct ProcessGuard
         process.waitForFinished(5000);
     }
 };
-
-QRect windowGeometry(const QString& windowId)
-{
-    const QString info = tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), windowId });
-    const auto number = [&info](const QString& label) {
-        const QRegularExpression pattern(label + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return QRect(number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
-        number(QStringLiteral("Width")), number(QStringLiteral("Height")));
-}
 
 QImage grabScreen()
 {
@@ -195,7 +178,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         windowId = tool(QStringLiteral("xdotool"),
             { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
                 QStringLiteral("lumidra") },
-            true)
+            10000, true)
                        .section(QLatin1Char('\n'), 0, 0)
                        .trimmed();
         return !windowId.isEmpty() && windowGeometry(windowId) == QRect(0, 0, 1920, 1080);

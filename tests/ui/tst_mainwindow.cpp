@@ -1,32 +1,16 @@
+#include "X11Tools.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
+using x11::tool;
+using x11::windowGeometry;
+
 namespace {
 
 const QString peerPath = QStringLiteral(LUMIDRA_BINARY_DIR "/tests/ui/mainwindow_peer");
-
-// Runs a command-line tool of the X server and returns what it printed.
-QString tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        qWarning() << program << arguments << process.readAllStandardError();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// The window's outer geometry on the screen, as xwininfo reports it.
-QRect windowGeometry(const QString& windowId)
-{
-    const QString info = tool("xwininfo", { "-id", windowId });
-    const auto number = [&info](const QString& label) {
-        const QRegularExpression pattern(label + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-}
 
 } // namespace
 
