@@ -421,40 +421,46 @@ void IWifiRtspThread::showFrame(AVFrame* decoded)
         return;
     sws_scale(swsContext, decoded->data, decoded->linesize, 0, height, rgbFrame->data, rgbFrame->linesize);
 
-    // The buffer is overwritten by the next frame: everything kept or sent owns a copy.
-    const QImage view(rgbBuffer, width, height, rgbFrame->linesize[0], QImage::Format_RGB32);
-    const cv::Mat picture = qImageToMat(view).clone();
+    // The buffer is overwritten by the next frame: one copy of it is shared by the stored frame
+    // and the live picture, and the matrix is a view of that copy's pixels.
+    const QImage picture = QImage(rgbBuffer, width, height, rgbFrame->linesize[0], QImage::Format_RGB32).copy();
+    const cv::Mat pixels = qImageToMat(picture);
     bool detect = false;
     {
         QMutexLocker locker(&mutex);
         detect = outlineDetection;
     }
     // The outline is drawn on the live picture only; photos take the clean frame.
-    cv::Mat live = picture;
+    QImage live = picture;
     DocumentOutline found;
     if (detect) {
-        live = picture.clone();
-        found = detectDocumentOutline(live);
+        cv::Mat drawn = pixels.clone();
+        found = detectDocumentOutline(drawn);
+        live = matToQImage(drawn).copy();
     }
     {
         QMutexLocker locker(&mutex);
-        frame = picture;
+        framePixels = picture;
+        frame = pixels;
         if (detect)
             outline = found;
     }
     frameShown = true;
-    lastImage = matToQImage(live).copy();
+    lastImage = live;
     emit sgCameraFrame(lastImage);
 }
 
 QImage IWifiRtspThread::image(int effect)
 {
     cv::Mat picture;
+    QImage pixels;
     {
         QMutexLocker locker(&mutex);
         if (frame.empty())
             return QImage();
         picture = frame;
+        // Keeps the matrix's pixels alive while the picture is converted.
+        pixels = framePixels;
     }
     return convertImage(effect, picture);
 }

@@ -151,8 +151,10 @@ private:
     // Atomic as well: the stream's interrupt callback reads it while the stream is read.
     std::atomic<bool> stopRequested { false };
     bool outlineDetection = false;
-    // The latest decoded frame, four channels, without the drawn outline.
+    // The latest decoded frame, four channels, without the drawn outline: a matrix over the
+    // pixels of `framePixels`, which owns them.
     cv::Mat frame;
+    QImage framePixels;
     // The latest live picture, owned by the decoding thread.
     QImage lastImage;
     int photoEffect;
