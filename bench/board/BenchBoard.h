@@ -17,6 +17,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <benchmark/benchmark.h>
+
 #include <vector>
 
 // A wandering stroke of 40 segments, 5 px wide, with the visible region the preview gives it.
@@ -103,3 +105,17 @@ struct BenchBoard
     std::vector<QImage> frames;
     PaintCounter counter;
 };
+
+// Runs the benchmarks with a widget application, offscreen unless the caller chose a platform.
+inline int runBoardBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

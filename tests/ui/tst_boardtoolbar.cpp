@@ -1,3 +1,4 @@
+#include "ToolButtons.h"
 #include "app/SettingsVariables.h"
 #include "ui/IBoardToolBar.h"
 #include "ui/IIToolButton.h"
@@ -18,15 +19,6 @@ public:
     }
     int mappedIds() const { return buttons.size(); }
 };
-
-IIToolButton* buttonWithId(QWidget* bar, int id)
-{
-    for (IIToolButton* button : bar->findChildren<IIToolButton*>()) {
-        if (button->buttonId() == QVariant(id))
-            return button;
-    }
-    return nullptr;
-}
 
 // Ids of the buttons shown checked.
 QList<int> checkedIds(QWidget* bar)

@@ -1,3 +1,4 @@
+#include "ToolButtons.h"
 #include "app/SettingsVariables.h"
 #include "ui/ICameraToolBar.h"
 #include "ui/IIToolButton.h"
@@ -20,15 +21,6 @@ public:
     }
     int mappedIds() const { return buttons.size(); }
 };
-
-IIToolButton* buttonWithId(QWidget* bar, int id)
-{
-    for (IIToolButton* button : bar->findChildren<IIToolButton*>()) {
-        if (button->buttonId() == QVariant(id))
-            return button;
-    }
-    return nullptr;
-}
 
 } // namespace
 

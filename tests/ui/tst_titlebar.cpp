@@ -1,3 +1,4 @@
+#include "ToolButtons.h"
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "panels/ISettingFrame.h"
@@ -21,11 +22,7 @@ TestApplication* testApp()
 
 IIToolButton* buttonWithId(QWidget* bar, TitleBarButton id)
 {
-    for (IIToolButton* button : bar->findChildren<IIToolButton*>()) {
-        if (button->buttonId() == QVariant(static_cast<int>(id)))
-            return button;
-    }
-    return nullptr;
+    return buttonWithId(bar, static_cast<int>(id));
 }
 
 QPixmap shownLogo(QWidget* bar)

@@ -1,3 +1,4 @@
+#include "ToolButtons.h"
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
@@ -25,11 +26,7 @@ TestApplication* testApp()
 
 IIToolButton* buttonWithId(QWidget* bar, TitleBarButton id)
 {
-    for (IIToolButton* button : bar->findChildren<IIToolButton*>()) {
-        if (button->buttonId() == QVariant(static_cast<int>(id)))
-            return button;
-    }
-    return nullptr;
+    return buttonWithId(bar, static_cast<int>(id));
 }
 
 const QPoint start(200, 150);
