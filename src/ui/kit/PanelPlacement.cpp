@@ -1,12 +1,19 @@
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 #include "app/IApplication.h"
+#include "app/IMainWindow.h"
 #include "app/SettingsVariables.h"
-#include "ui/IBoardToolBar.h"
-#include "ui/ICameraToolBar.h"
-#include "ui/MainFrame.h"
 
 #include <QWidget>
+
+namespace {
+
+IMainWindow* mainWindowOf(IApplication* app)
+{
+    return app ? app->mainWindow() : nullptr;
+}
+
+} // namespace
 
 QPoint cameraBarPanelPos(const QPoint& button, const QSize& size, double s, int gap)
 {
@@ -22,21 +29,22 @@ QPoint boardBarPanelPos(const QPoint& button, const QSize& size, double s)
 
 void placeAtCameraToolBarButton(QWidget* panel, IApplication* app, int id, int gap)
 {
-    MainFrame* frame = app ? app->mainFrame() : nullptr;
-    if (frame && frame->cameraToolBar)
-        panel->move(cameraBarPanelPos(frame->cameraToolBar->buttonPos(id), panel->size(), uiScale, gap));
+    if (IMainWindow* window = mainWindowOf(app))
+        if (const std::optional<QPoint> button = window->cameraToolBarButtonPos(id))
+            panel->move(cameraBarPanelPos(*button, panel->size(), uiScale, gap));
 }
 
 void placeAtBoardToolBarButton(QWidget* panel, IApplication* app, int id)
 {
-    MainFrame* frame = app ? app->mainFrame() : nullptr;
-    if (frame && frame->boardToolBar)
-        panel->move(boardBarPanelPos(frame->boardToolBar->buttonPos(id), panel->size(), uiScale));
+    if (IMainWindow* window = mainWindowOf(app))
+        if (const std::optional<QPoint> button = window->boardToolBarButtonPos(id))
+            panel->move(boardBarPanelPos(*button, panel->size(), uiScale));
 }
 
 void centreOnMainFrame(QWidget* dialog, IApplication* app)
 {
-    QWidget* host = app && app->mainFrame() ? app->mainFrame() : dialog->parentWidget();
+    IMainWindow* window = mainWindowOf(app);
+    QWidget* host = window ? window->mainWidget() : dialog->parentWidget();
     if (!host)
         return;
     dialog->move(host->mapToGlobal(QPoint(0, 0))

@@ -1,4 +1,4 @@
-#include "ui/ColorSwatchGeometry.h"
+#include "ui/kit/ColorSwatchGeometry.h"
 
 int swatchRingWidth(double scale)
 {

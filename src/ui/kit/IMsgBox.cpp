@@ -1,8 +1,8 @@
-#include "ui/IMsgBox.h"
+#include "ui/kit/IMsgBox.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/IIToolButton.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/IIToolButton.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

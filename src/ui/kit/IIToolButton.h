@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Gradients.h"
+#include "ui/kit/Gradients.h"
 
 #include <QSize>
 #include <QToolButton>

@@ -1,8 +1,8 @@
-#include "ui/ICustomWidget.h"
+#include "ui/kit/ICustomWidget.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PopupGeometry.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/PopupGeometry.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ICustomWidget.h"
+#include "ui/kit/ICustomWidget.h"
 
 // The modal message box, used through its static functions: each builds a box, runs it and
 // returns the QMessageBox code of the button that ended it. Closing it by its close box gives

@@ -1,4 +1,4 @@
-#include "ui/UiMetrics.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QGuiApplication>
 #include <QScreen>

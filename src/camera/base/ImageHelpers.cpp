@@ -1,4 +1,4 @@
-#include "camera/ImageHelpers.h"
+#include "camera/base/ImageHelpers.h"
 
 #include <cstring>
 #include <opencv2/core.hpp>

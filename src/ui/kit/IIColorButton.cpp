@@ -1,7 +1,7 @@
-#include "ui/IIColorButton.h"
+#include "ui/kit/IIColorButton.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/ColorSwatchGeometry.h"
+#include "ui/kit/ColorSwatchGeometry.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/PopupGeometry.h"
+#include "ui/kit/PopupGeometry.h"
 
 qreal titleBandHeight(double sy)
 {

@@ -1,4 +1,4 @@
-#include "camera/ImageEffects.h"
+#include "camera/base/ImageEffects.h"
 
 #include <opencv2/imgproc.hpp>
 

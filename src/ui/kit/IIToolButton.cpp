@@ -1,7 +1,7 @@
-#include "ui/IIToolButton.h"
+#include "ui/kit/IIToolButton.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/DocumentOutline.h"
+#include "camera/base/DocumentOutline.h"
 
 #include <opencv2/core/mat.hpp>
 

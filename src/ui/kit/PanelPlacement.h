@@ -15,7 +15,7 @@ QPoint cameraBarPanelPos(const QPoint& button, const QSize& size, double s, int 
 QPoint boardBarPanelPos(const QPoint& button, const QSize& size, double s);
 
 // Move `panel` next to a button of the main window's camera or board toolbar; a panel whose
-// application has no main window yet stays where it is.
+// application has no main window or toolbars yet stays where it is.
 void placeAtCameraToolBarButton(QWidget* panel, IApplication* app, int id, int gap = 10);
 void placeAtBoardToolBarButton(QWidget* panel, IApplication* app, int id);
 

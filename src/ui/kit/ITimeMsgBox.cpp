@@ -1,8 +1,8 @@
-#include "ui/ITimeMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "camera/CameraParameter.h"
+#include "camera/base/CameraParameter.h"
 
 CameraParameter::CameraParameter()
     : minimum(0.0)

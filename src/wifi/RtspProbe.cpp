@@ -1,4 +1,4 @@
-#include "camera/RtspProbe.h"
+#include "wifi/RtspProbe.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
