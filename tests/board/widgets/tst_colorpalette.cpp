@@ -8,6 +8,7 @@
 #include "board/widgets/ISlider.h"
 
 #include <QCursor>
+#include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStyle>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void thickness();
     void spectrumRows();
     void picksAtKnownPoints();
+    void fixedSizePanel();
     void spectrumImageIsReleased();
 };
 
@@ -145,6 +147,8 @@ void ColorPaletteTest::layout()
     QCOMPARE(checkedSwatches(palette), QList<int> { 0 });
     QVERIFY(palette.colorPanel()->isHidden());
     QCOMPARE(palette.colorPanel()->title(), QStringLiteral("Color Panel"));
+    // The band clears the title: the spectrum starts 10 + 30 down, 10 in.
+    QCOMPARE(palette.colorPanel()->layout()->contentsMargins(), QMargins(10, 40, 10, 10));
     // Frameless only; without a parent Qt makes it a window of its own.
     QCOMPARE(palette.colorPanel()->windowFlags() & ~Qt::Window, Qt::WindowFlags(Qt::FramelessWindowHint));
 }
@@ -351,6 +355,18 @@ void ColorPaletteTest::picksAtKnownPoints()
     QCursor::setPos(button->mapToGlobal(image.center()));
     QTest::keyClick(button, Qt::Key_Space);
     QCOMPARE(picks.count(), 1);
+}
+
+void ColorPaletteTest::fixedSizePanel()
+{
+    // Untitled, filled by a spectrum of its own size.
+    IColorPanel panel(QSize(240, 120));
+    QVERIFY(panel.title().isEmpty());
+    QCOMPARE(panel.minimumSize(), QSize(240, 120));
+    QCOMPARE(panel.maximumSize(), QSize(240, 120));
+    QCOMPARE(panel.spectrumImage().size(), QSize(240, 120));
+    QCOMPARE(panel.layout()->contentsMargins(), QMargins());
+    QCOMPARE(panel.spectrumButton()->iconSize(), QSize(240, 120));
 }
 
 void ColorPaletteTest::spectrumImageIsReleased()

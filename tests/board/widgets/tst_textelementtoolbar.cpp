@@ -77,6 +77,8 @@ void TextElementToolBarTest::construction()
     QVERIFY(bar->title().isEmpty());
     QVERIFY(bar->minimumWidth() >= 280);
     QCOMPARE(bar->sizeComboBox()->font().pointSize(), boardFontPointSize(14));
+    // The UI family resolves to the installed CJK family.
+    QCOMPARE(QFontInfo(bar->sizeComboBox()->font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
     QCOMPARE(bar->sizeComboBox()->view()->font().pointSize(), boardFontPointSize(16));
     QCOMPARE(bar->familyComboBox()->font().pointSize(), boardFontPointSize(16));
     QCOMPARE(bar->familyComboBox()->view()->font().pointSize(), boardFontPointSize(14));
