@@ -1,3 +1,4 @@
+#include "PanelDriver.h"
 #include "WidgetPictures.h"
 #include "app/IInstanceTeardown.h"
 #include "board/widgets/IColorButton.h"
@@ -24,58 +25,6 @@ const QColor transparent(Qt::transparent);
 const QColor halfRed(255, 0, 0, 128);
 // A colour no swatch has, as the panel gives one.
 const QColor picked(10, 200, 120);
-
-// Where the panel's button draws the spectrum.
-QRect imageRect(IColorPanel* panel)
-{
-    QToolButton* button = panel->spectrumButton();
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, panel->spectrumImage().size(), button->rect());
-}
-
-// Clicks the spectrum button at a button-local point with the pointer there.
-void pickAt(IColorPanel* panel, const QPoint& point)
-{
-    QToolButton* button = panel->spectrumButton();
-    QCursor::setPos(button->mapToGlobal(point));
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, point);
-}
-
-// Drives the colour panel from inside its modal loop: counts each opening, optionally picks the
-// spectrum pixel that shows `pickColour`, then ends the loop with the close box.
-class PanelDriver : public QObject
-{
-public:
-    explicit PanelDriver(IColorPanel* panel)
-        : m_panel(panel)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &PanelDriver::poll);
-        m_timer.start(10);
-    }
-
-    int openings = 0;
-    bool pick = false;
-    QColor pickedColour;
-
-private:
-    void poll()
-    {
-        if (!m_panel || !m_panel->isVisible())
-            return;
-        ++openings;
-        if (pick) {
-            const QRect image = imageRect(m_panel);
-            const QPoint point = image.topLeft() + QPoint(image.width() / 3, image.height() / 2);
-            pickedColour = m_panel->spectrumImage().pixelColor(point - image.topLeft());
-            pickAt(m_panel, point);
-        }
-        const QPoint box = m_panel->closeButtonRect().center().toPoint();
-        sendMouse(m_panel, QEvent::MouseButtonPress, box);
-        sendMouse(m_panel, QEvent::MouseButtonRelease, box);
-    }
-
-    QPointer<IColorPanel> m_panel;
-    QTimer m_timer;
-};
 
 QList<int> checkedSwatches(const IColorPalette& palette)
 {

@@ -1,3 +1,4 @@
+#include "PanelDriver.h"
 #include "TextToolBarFixture.h"
 #include "WidgetPictures.h"
 #include "app/FontSubstitutions.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void formattingClosesThePalette();
     void pickedColour_data();
     void pickedColour();
+    void furtherColoursFromThePanel();
     void pointerOverABoxKeepsEditing();
     void withoutAnElementNothingHappens();
 };
@@ -299,6 +301,27 @@ void TextElementToolBarTest::pickedColour()
         QVERIFY(palette->isVisible());
         QVERIFY(!fixture.element->isEditing());
     }
+}
+
+void TextElementToolBarTest::furtherColoursFromThePanel()
+{
+    TextToolBarFixture fixture;
+    QVERIFY(fixture.showEditing());
+    IColorPalette* palette = fixture.toolBar->colorPalette();
+    QTest::mouseClick(fixture.toolBar->button(QStringLiteral("color")), Qt::LeftButton);
+    IColorPanel* panel = palette->colorPanel();
+    PanelDriver driver(panel);
+    driver.pick = true;
+
+    // The panel runs inside the view; a pick colours the element and closes the palette.
+    QTest::mouseClick(palette->buttons().last(), Qt::LeftButton);
+    QCOMPARE(driver.openings, 1);
+    QVERIFY(driver.pickedColour.isValid());
+    QCOMPARE(fixture.element->defaultTextColor(), driver.pickedColour);
+    QVERIFY(palette->isHidden());
+    QVERIFY(panel->isHidden());
+    QVERIFY(fixture.element->endEditOnFocusOut());
+    QCOMPARE(QApplication::focusWidget(), fixture.view);
 }
 
 void TextElementToolBarTest::pointerOverABoxKeepsEditing()
