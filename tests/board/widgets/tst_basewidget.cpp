@@ -1,7 +1,7 @@
+#include "SvgPictures.h"
 #include "WidgetPictures.h"
 #include "board/widgets/IBaseWidget.h"
 
-#include <QPainter>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QtTest>
@@ -40,16 +40,7 @@ void BaseWidgetTest::picturesLoad()
     // Style sheets read the arrow through the image plug-in.
     QVERIFY(!QImage(path).isNull());
 
-    QImage canvas(32, 32, QImage::Format_ARGB32);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    renderer.render(&painter);
-    painter.end();
-    int opaque = 0;
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            opaque += qAlpha(canvas.pixel(x, y)) > 128;
-    QVERIFY(opaque > 20);
+    QVERIFY(opaquePixelsOf(renderer, 32) > 20);
 }
 
 void BaseWidgetTest::construction()
