@@ -15,6 +15,9 @@ namespace {
 
 const QString user = QStringLiteral("qzfwu");
 const QString password = QStringLiteral("qzfwu");
+// A recorded stream whose frame size changes. Named by its absolute path: a build through a
+// compiler cache records this file's path relative to the object, which QFINDTESTDATA misreads.
+const QString resolutionSwitchFile = QStringLiteral(WIFI_TEST_DATA "/resolution-switch.h264");
 
 // A loopback port on which nothing listens.
 quint16 closedPort()
@@ -164,9 +167,8 @@ void WifiStreamTest::openingFails_data()
                                 << QStringLiteral("can't open the rtsp url. rtsp://127.0.0.1:%1/stream/other");
     QTest::newRow("empty address") << QString() << QStringLiteral("wifi rtsp url is null.");
     // The address is a setting: nothing but the stream's protocols may be opened through it.
-    QTest::newRow("file refused") << QFINDTESTDATA("data/resolution-switch.h264")
-                                  << QStringLiteral("can't open the rtsp url. ")
-            + QFINDTESTDATA("data/resolution-switch.h264");
+    QTest::newRow("file refused") << resolutionSwitchFile
+                                  << QStringLiteral("can't open the rtsp url. ") + resolutionSwitchFile;
 }
 
 void WifiStreamTest::openingFails()
@@ -206,8 +208,8 @@ void WifiStreamTest::resolutionSwitch()
     if (fromFile) {
         thread = std::make_unique<FileStreamThread>();
         relay = std::make_unique<ThreadSignals>(thread.get());
-        rtspUrl = QFINDTESTDATA("data/resolution-switch.h264");
-        QVERIFY(!rtspUrl.isEmpty());
+        rtspUrl = resolutionSwitchFile;
+        QVERIFY(QFile::exists(rtspUrl));
         wifiPort = closedPort();
     }
     QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
