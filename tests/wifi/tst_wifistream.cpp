@@ -222,6 +222,9 @@ void WifiStreamTest::resolutionSwitch()
         thread->setResolution(QSizeF(320, 240));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty() && frameSize(frames, frames.count() - 1) == QSize(320, 240), 15000);
+    // The recording's last frames come after its first of the new size.
+    if (fromFile)
+        QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 6, 15000);
 
     // Every frame is shown at its own size: no frame of the new size is dropped or mixed up.
     QList<QSize> sizes;
@@ -230,8 +233,6 @@ void WifiStreamTest::resolutionSwitch()
             sizes << frameSize(frames, i);
     }
     QCOMPARE(sizes, QList<QSize>({ QSize(640, 480), QSize(320, 240) }));
-    if (fromFile)
-        QCOMPARE(frames.count(), 6);
     QCOMPARE(log->linesStartingWith(QStringLiteral("rtsp resolution change before size: ")),
         QStringList { QStringLiteral("rtsp resolution change before size: 640 480") });
     QCOMPARE(log->linesStartingWith(QStringLiteral("rtsp resolution change after size: ")),
