@@ -747,7 +747,22 @@ void IElementFrame::regroupTextItems()
 
 void IElementFrame::cacheItems(bool cached)
 {
-    Q_UNUSED(cached);
+    // Framed items are drawn by the view on every repaint, no longer from the board's layer: a
+    // picture of each in device pixels follows moves for free.
+    for (QGraphicsItem* item : qAsConst(m_items)) {
+        if (item)
+            item->setCacheMode(cached ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+    }
+}
+
+void IElementFrame::cacheForTransform()
+{
+    // Scaling and turning a device picture draws it again; a picture in item coordinates is
+    // transformed instead, for the length of the drag.
+    for (QGraphicsItem* item : qAsConst(m_items)) {
+        if (item && item->cacheMode() == QGraphicsItem::DeviceCoordinateCache)
+            item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    }
 }
 
 // Transform notifications
@@ -828,6 +843,8 @@ void IElementFrame::pressAt(const QPointF& point, Qt::KeyboardModifiers modifier
         if (!m_scaling && m_translationEnabled)
             m_translating = true;
     }
+    if (m_rotating || m_scaling)
+        cacheForTransform();
     m_transformArmed = true;
     m_pressPoint = p;
     m_lastPoint = p;
@@ -861,6 +878,7 @@ void IElementFrame::releaseAt(const QPointF& point, Qt::KeyboardModifiers modifi
 {
     Q_UNUSED(modifiers);
     m_pressed = false;
+    const bool transformed = m_scaling || m_rotating;
     if (m_scaling) {
         m_scaling = false;
         regroupAndFit();
@@ -877,6 +895,8 @@ void IElementFrame::releaseAt(const QPointF& point, Qt::KeyboardModifiers modifi
         fitToGroup();
         endTransform();
     }
+    if (transformed && internalGroup())
+        cacheItems(true);
     m_lastPoint = rounded(point);
     update();
 }
@@ -1059,6 +1079,8 @@ bool IElementFrame::handlePinch(QGestureEvent* event)
         }
         m_scaling = m_translating = m_pinching = false;
         m_transformArmed = true;
+        if (internalGroup())
+            cacheItems(true);
         endTransform();
         // The last update's geometry leaves out the view's zoom and rotation.
         if (holdsPathElement(m_items))
@@ -1120,6 +1142,7 @@ bool IElementFrame::handlePinch(QGestureEvent* event)
     if (pinch->state() == Qt::GestureStarted) {
         m_pinching = true;
         m_transformArmed = true;
+        cacheForTransform();
     }
     return true;
 }

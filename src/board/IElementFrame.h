@@ -176,6 +176,7 @@ private:
     void fit();
     // Framed items are drawn from cached pictures while framed.
     void cacheItems(bool cached);
+    void cacheForTransform();
     void takeItemsBack();
 
     QPointF m_position;
