@@ -437,8 +437,25 @@ bool IElementFrame::hasItems() const
     return !m_items.isEmpty();
 }
 
+void IElementFrame::dropVanishedItems()
+{
+    if (m_items.isEmpty() || m_groups.isEmpty())
+        return;
+    // An element deleted while framed (the eraser removes wholly erased strokes) is gone from
+    // every scene; its pointer must not be used again.
+    QSet<QGraphicsItem*> present;
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        const QList<QGraphicsItem*> all = it.key()->items();
+        present.unite(QSet<QGraphicsItem*>(all.cbegin(), all.cend()));
+    }
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                      [&present](QGraphicsItem* item) { return item && !present.contains(item); }),
+        m_items.end());
+}
+
 void IElementFrame::setItems(QList<QGraphicsItem*> items)
 {
+    dropVanishedItems();
     FrameInternalItemGroup* group = internalGroup();
     if (group) {
         group->setVisible(true);
@@ -484,6 +501,7 @@ void IElementFrame::setItems(QList<QGraphicsItem*> items)
 
 void IElementFrame::setItemsGrouped(bool grouped)
 {
+    dropVanishedItems();
     FrameInternalItemGroup* group = internalGroup();
     if (!group)
         return;
@@ -823,6 +841,7 @@ void IElementFrame::mouseReleaseEvent(QMouseEvent* event)
 void IElementFrame::pressAt(const QPointF& point, Qt::KeyboardModifiers modifiers)
 {
     Q_UNUSED(modifiers);
+    dropVanishedItems();
     const QPoint p = rounded(point);
     if (m_locked) {
         m_pressCode = hitTest(p);
@@ -1069,6 +1088,8 @@ bool IElementFrame::handlePinch(QGestureEvent* event)
     auto* pinch = static_cast<QPinchGesture*>(event->gesture(Qt::PinchGesture));
     if (!pinch)
         return true;
+    if (pinch->state() == Qt::GestureStarted)
+        dropVanishedItems();
     m_pinching = true;
     FrameInternalItemGroup* group = internalGroup();
 

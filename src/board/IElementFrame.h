@@ -177,6 +177,7 @@ private:
     // Framed items are drawn from cached pictures while framed.
     void cacheItems(bool cached);
     void cacheForTransform();
+    void dropVanishedItems();
     void takeItemsBack();
 
     QPointF m_position;

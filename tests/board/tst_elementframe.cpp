@@ -19,6 +19,7 @@ private Q_SLOTS:
     void fitsThroughZoomAndRotation();
     void takingOverItemsFitsTheFrame();
     void selectionRules();
+    void deletedItemIsLetGo();
 };
 
 void TestElementFrame::geometry_data()
@@ -231,6 +232,26 @@ void TestElementFrame::selectionRules()
     QVERIFY(f.frame->items().isEmpty());
     QCOMPARE(element->parentItem(), nullptr);
     QCOMPARE(element->sceneBoundingRect(), QRectF(0, 0, 60, 60));
+}
+
+void TestElementFrame::deletedItemIsLetGo()
+{
+    Frame f;
+    RectElement* gone = f.addRect(QRectF(0, 0, 60, 60));
+    RectElement* kept = f.addRect(QRectF(0, 0, 60, 60), QPointF(100, 0));
+    f.board->selectItems({ gone, kept }, true);
+    // As the eraser does with a wholly erased stroke.
+    f.slide->removeElement(gone, true);
+    delete gone;
+
+    const QPointF body = QRectF(f.frame->rect()).center();
+    f.frame->pressAt(body, Qt::NoModifier);
+    f.frame->moveAt(body + QPointF(10, 0), Qt::NoModifier);
+    f.frame->releaseAt(body + QPointF(10, 0), Qt::NoModifier);
+    QCOMPARE(f.frame->items(), QList<QGraphicsItem*> { kept });
+    QCOMPARE(kept->sceneBoundingRect().topLeft(), QPointF(110, 0));
+    f.board->hideFrames();
+    QCOMPARE(kept->parentItem(), nullptr);
 }
 
 QTEST_MAIN(TestElementFrame)
