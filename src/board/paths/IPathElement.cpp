@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -250,6 +251,22 @@ void IPathElement::setPath(const QPainterPath& path)
     announceChange();
     QGraphicsPathItem::setPath(path);
     announceChange();
+}
+
+void IPathElement::mapGeometry(const QTransform& transform)
+{
+    if (transform.isIdentity())
+        return;
+    for (QPointF& point : m_points)
+        point = transform.map(point);
+    if (!m_region.isEmpty())
+        m_region = transform.map(m_region);
+    if (!m_erasedRegion.isEmpty())
+        m_erasedRegion = transform.map(m_erasedRegion);
+    const double stretch = std::sqrt(std::abs(transform.determinant()));
+    if (m_width > 0 && !qFuzzyCompare(stretch, 1.0))
+        setWidth(std::max(1, roundedAwayFromZero(m_width * stretch)));
+    setPath(transform.map(path()));
 }
 
 QVariant IPathElement::itemChange(GraphicsItemChange change, const QVariant& value)
