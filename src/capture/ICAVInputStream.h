@@ -42,6 +42,8 @@ public:
     // Set only by tests: crop the whole screen with a filter graph, or take the sound from Qt.
     void setCropMode(bool on) { m_bCropMode = on; }
     void setUseQtAudio(bool on) { m_bUseQtAudio = on; }
+    // Pictures a second asked of the grabber; 10 unless a benchmark asks for another rate.
+    void setFrameRate(int fps) { m_frameRate = fps; }
     QRect captureArea() const { return QRect(m_offsetX, m_offsetY, m_width, m_height); }
     QString audioDevice() const { return m_audioDevice; }
 

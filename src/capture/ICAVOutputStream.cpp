@@ -76,6 +76,7 @@ bool ICAVOutputStream::openOutputStream(const QString& file)
     m_audioFrameCounter = 0;
     m_lastVideoPts = m_lastAudioPts = 0;
     m_bVideoWritten = m_bAudioWritten = false;
+    m_bVideoSent = false;
 
     const QByteArray path = file.toUtf8();
     if (avformat_alloc_output_context2(&m_pOutputFormatCtx, nullptr, nullptr, path.constData()) < 0
@@ -172,16 +173,9 @@ bool ICAVOutputStream::openVideo()
     if (avcodec_parameters_from_context(m_pVideoStream->codecpar, m_pVideoCodecCtx) < 0)
         return false;
 
-    m_pEncodeFrame = av_frame_alloc();
-    if (!m_pEncodeFrame)
-        return false;
-    m_pEncodeFrame->format = m_pixFmt;
-    m_pEncodeFrame->width = m_width;
-    m_pEncodeFrame->height = m_height;
-    if (av_frame_get_buffer(m_pEncodeFrame, 0) < 0)
-        return false;
     m_videoStreamIndex = m_pVideoStream->index;
-    m_maxQueuedPictures = std::max(m_frameRate, 10);
+    // About a second, but never more than a few hundred megabytes of full-screen pictures.
+    m_maxQueuedPictures = std::clamp(m_frameRate, 10, 60);
     return true;
 }
 
@@ -247,11 +241,32 @@ void ICAVOutputStream::writeVideoFrame(AVFrame* frame, qlonglong timestamp)
                 qDebug() << "video queue full, dropping pictures";
             return;
         }
-        VideoFrameEntry entry;
-        entry.frame = av_frame_clone(frame);
-        if (!entry.frame)
-            qDebug() << "av_frame_clone error";
-        entry.timestamp = timestamp;
+    }
+    // Converted here, on the capture thread, so that conversion and encoding run side by side.
+    VideoFrameEntry entry;
+    entry.timestamp = timestamp;
+    {
+        QMutexLocker locker(&m_scaleMutex);
+        if (!m_bAccepting)
+            return;
+        entry.frame = av_frame_alloc();
+        if (entry.frame) {
+            entry.frame->format = m_pixFmt;
+            entry.frame->width = m_width;
+            entry.frame->height = m_height;
+            if (av_frame_get_buffer(entry.frame, 0) < 0 || !makeScaler(frame)
+                || sws_scale_frame(m_pSwsCtx, entry.frame, frame) < 0) {
+                qDebug() << "picture conversion failed";
+                av_frame_free(&entry.frame);
+            }
+        }
+    }
+    {
+        QMutexLocker locker(&m_videoMutex);
+        if (!m_bAccepting) {
+            av_frame_free(&entry.frame);
+            return;
+        }
         m_videoQueue.append(entry);
     }
     wakeEncoder();
@@ -412,16 +427,17 @@ void ICAVOutputStream::videoStep()
         qDebug() << "cache video frame is null?";
         return;
     }
-    const bool converted = makeScaler(entry.frame) && av_frame_make_writable(m_pEncodeFrame) >= 0
-        && sws_scale_frame(m_pSwsCtx, m_pEncodeFrame, entry.frame) >= 0;
+    // The encoder's clock ticks once a picture: its rate control reads the stamps in those units
+    // (microseconds would give each picture hours of bit budget). Pictures closer than a tick keep
+    // their order.
+    int64_t pts = av_rescale_q(entry.timestamp, kMicroseconds, m_pVideoCodecCtx->time_base);
+    if (m_bVideoSent && pts <= m_lastSentVideoPts)
+        pts = m_lastSentVideoPts + 1;
+    m_lastSentVideoPts = pts;
+    m_bVideoSent = true;
+    entry.frame->pts = pts;
+    encodeVideo(entry.frame);
     av_frame_free(&entry.frame);
-    if (!converted) {
-        qDebug() << "picture conversion failed";
-        return;
-    }
-    // Stamped in microseconds; each packet is rescaled from that to its stream.
-    m_pEncodeFrame->pts = entry.timestamp;
-    encodeVideo(m_pEncodeFrame);
 }
 
 void ICAVOutputStream::encodeVideo(AVFrame* frame)
@@ -499,7 +515,7 @@ void ICAVOutputStream::receivePackets(AVCodecContext* codec, AVStream* stream, i
 bool ICAVOutputStream::writePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream, int64_t* lastPts)
 {
     const bool video = codec == m_pVideoCodecCtx;
-    av_packet_rescale_ts(packet, video ? kMicroseconds : codec->time_base, stream->time_base);
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     if (video) {
         // Pictures closer together than the container's clock ticks keep their order.
         if (m_bVideoWritten && packet->pts <= m_lastWrittenVideoDts)
@@ -543,10 +559,12 @@ int ICAVOutputStream::closeOutputStream()
 void ICAVOutputStream::releaseAll()
 {
     m_bAccepting = false;
-    av_frame_free(&m_pEncodeFrame);
-    sws_freeContext(m_pSwsCtx);
-    m_pSwsCtx = nullptr;
-    m_swsSourceFormat = -1;
+    {
+        QMutexLocker locker(&m_scaleMutex);
+        sws_freeContext(m_pSwsCtx);
+        m_pSwsCtx = nullptr;
+        m_swsSourceFormat = -1;
+    }
     {
         QMutexLocker locker(&m_audioMutex);
         if (m_pAudioFifo)

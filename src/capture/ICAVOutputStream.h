@@ -81,7 +81,6 @@ private:
     int m_videoCodecId = 0;
     int m_audioCodecId = 0;
     AVAudioFifo* m_pAudioFifo = nullptr;
-    AVFrame* m_pEncodeFrame = nullptr;
     SwsContext* m_pSwsCtx = nullptr;
     int m_swsSourceWidth = 0;
     int m_swsSourceHeight = 0;
@@ -98,6 +97,8 @@ private:
     std::atomic_bool m_bStopRequested { false };
     std::atomic_bool m_bWaitFirstVideo { true };
     mutable QMutex m_videoMutex;
+    // Guards the converter, used by the capture thread and freed by the closing encoder.
+    QMutex m_scaleMutex;
     QMutex m_audioMutex;
     int m_audioFrameSize = 0;
     bool m_bHasAudio = false;
@@ -119,6 +120,8 @@ private:
     int64_t m_lastWrittenVideoDts = 0;
     int64_t m_lastWrittenAudioDts = 0;
     bool m_bVideoWritten = false;
+    bool m_bVideoSent = false;
+    int64_t m_lastSentVideoPts = 0;
     bool m_bAudioWritten = false;
 
     // The encode loop sleeps here until input arrives or a stop is asked.
