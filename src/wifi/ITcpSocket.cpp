@@ -19,6 +19,14 @@ const int waitSlice = 100;
 // Four times the camera's largest picture (3264 x 2448).
 const qint64 maxPicturePixels = 4LL * 3264 * 2448;
 
+// Whether the JPEG's last scan is followed by its end marker. Inside scan data a 0xFF byte is
+// followed only by 0x00 or a restart marker, so both markers are found only where they stand.
+bool endsWhole(const QByteArray& jpeg)
+{
+    const int lastScan = jpeg.lastIndexOf(QByteArrayLiteral("\xff\xda"));
+    return lastScan >= 0 && jpeg.indexOf(QByteArrayLiteral("\xff\xd9"), lastScan) >= 0;
+}
+
 } // namespace
 
 ITcpSocket::ITcpSocket(const QString& host, const int& port)
@@ -131,12 +139,14 @@ void ITcpSocket::slSendMessageToServerSlot()
 
 void ITcpSocket::slReadMessageSlot()
 {
-    emit sgReceivePacket(socket->readAll());
+    // A picture read takes only its own bytes; what follows it is delivered here too.
+    while (socket && socket->bytesAvailable() > 0)
+        emit sgReceivePacket(socket->readAll());
 }
 
-QImage ITcpSocket::readImage(const int& size, const QByteArray& head)
+QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
 {
-    if (size < 0 || size > maxPictureBytes) {
+    if (size <= 0 || size > maxPictureBytes) {
         // The size comes from the peer; reading it would let the peer fill the memory. Dropping
         // the connection makes the owner connect anew.
         qDebug().noquote() << QStringLiteral("picture size refused: %1").arg(size);
@@ -145,23 +155,24 @@ QImage ITcpSocket::readImage(const int& size, const QByteArray& head)
         return QImage();
     }
 
-    QByteArray buffer = head;
-    if (!buffer.isEmpty() && buffer.size() == size)
-        return decodePicture(buffer);
-
+    // Bytes past the picture are the next packet's, so no more than `size` is taken in.
+    QByteArray buffer = head.left(int(size));
     QElapsedTimer quiet;
     quiet.start();
-    while (socket && !isInterruptionRequested()) {
+    while (buffer.size() < size && socket && !isInterruptionRequested()) {
         const int slice = qBound(1, readWait - int(quiet.elapsed()), waitSlice);
         if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(slice)) {
-            buffer += socket->readAll();
-            if (buffer.size() == size)
-                break;
+            buffer += socket->read(size - buffer.size());
             quiet.restart();
             continue;
         }
         if (socket->state() != QAbstractSocket::ConnectedState || quiet.elapsed() >= readWait)
             break;
+    }
+    if (buffer.size() < size) {
+        // A cut-off picture would decode with its missing part grey; it is no picture.
+        qDebug().noquote() << QStringLiteral("picture incomplete: %1 of %2 bytes").arg(buffer.size()).arg(size);
+        return QImage();
     }
     return decodePicture(buffer);
 }
@@ -184,9 +195,16 @@ QImage ITcpSocket::decodePicture(const QByteArray& bytes) const
             << QStringLiteral("picture dimensions refused: %1 x %2").arg(dimensions.width()).arg(dimensions.height());
         return QImage();
     }
-    QImage picture;
-    if (!reader.read(&picture))
+    // The decoder fills a JPEG that ends early with grey and reports success.
+    if (!endsWhole(bytes)) {
+        qDebug().noquote() << "picture damaged: the JPEG ends early";
         return QImage();
+    }
+    QImage picture;
+    if (!reader.read(&picture)) {
+        qDebug().noquote() << QStringLiteral("picture damaged: ") + reader.errorString();
+        return QImage();
+    }
     return picture;
 }
 

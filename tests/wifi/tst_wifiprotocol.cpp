@@ -367,7 +367,7 @@ void WifiProtocolTest::pictureReply()
     QSignalSpy captures(thread.get(), &IWifiRtspThread::sgCaptureImage);
     bind();
     thread->slTcpReceivePacket(packet);
-    QCOMPARE(thread->link->readSizes, QList<int>({ size }));
+    QCOMPARE(thread->link->readSizes, QList<qint64>({ size }));
     QCOMPARE(thread->link->readHeads, QList<QByteArray>({ head }));
     QVERIFY(thread->link->sentPackets().isEmpty());
     if (picture.isNull()) {
