@@ -53,6 +53,8 @@ void ITcpSocket::run()
     qDebug().noquote() << QStringLiteral("ip: %1 port: %2").arg(host).arg(port);
 
     socket = new QTcpSocket();
+    // The peer can never make this side hold more than one picture's worth of unread bytes.
+    socket->setReadBufferSize(maxPictureBytes);
     connect(socket, &QTcpSocket::disconnected, this, &ITcpSocket::slDisconnectedSlot, Qt::DirectConnection);
     connect(socket, &QTcpSocket::readyRead, this, &ITcpSocket::slReadMessageSlot, Qt::DirectConnection);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ITcpSocket::slErrorSlot, Qt::DirectConnection);

@@ -978,8 +978,12 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
 
 void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
 {
-    QByteArray sizeBytes = reply.mid(5, 4);
-    const int size = bytesToInt(sizeBytes, false);
+    // The protocol's unsigned 32-bit size, little-endian; 0xFFFFFFFF is a size like any other
+    // and is refused by the link as too large.
+    const QByteArray sizeBytes = reply.mid(5, 4);
+    qint64 size = 0;
+    for (int i = sizeBytes.size() - 1; i >= 0; --i)
+        size = (size << 8) | quint8(sizeBytes.at(i));
     ITcpSocket* link = nullptr;
     {
         QMutexLocker locker(&mutex);

@@ -338,7 +338,7 @@ void WifiProtocolTest::pictureReply_data()
 {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QImage>("picture");
-    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<QByteArray>("head");
 
     QImage red(4, 3, QImage::Format_RGB32);
@@ -346,21 +346,25 @@ void WifiProtocolTest::pictureReply_data()
     QImage grey(4, 3, QImage::Format_Grayscale8);
     grey.fill(Qt::red);
     // The picture's first bytes often share the packet with its announcement.
-    QTest::newRow("header alone") << hex("123409000000100000") << red << 4096 << QByteArray();
-    QTest::newRow("header and first bytes") << hex("123409000000100000ffd8ffe0") << red << 4096 << hex("ffd8ffe0");
-    QTest::newRow("after another reply") << hex("1234050000") + hex("123409000000100000ffd8") << red << 4096
+    QTest::newRow("header alone") << hex("123409000000100000") << red << qint64(4096) << QByteArray();
+    QTest::newRow("header and first bytes")
+        << hex("123409000000100000ffd8ffe0") << red << qint64(4096) << hex("ffd8ffe0");
+    QTest::newRow("after another reply") << hex("1234050000") + hex("123409000000100000ffd8") << red << qint64(4096)
                                          << hex("ffd8");
-    QTest::newRow("grey picture") << hex("123409000000100000") << grey << 4096 << QByteArray();
-    QTest::newRow("short size field") << hex("1234090000ff") << red << 255 << QByteArray();
+    QTest::newRow("grey picture") << hex("123409000000100000") << grey << qint64(4096) << QByteArray();
+    QTest::newRow("short size field") << hex("1234090000ff") << red << qint64(255) << QByteArray();
+    // The size is unsigned: the largest one is no small number for the link to wait for.
+    QTest::newRow("size 0xFFFFFFFF") << hex("1234090000ffffffff") << QImage() << qint64(0xFFFFFFFFLL) << QByteArray();
+    QTest::newRow("size 0x80000000") << hex("123409000000000080") << QImage() << qint64(0x80000000LL) << QByteArray();
     // Nothing outstanding: a picture that did not arrive is dropped without a word.
-    QTest::newRow("no picture") << hex("123409000000100000") << QImage() << 4096 << QByteArray();
+    QTest::newRow("no picture") << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray();
 }
 
 void WifiProtocolTest::pictureReply()
 {
     QFETCH(QByteArray, packet);
     QFETCH(QImage, picture);
-    QFETCH(int, size);
+    QFETCH(qint64, size);
     QFETCH(QByteArray, head);
 
     thread->picture = picture;
