@@ -1,5 +1,6 @@
 #include "wifi/IWifiRtspThread.h"
 
+#include "app/LogRepeatLimiter.h"
 #include "app/SettingsVariables.h"
 #include "camera/CameraCodes.h"
 #include "camera/DocumentOutlineDetection.h"
@@ -63,6 +64,8 @@ const int outageMs = 5000;
 // A read that fails at once (the stream ended) is not retried in a busy loop.
 const int failedReadPauseMs = 100;
 const int runningReportMs = 500;
+// Bytes of an invalid packet shown in its log line.
+const int invalidPacketDump = 256;
 
 // A control value as the camera's quality byte: its hexadecimal text, decoded.
 QByteArray valueByte(const QVariant& value)
@@ -874,7 +877,7 @@ int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boun
             handlePictureReply(reply);
             return -1;
         }
-        qDebug().noquote() << QStringLiteral("invalid tcp packet. cmdindex: ") + hex(kind) << hex(reply);
+        logInvalidPacket(QStringLiteral("invalid tcp packet. cmdindex: "), kind, reply);
         return -1;
     }
     if (id == noticeId) {
@@ -883,8 +886,27 @@ int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boun
         handleNotice(reply);
         return 13;
     }
-    qDebug().noquote() << QStringLiteral("invalid tcp packet. clientid: ") + hex(id) << hex(reply);
+    logInvalidPacket(QStringLiteral("invalid tcp packet. clientid: "), id, reply);
     return -1;
+}
+
+// A peer's stream of bad packets, or a reply split over many reads, would otherwise cost a line
+// per read; the line is made only when it is written.
+void IWifiRtspThread::logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet)
+{
+    int held = 0;
+    {
+        QMutexLocker locker(&mutex);
+        if (!invalidPacketClock.isValid())
+            invalidPacketClock.start();
+        if (!invalidPacketLog.admit(reason, invalidPacketClock.elapsed(), &held))
+            return;
+    }
+    // Replies are a few bytes long; a packet of megabytes is shown by its start and its size.
+    const QString dump = packet.size() <= invalidPacketDump
+        ? hex(packet)
+        : QStringLiteral("%1... (%2 bytes)").arg(hex(packet.left(invalidPacketDump))).arg(packet.size());
+    qDebug().noquote() << reason + hex(field) << LogRepeatLimiter::withRepeats(dump, held);
 }
 
 void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)

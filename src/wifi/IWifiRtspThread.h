@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogRepeatLimiter.h"
 #include "camera/CameraParameter.h"
 #include "camera/DocumentOutline.h"
 #include "wifi/WifiEncodeState.h"
@@ -139,6 +140,7 @@ private:
     void handleQualityReply(const QByteArray& reply);
     void handlePictureReply(const QByteArray& reply);
     void handleNotice(const QByteArray& reply);
+    void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
     void reportResolution(const QSize& size, bool fromNotice);
     void sendToLink(const QByteArray& packet);
     bool isBound();
@@ -191,4 +193,7 @@ private:
     // Made by the first photo request, in the caller's thread.
     QTimer* photoTimer = nullptr;
     int photoTimeout = 10000;
+    // Invalid packets are logged at most once a second, with the count of those not logged.
+    LogRepeatLimiter invalidPacketLog;
+    QElapsedTimer invalidPacketClock;
 };

@@ -4,6 +4,7 @@
 #include "camera/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -201,7 +202,7 @@ void WifiPeerLimitsTest::refusedPictureSize()
     QFETCH(QString, refused);
 
     const qint64 streamBytes = 512LL * 1024 * 1024;
-    StreamingPeer peer(announced, streamBytes, false);
+    StreamingPeer peer(announced, streamBytes, true);
     wifiPort = peer.port;
     thread->setPhotoTimeout(60000);
     QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
@@ -215,15 +216,22 @@ void WifiPeerLimitsTest::refusedPictureSize()
     const qint64 residentBefore = memoryFigure("VmRSS:");
     QVERIFY(residentBefore > 0);
 
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
     // Refused at once, the link remade, and the pending photo asked for again on the new one.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.done, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.done, 60000);
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
     QCOMPARE(peer.connections.load(), 2);
     QCOMPARE(peer.pictureRequests.load(), 2);
     QCOMPARE(log->linesStartingWith("picture size refused: "), QStringList("picture size refused: " + refused));
     QTRY_VERIFY(log->contains("bind port success: 1232"));
     QVERIFY(log->contains(QStringLiteral("拍照超时：重连成功，发送拍照命令!")));
     QCOMPARE(captures.count(), 0);
+    // The rest of the stream went over the new link as junk: a few lines for it, not one a read.
+    QCOMPARE(peer.streamed.load() > streamBytes / 2, true);
+    const QStringList junk = log->linesStartingWith(QStringLiteral("invalid tcp packet. clientid: abab "));
+    QVERIFY2(!junk.isEmpty() && junk.size() <= seconds + 1, qPrintable(QString::number(junk.size())));
 
     const qint64 bound = 64LL * 1024 * 1024;
     QTRY_VERIFY_WITH_TIMEOUT(memoryFigure("VmRSS:") - residentBefore < bound, 10000);

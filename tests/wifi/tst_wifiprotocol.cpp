@@ -1,5 +1,6 @@
 #include "FakeLink.h"
 #include "LogCapture.h"
+#include "app/LogMessageHandler.h"
 #include "app/SettingsVariables.h"
 #include "camera/ImageConversion.h"
 #include "wifi/IWifiRtspThread.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void pictureReply();
     void convertImage_data();
     void convertImage();
+    void floodsLeaveAFewLines();
 
 private:
     // Connects through the fake link and binds the client id 12 34.
@@ -282,6 +284,9 @@ void WifiProtocolTest::rejectedReplies_data()
     QTest::newRow("unknown kind") << hex("12340a0000") << "invalid tcp packet. cmdindex: 0a00 12340a0000";
     QTest::newRow("notice id with another kind") << hex("0f0f060000011e1e05ffffffff") << QString();
     QTest::newRow("one byte") << hex("12") << "invalid tcp packet. clientid: 12 12";
+    QTest::newRow("megabyte") << QByteArray(1 << 20, char(0xab))
+                              << "invalid tcp packet. clientid: abab " + QString(512, 'a').replace("aa", "ab")
+            + "... (1048576 bytes)";
 }
 
 void WifiProtocolTest::rejectedReplies()
@@ -421,6 +426,42 @@ void WifiProtocolTest::convertImage()
         QCOMPARE(QColor(before), QColor(200, 100, 50));
     else
         QCOMPARE(picture.channels(), 1);
+}
+
+void WifiProtocolTest::floodsLeaveAFewLines()
+{
+    QSignalSpy changes(thread.get(), &IWifiRtspThread::sgChangeResolutionFromOtherApp);
+    bind();
+    QFile::remove(logFilePath(QDate::currentDate()));
+    const QtMessageHandler capture = qInstallMessageHandler(logMessageHandler);
+    QElapsedTimer clock;
+    clock.start();
+    // Each flood lasts over a second, so that counts of held-back lines get written.
+    for (int i = 0; i < 10000; ++i) {
+        thread->slTcpReceivePacket(hex("abab010000"));
+        if (i % 1000 == 999)
+            QTest::qWait(150);
+    }
+    // Notices switching the resolution back and forth, each one a change.
+    for (int i = 0; i < 10000; ++i) {
+        thread->slTcpReceivePacket(i % 2 == 0 ? hex("0f0f100000011e1e05ffffffff") : hex("0f0f100000011e1e08ffffffff"));
+        if (i % 1000 == 999)
+            QTest::qWait(150);
+    }
+    QTRY_COMPARE(changes.count(), 10000);
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    qInstallMessageHandler(capture);
+
+    QFile file(logFilePath(QDate::currentDate()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList invalid = lines.filter(QStringLiteral("invalid tcp packet. clientid: abab abab010000"));
+    QVERIFY2(invalid.size() >= 2 && invalid.size() <= seconds + 1, qPrintable(invalid.join('\n')));
+    QVERIFY(invalid.at(1).contains(QRegularExpression(QStringLiteral("abab010000 \\(repeated \\d+ times\\) \\("))));
+    const QStringList notices = lines.filter(QStringLiteral("other app chaneg resolution: "));
+    QVERIFY2(notices.size() >= 2 && notices.size() <= 2 * (seconds + 1), qPrintable(notices.join('\n')));
+    QVERIFY(!notices.filter(QStringLiteral("(repeated ")).isEmpty());
+    QVERIFY2(lines.size() < 40, qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(WifiProtocolTest)
