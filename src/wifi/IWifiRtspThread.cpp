@@ -422,6 +422,7 @@ void IWifiRtspThread::showFrame(AVFrame* decoded)
         AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!swsContext)
         return;
+    applyColourDetails(decoded);
     sws_scale(swsContext, decoded->data, decoded->linesize, 0, height, rgbFrame->data, rgbFrame->linesize);
 
     // The buffer is overwritten by the next frame: one copy of it is shared by the stored frame
@@ -451,6 +452,37 @@ void IWifiRtspThread::showFrame(AVFrame* decoded)
     frameShown = true;
     lastImage = live;
     emit sgCameraFrame(lastImage);
+}
+
+// The converter's default is BT.601 limited range; HD streams are commonly BT.709 and some
+// full range. The frame's own tags decide, and a converter remade on a new size starts over
+// from the default, so this is checked on every frame.
+void IWifiRtspThread::applyColourDetails(const AVFrame* decoded)
+{
+    int* sourceTable = nullptr;
+    int sourceRange = 0;
+    int* targetTable = nullptr;
+    int targetRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (sws_getColorspaceDetails(
+            swsContext, &sourceTable, &sourceRange, &targetTable, &targetRange, &brightness, &contrast, &saturation)
+        < 0)
+        return;
+    // Untagged and RGB-tagged streams keep the default matrix, as the reference decoder does.
+    const int space = decoded->colorspace == AVCOL_SPC_UNSPECIFIED || decoded->colorspace == AVCOL_SPC_RGB
+        ? SWS_CS_DEFAULT
+        : int(decoded->colorspace);
+    const int* wanted = sws_getCoefficients(space);
+    const AVPixelFormat format = AVPixelFormat(decoded->format);
+    const bool fullRange = decoded->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
+        || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P
+        || format == AV_PIX_FMT_YUVJ411P;
+    if (std::equal(wanted, wanted + 4, sourceTable) && (sourceRange != 0) == fullRange)
+        return;
+    sws_setColorspaceDetails(swsContext, wanted, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, brightness,
+        contrast, saturation);
 }
 
 QImage IWifiRtspThread::image(int effect)

@@ -129,6 +129,8 @@ private:
     // Hands one packet to the decoder and shows what comes out; false when the decoder refused it.
     bool decodePacket();
     void showFrame(AVFrame* decoded);
+    // Converts with the matrix and range the frame is tagged with.
+    void applyColourDetails(const AVFrame* decoded);
     // Releases the decoder and the input.
     void closeInput();
     void releaseStream();

@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "ISimulatedWifiCamera.h"
 #include "LogCapture.h"
 #include "ThreadSignals.h"
@@ -15,17 +16,6 @@ namespace {
 
 const QString user = QStringLiteral("qzfwu");
 const QString password = QStringLiteral("qzfwu");
-
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QSize frameSize(const QSignalSpy& frames, int index)
 {
