@@ -171,16 +171,19 @@ QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
         if (socket->state() != QAbstractSocket::ConnectedState || quiet.elapsed() >= readWait)
             break;
     }
-    if (buffer.size() < size) {
-        // A cut-off picture would decode with its missing part grey; it is no picture.
-        qDebug().noquote() << QStringLiteral("picture incomplete: %1 of %2 bytes").arg(buffer.size()).arg(size);
-        return QImage();
-    }
-    return decodePicture(buffer);
+    return pictureOf(size, buffer);
 }
 
-QImage ITcpSocket::decodePicture(const QByteArray& bytes) const
+QImage ITcpSocket::pictureOf(const qint64& size, const QByteArray& bytes)
 {
+    if (size <= 0 || size > maxPictureBytes || bytes.size() > size)
+        return QImage();
+    if (bytes.size() < size) {
+        // A cut-off picture would decode with its missing part grey; it is no picture.
+        qDebug().noquote() << QStringLiteral("picture incomplete: %1 of %2 bytes").arg(bytes.size()).arg(size);
+        return QImage();
+    }
+
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);

@@ -34,6 +34,10 @@ public:
     // connection aborted.
     virtual QImage readImage(const qint64& size, const QByteArray& head = QByteArray());
 
+    // The picture in `bytes` when they are all the `size` bytes announced and hold a JPEG that
+    // decodes to its end; null otherwise.
+    static QImage pictureOf(const qint64& size, const QByteArray& bytes);
+
     // Silence after which readImage gives up; tests shorten it.
     void setReadWait(int msecs);
 
@@ -50,7 +54,6 @@ private slots:
 
 private:
     bool waitForConnection();
-    QImage decodePicture(const QByteArray& bytes) const;
 
     QTcpSocket* socket = nullptr;
     QTimer* sendTimer = nullptr;
