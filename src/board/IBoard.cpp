@@ -10,7 +10,7 @@
 #include "board/ModeType.h"
 #include "board/paths/ITextPathMode.h"
 #include "board/text/ICommonTextElementFrame.h"
-#include "ui/ITimeMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QDebug>
 #include <QDropEvent>

@@ -16,6 +16,7 @@ const int connectWait = 30000;
 const int sendInterval = 50;
 // Waits are cut into slices so that a stop request is seen promptly.
 const int waitSlice = 100;
+const qint64 readBufferBytes = 1024 * 1024;
 // Four times the camera's largest picture (3264 x 2448).
 const qint64 maxPicturePixels = 4LL * 3264 * 2448;
 
@@ -53,8 +54,9 @@ void ITcpSocket::run()
     qDebug().noquote() << QStringLiteral("ip: %1 port: %2").arg(host).arg(port);
 
     socket = new QTcpSocket();
-    // The peer can never make this side hold more than one picture's worth of unread bytes.
-    socket->setReadBufferSize(maxPictureBytes);
+    // Replies are a few bytes and pictures are taken from the socket in pieces, so a small
+    // buffer serves both; the peer can never make this side hold more unread bytes.
+    socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::disconnected, this, &ITcpSocket::slDisconnectedSlot, Qt::DirectConnection);
     connect(socket, &QTcpSocket::readyRead, this, &ITcpSocket::slReadMessageSlot, Qt::DirectConnection);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ITcpSocket::slErrorSlot, Qt::DirectConnection);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/LogRepeatLimiter.h"
-#include "camera/CameraParameter.h"
-#include "camera/DocumentOutline.h"
+#include "camera/base/CameraParameter.h"
+#include "camera/base/DocumentOutline.h"
 #include "wifi/WifiEncodeState.h"
 #include "wifi/WifiQualityState.h"
 

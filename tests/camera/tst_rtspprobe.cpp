@@ -4,8 +4,8 @@
 #include "app/SettingsVariables.h"
 #include "camera/ICamera.h"
 #include "camera/IOpencvThread.h"
-#include "camera/RtspProbe.h"
 #include "wifi/IWifiRtspThread.h"
+#include "wifi/RtspProbe.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -2,7 +2,7 @@
 // (-DLUMIDRA_LIBFUZZER=ON and clang) it is a fuzz target; otherwise main() below feeds it
 // random packets shaped like replies:  fuzz_wifireply [runs] [seed]
 #include "FakeLink.h"
-#include "camera/CameraCodes.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QBuffer>

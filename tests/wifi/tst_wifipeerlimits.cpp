@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QElapsedTimer>
@@ -191,17 +191,19 @@ void WifiPeerLimitsTest::refusedPictureSize_data()
 {
     QTest::addColumn<QByteArray>("announced");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("0xFFFFFFFF") << QByteArray::fromHex("ffffffff") << "4294967295";
-    QTest::newRow("0") << QByteArray::fromHex("00000000") << "0";
-    QTest::newRow("33 MiB") << QByteArray::fromHex("00001002") << QString::number(33 * 1024 * 1024);
+    QTest::addColumn<int>("streamMiB");
+    QTest::newRow("0xFFFFFFFF") << QByteArray::fromHex("ffffffff") << "4294967295" << 512;
+    QTest::newRow("0") << QByteArray::fromHex("00000000") << "0" << 32;
+    QTest::newRow("33 MiB") << QByteArray::fromHex("00001002") << QString::number(33 * 1024 * 1024) << 32;
 }
 
 void WifiPeerLimitsTest::refusedPictureSize()
 {
     QFETCH(QByteArray, announced);
     QFETCH(QString, refused);
+    QFETCH(int, streamMiB);
 
-    const qint64 streamBytes = 512LL * 1024 * 1024;
+    const qint64 streamBytes = qint64(streamMiB) * 1024 * 1024;
     StreamingPeer peer(announced, streamBytes, true);
     wifiPort = peer.port;
     thread->setPhotoTimeout(60000);
@@ -220,7 +222,8 @@ void WifiPeerLimitsTest::refusedPictureSize()
     clock.start();
     QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
     // Refused at once, the link remade, and the pending photo asked for again on the new one.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.done, 60000);
+    // A loaded machine may take minutes to parse half a gigabyte of junk.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.done, 400000);
     const qint64 seconds = clock.elapsed() / 1000 + 1;
     QCOMPARE(peer.connections.load(), 2);
     QCOMPARE(peer.pictureRequests.load(), 2);

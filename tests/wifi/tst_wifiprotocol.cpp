@@ -2,7 +2,7 @@
 #include "LogCapture.h"
 #include "app/LogMessageHandler.h"
 #include "app/SettingsVariables.h"
-#include "camera/ImageConversion.h"
+#include "camera/base/ImageConversion.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QtTest>
