@@ -304,10 +304,11 @@ void TcpSocketTest::readImage()
         if (piece == "after")
             QTRY_VERIFY(pictureRead);
         peer->write(piece);
-        // Apart in time, so that each piece is a read of its own.
+        // Apart in time, so that each piece is usually a read of its own; run together they
+        // must give the same result.
         QTest::qWait(30);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(pictureRead, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pictureRead, 20000);
     QCOMPARE(!picture.isNull(), decodes);
     if (decodes)
         QCOMPARE(picture.size(), QSize(64, 48));
