@@ -25,6 +25,8 @@ IFigureElement::IFigureElement(QGraphicsItem* parent)
     , m_figureType(0)
     , m_beingDrawn(false)
 {
+    // Moves and transforms must reach itemChange, which tells the annotation layer.
+    setFlag(ItemSendsGeometryChanges, true);
 }
 
 IFigureElement::~IFigureElement()
