@@ -1,6 +1,6 @@
 // Times the per-frame picture work of the capture threads on synthetic document pages.
-#include "camera/DocumentOutlineDetection.h"
-#include "camera/ImageConversion.h"
+#include "camera/base/DocumentOutlineDetection.h"
+#include "camera/base/ImageConversion.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,6 @@
 #include "app/IConfigureService.h"
 #include "app/UiScale.h"
 #include "board/IBoardService.h"
-#include "camera/ICameraInfo.h"
 #include "ui/MainFrame.h"
 
 #include <QDebug>
@@ -14,7 +13,7 @@
 
 IApplication::IApplication(const QString& appId, int& argc, char** argv)
     : ISingleApplication(appId, argc, argv)
-    , mainWindow(nullptr)
+    , m_mainFrame(nullptr)
 {
     registerFontSubstitutions();
 }
@@ -23,9 +22,9 @@ int IApplication::run()
 {
     startMainWindow();
 
-    if (currentCamera.id != -1 && !mainWindow->startAbandoned()) {
+    if (m_mainFrame->cameraFound() && !m_mainFrame->startAbandoned()) {
         const int result = exec();
-        if (!mainWindow->startAbandoned())
+        if (!m_mainFrame->startAbandoned())
             return result;
     }
 
@@ -39,24 +38,24 @@ int IApplication::run()
 
 void IApplication::startMainWindow()
 {
-    if (mainWindow)
+    if (m_mainFrame)
         return;
     const QRect screen = primaryScreen()->geometry();
     const UiScale scale = computeUiScale(screen.width(), screen.height());
     applyUiScale(scale);
     qDebug().noquote() << "auto adjsize: " << scale.x << scale.y << scale.uniform << screen.width() << screen.height();
 
-    mainWindow = new MainFrame(this, nullptr);
+    m_mainFrame = new MainFrame(this, nullptr);
     IBoardService::instance()->setApplication(this);
     IBoardService::instance()->init();
     IConfigureService::instance()->setApplication(this);
-    mainWindow->initialize();
+    m_mainFrame->initialize();
 }
 
 void IApplication::destroyMainWindow()
 {
-    delete mainWindow;
-    mainWindow = nullptr;
+    delete m_mainFrame;
+    m_mainFrame = nullptr;
 }
 
 bool IApplication::notify(QObject* receiver, QEvent* event)
@@ -79,5 +78,10 @@ bool IApplication::notify(QObject* receiver, QEvent* event)
 
 MainFrame* IApplication::mainFrame()
 {
-    return mainWindow;
+    return m_mainFrame;
+}
+
+IMainWindow* IApplication::mainWindow()
+{
+    return mainFrame();
 }

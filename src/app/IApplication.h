@@ -4,6 +4,7 @@
 
 #include <QPoint>
 
+class IMainWindow;
 class MainFrame;
 
 // The application object: builds the main window and re-emits every mouse press, release and
@@ -25,6 +26,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     virtual MainFrame* mainFrame();
+    // The same window as seen from the libraries below the main window's.
+    IMainWindow* mainWindow();
 
 Q_SIGNALS:
     void sgGMouseMoveEvent(QPoint globalPos);
@@ -32,5 +35,5 @@ Q_SIGNALS:
     void sgGMouseReleaseEvent(QPoint globalPos);
 
 private:
-    MainFrame* mainWindow;
+    MainFrame* m_mainFrame;
 };

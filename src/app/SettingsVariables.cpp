@@ -1,7 +1,5 @@
 #include "app/SettingsVariables.h"
 
-#include "camera/ICameraInfo.h"
-
 QString appName;
 QString appVersion;
 QString companyName;
@@ -31,6 +29,3 @@ double uiScaleY = 0;
 double boardUiScale = 1.0;
 double boardUiScaleX = 1.0;
 double boardUiScaleY = 1.0;
-
-ICameraInfo currentCamera;
-QList<ICameraInfo> cameraList;

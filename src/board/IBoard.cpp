@@ -11,7 +11,7 @@
 #include "board/figures/IFigureElement.h"
 #include "board/paths/ITextPathMode.h"
 #include "board/text/ICommonTextElementFrame.h"
-#include "ui/ITimeMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QDebug>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "camera/CameraParameter.h"
 #include "camera/IV4l2Devices.h"
+#include "camera/base/CameraParameter.h"
 
 #include <QList>
 #include <QSizeF>

@@ -2,12 +2,12 @@
 
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
 #include "camera/CameraQueries.h"
 #include "camera/IOpencvThread.h"
 #include "camera/IV4l2Devices.h"
-#include "camera/RtspProbe.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
+#include "wifi/RtspProbe.h"
 
 #include <QDebug>
 

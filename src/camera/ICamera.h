@@ -1,10 +1,10 @@
 #pragma once
 
 #include "camera/CameraDeviceIds.h"
-#include "camera/CameraParameter.h"
-#include "camera/DocumentOutline.h"
 #include "camera/ICameraInfo.h"
 #include "camera/IUsbVideoDevices.h"
+#include "camera/base/CameraParameter.h"
+#include "camera/base/DocumentOutline.h"
 
 #include <QImage>
 #include <QList>

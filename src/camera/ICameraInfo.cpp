@@ -9,3 +9,6 @@ ICameraInfo::ICameraInfo()
     , audioDevice(QLatin1String(""))
 {
 }
+
+ICameraInfo currentCamera;
+QList<ICameraInfo> cameraList;

@@ -1,11 +1,11 @@
 #include "camera/IOpencvThread.h"
 
-#include "camera/CameraCodes.h"
-#include "camera/DocumentOutlineDetection.h"
 #include "camera/ICaptureControls.h"
 #include "camera/IOpencvCaptureDevice.h"
-#include "camera/ImageConversion.h"
-#include "camera/ImageEffects.h"
+#include "camera/base/CameraCodes.h"
+#include "camera/base/DocumentOutlineDetection.h"
+#include "camera/base/ImageConversion.h"
+#include "camera/base/ImageEffects.h"
 
 #include <QDebug>
 #include <QMutexLocker>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "camera/DocumentOutline.h"
 #include "camera/ICaptureClock.h"
 #include "camera/ICaptureDevice.h"
+#include "camera/base/DocumentOutline.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "capture/ICaptureFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 ICaptureFrame::ICaptureFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("Partial screen capture"), true, parent)

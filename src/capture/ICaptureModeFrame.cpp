@@ -1,8 +1,8 @@
 #include "capture/ICaptureModeFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/PanelPlacement.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QFont>
 #include <QRadioButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/CaptureMode.h"
-#include "ui/ICustomWidget.h"
+#include "ui/kit/ICustomWidget.h"
 
 #include <QVariant>
 

@@ -5,8 +5,8 @@
 #include "capture/IImgListItem.h"
 #include "capture/PhotoFile.h"
 #include "capture/PictureExport.h"
-#include "ui/IMsgBox.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/IMsgBox.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

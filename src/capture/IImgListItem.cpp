@@ -1,7 +1,7 @@
 #include "capture/IImgListItem.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

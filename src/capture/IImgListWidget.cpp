@@ -2,8 +2,8 @@
 
 #include "app/SettingsVariables.h"
 #include "capture/IImgList.h"
-#include "ui/Gradients.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/Gradients.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QDebug>
 #include <QFileDialog>

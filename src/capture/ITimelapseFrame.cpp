@@ -1,9 +1,8 @@
 #include "capture/ITimelapseFrame.h"
 
 #include "app/IApplication.h"
+#include "app/IMainWindow.h"
 #include "app/SettingsVariables.h"
-#include "ui/ICameraToolBar.h"
-#include "ui/MainFrame.h"
 
 ITimelapseFrame::ITimelapseFrame(IApplication* app, QWidget* parent)
     : QWidget(parent)
@@ -18,9 +17,10 @@ ITimelapseFrame::ITimelapseFrame(IApplication* app, QWidget* parent)
 
 void ITimelapseFrame::showFrame(const bool& show)
 {
-    MainFrame* frame = app ? app->mainFrame() : nullptr;
-    if (show && frame && frame->cameraToolBar) {
-        const QPoint button = frame->cameraToolBar->buttonPos(10);
+    IMainWindow* window = app ? app->mainWindow() : nullptr;
+    const std::optional<QPoint> snap = window ? window->cameraToolBarButtonPos(10) : std::nullopt;
+    if (show && snap) {
+        const QPoint button = *snap;
         const QPoint global(static_cast<int>(button.x() + 76 * uiScale - width() / 2),
             static_cast<int>(button.y() - height() - 30 * uiScale));
         // A child widget: its position is in the parent's coordinates.

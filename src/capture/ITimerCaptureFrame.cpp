@@ -1,7 +1,7 @@
 #include "capture/ITimerCaptureFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 ITimerCaptureFrame::ITimerCaptureFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("Timing capture"), true, parent)

@@ -1,10 +1,9 @@
 #include "capture/IVideoRecordFrame.h"
 
 #include "app/IApplication.h"
+#include "app/IMainWindow.h"
 #include "app/SettingsVariables.h"
-#include "ui/ICameraToolBar.h"
-#include "ui/MainFrame.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 namespace {
 
@@ -27,10 +26,9 @@ void IVideoRecordFrame::showFrame(const bool& show)
     if (show) {
         centreOnMainFrame(this, app);
     } else {
-        MainFrame* frame = app ? app->mainFrame() : nullptr;
-        if (frame && frame->cameraToolBar) {
-            frame->cameraToolBar->setButtonEnabled(recordingButton, true);
-            frame->cameraToolBar->setButtonChecked(recordingButton, false);
+        if (IMainWindow* window = app ? app->mainWindow() : nullptr) {
+            window->setCameraToolBarButtonEnabled(recordingButton, true);
+            window->setCameraToolBarButtonChecked(recordingButton, false);
         }
     }
     setVisible(show);

@@ -1,7 +1,7 @@
 #include "ocr/IOcrFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 IOcrFrame::IOcrFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("OCR"), true, parent)

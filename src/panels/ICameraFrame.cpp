@@ -1,7 +1,7 @@
 #include "panels/ICameraFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 ICameraFrame::ICameraFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("Camera"), true, parent)

@@ -2,7 +2,7 @@
 
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 IColorFrame::IColorFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("Color"), true, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ICustomWidget.h"
+#include "ui/kit/ICustomWidget.h"
 
 class IApplication;
 

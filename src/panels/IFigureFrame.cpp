@@ -1,7 +1,7 @@
 #include "panels/IFigureFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 IFigureFrame::IFigureFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("Shape"), true, parent)

@@ -2,7 +2,7 @@
 
 #include "app/SettingsVariables.h"
 #include "camera/ICamera.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 IFocusFrame::IFocusFrame(IApplication* app, QWidget* parent)
     : ICustomWidget(tr("Focus & Exposure"), true, parent)

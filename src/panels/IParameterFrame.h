@@ -1,7 +1,7 @@
 #pragma once
 
-#include "camera/CameraParameter.h"
-#include "ui/ICustomWidget.h"
+#include "camera/base/CameraParameter.h"
+#include "ui/kit/ICustomWidget.h"
 
 class IApplication;
 

@@ -3,7 +3,7 @@
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
 #include "camera/ICamera.h"
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 #include <QVariant>
 

@@ -1,8 +1,8 @@
 #include "panels/ISettingFrame.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/Gradients.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/Gradients.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QFont>
 #include <QHBoxLayout>

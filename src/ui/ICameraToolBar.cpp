@@ -1,7 +1,7 @@
 #include "ui/ICameraToolBar.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/IIToolButton.h"
+#include "ui/kit/IIToolButton.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

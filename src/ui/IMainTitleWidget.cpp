@@ -4,8 +4,8 @@
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
 #include "panels/ISettingFrame.h"
-#include "ui/IIToolButton.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IIToolButton.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -8,9 +8,9 @@
 #include "board/ICommonElementFrame.h"
 #include "board/IPixmapItem.h"
 #include "board/ISlide.h"
-#include "camera/CameraCodes.h"
 #include "camera/ICamera.h"
 #include "camera/ICameraInfo.h"
+#include "camera/base/CameraCodes.h"
 #include "capture/ICaptureFrame.h"
 #include "capture/ICaptureModeFrame.h"
 #include "capture/IFFmpegApi.h"
@@ -36,8 +36,8 @@
 #include "ui/IBoardToolBar.h"
 #include "ui/ICameraToolBar.h"
 #include "ui/IMainTitleWidget.h"
-#include "ui/IMsgBox.h"
-#include "ui/ITimeMsgBox.h"
+#include "ui/kit/IMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -248,6 +248,42 @@ void MainFrame::startCamera()
 bool MainFrame::startAbandoned() const
 {
     return abandoned;
+}
+
+bool MainFrame::cameraFound() const
+{
+    return currentCamera.id != -1;
+}
+
+QWidget* MainFrame::mainWidget()
+{
+    return this;
+}
+
+std::optional<QPoint> MainFrame::cameraToolBarButtonPos(int id) const
+{
+    if (!cameraToolBar)
+        return std::nullopt;
+    return cameraToolBar->buttonPos(id);
+}
+
+std::optional<QPoint> MainFrame::boardToolBarButtonPos(int id) const
+{
+    if (!boardToolBar)
+        return std::nullopt;
+    return boardToolBar->buttonPos(id);
+}
+
+void MainFrame::setCameraToolBarButtonEnabled(int id, bool enabled)
+{
+    if (cameraToolBar)
+        cameraToolBar->setButtonEnabled(id, enabled);
+}
+
+void MainFrame::setCameraToolBarButtonChecked(int id, bool checked)
+{
+    if (cameraToolBar)
+        cameraToolBar->setButtonChecked(id, checked);
 }
 
 void MainFrame::onCameraError(int code)

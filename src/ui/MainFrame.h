@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/IMainWindow.h"
 #include "capture/CaptureMode.h"
 #include "capture/OperateType.h"
 
@@ -39,7 +40,7 @@ class QTimer;
 // The program's one top-level window: the board covers it, the title bar, picture list and both
 // toolbars lie over its edges. It builds every panel hidden, shows itself maximised once the
 // camera first reports that it runs, and on closing saves the settings and stops every worker.
-class MainFrame : public QWidget
+class MainFrame : public QWidget, public IMainWindow
 {
     Q_OBJECT
 public:
@@ -55,6 +56,14 @@ public:
     // True once the start was given up: the camera failed, or never reported, before the window
     // was ever shown. The program then ends as it does without a camera.
     bool startAbandoned() const;
+    // Whether the camera facade found a camera to start.
+    bool cameraFound() const;
+
+    QWidget* mainWidget() override;
+    std::optional<QPoint> cameraToolBarButtonPos(int id) const override;
+    std::optional<QPoint> boardToolBarButtonPos(int id) const override;
+    void setCameraToolBarButtonEnabled(int id, bool enabled) override;
+    void setCameraToolBarButtonChecked(int id, bool checked) override;
 
     // How much larger than shown on the board a picture is: the picture is shown fitted, aspect
     // kept, into the board area less 20·s each way. Empty when nothing fits.

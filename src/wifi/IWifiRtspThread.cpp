@@ -1,12 +1,12 @@
 #include "wifi/IWifiRtspThread.h"
 
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
-#include "camera/DocumentOutlineDetection.h"
-#include "camera/ImageConversion.h"
-#include "camera/ImageEffects.h"
-#include "camera/RtspProbe.h"
+#include "camera/base/CameraCodes.h"
+#include "camera/base/DocumentOutlineDetection.h"
+#include "camera/base/ImageConversion.h"
+#include "camera/base/ImageEffects.h"
 #include "wifi/ITcpSocket.h"
+#include "wifi/RtspProbe.h"
 
 #include <QDebug>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "camera/CameraParameter.h"
-#include "camera/DocumentOutline.h"
+#include "camera/base/CameraParameter.h"
+#include "camera/base/DocumentOutline.h"
 #include "wifi/WifiEncodeState.h"
 #include "wifi/WifiQualityState.h"
 

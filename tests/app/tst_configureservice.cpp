@@ -4,8 +4,8 @@
 #include "app/LogMessageHandler.h"
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
-#include "ui/IMsgBox.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IMsgBox.h"
 
 #include <QFile>
 #include <QSettings>

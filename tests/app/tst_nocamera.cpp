@@ -1,5 +1,5 @@
 #include "X11Tools.h"
-#include "ui/PopupGeometry.h"
+#include "ui/kit/PopupGeometry.h"
 
 #include <QDir>
 #include <QProcess>

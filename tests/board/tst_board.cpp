@@ -6,7 +6,7 @@
 #include "board/ICommonElementFrame.h"
 #include "board/IElementFrame.h"
 #include "board/ISceneElementFrame.h"
-#include "ui/ITimeMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -12,8 +12,8 @@
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
 #include "ui/IBoardToolBar.h"
-#include "ui/IIToolButton.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IIToolButton.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

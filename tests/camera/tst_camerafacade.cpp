@@ -4,11 +4,11 @@
 #include "RecordedV4l2Devices.h"
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
 #include "camera/CameraDeviceIds.h"
 #include "camera/ICamera.h"
 #include "camera/ICaptureClock.h"
 #include "camera/IOpencvThread.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QPointer>

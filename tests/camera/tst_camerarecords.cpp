@@ -1,5 +1,5 @@
-#include "camera/CameraParameter.h"
 #include "camera/ICameraInfo.h"
+#include "camera/base/CameraParameter.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "camera/CameraCodes.h"
 #include "camera/CameraQueries.h"
 #include "camera/IOpencvThread.h"
+#include "camera/base/CameraCodes.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "FakeCamera.h"
 #include "FakeCaptureDevice.h"
-#include "camera/CameraCodes.h"
 #include "camera/ICaptureControls.h"
+#include "camera/base/CameraCodes.h"
 
 #include <QtTest>
 #include <opencv2/videoio.hpp>

@@ -1,4 +1,4 @@
-#include "camera/DocumentOutlineDetection.h"
+#include "camera/base/DocumentOutlineDetection.h"
 
 #include <QtTest>
 #include <opencv2/imgproc.hpp>

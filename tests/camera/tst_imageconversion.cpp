@@ -1,4 +1,4 @@
-#include "camera/ImageConversion.h"
+#include "camera/base/ImageConversion.h"
 
 #include <QtTest>
 #include <opencv2/core.hpp>

@@ -1,4 +1,4 @@
-#include "camera/ImageEffects.h"
+#include "camera/base/ImageEffects.h"
 
 #include <QtTest>
 #include <opencv2/core.hpp>

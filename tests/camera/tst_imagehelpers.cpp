@@ -1,4 +1,4 @@
-#include "camera/ImageHelpers.h"
+#include "camera/base/ImageHelpers.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "FakeCamera.h"
 #include "FakeCaptureDevice.h"
-#include "camera/CameraCodes.h"
 #include "camera/ICaptureClock.h"
 #include "camera/IOpencvThread.h"
+#include "camera/base/CameraCodes.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -3,8 +3,8 @@
 #include "app/SettingsVariables.h"
 #include "camera/ICamera.h"
 #include "camera/IOpencvThread.h"
-#include "camera/RtspProbe.h"
 #include "wifi/IWifiRtspThread.h"
+#include "wifi/RtspProbe.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/IMsgBox.h"
+#include "ui/kit/IMsgBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/SettingsVariables.h"
-#include "camera/DocumentOutlineDetection.h"
-#include "camera/ImageConversion.h"
+#include "camera/base/DocumentOutlineDetection.h"
+#include "camera/base/ImageConversion.h"
 #include "capture/IImageTansformThread.h"
 
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "panels/IPixRateFrame.h"
 #include "panels/IThicknessFrame.h"
 #include "panels/ITransparentFrame.h"
-#include "ui/PopupGeometry.h"
+#include "ui/kit/PopupGeometry.h"
 
 #include <QtTest>
 #include <functional>

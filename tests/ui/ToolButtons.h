@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/IIToolButton.h"
+#include "ui/kit/IIToolButton.h"
 
 #include <QVariant>
 #include <QWidget>

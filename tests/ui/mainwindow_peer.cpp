@@ -7,9 +7,9 @@
 #include "app/IApplication.h"
 #include "app/IInstanceTeardown.h"
 #include "app/LogMessageHandler.h"
-#include "ui/IIToolButton.h"
 #include "ui/IMainTitleWidget.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IIToolButton.h"
 
 #include <QScreen>
 #include <QTimer>

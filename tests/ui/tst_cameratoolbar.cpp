@@ -1,7 +1,7 @@
 #include "ToolButtons.h"
 #include "app/SettingsVariables.h"
 #include "ui/ICameraToolBar.h"
-#include "ui/IIToolButton.h"
+#include "ui/kit/IIToolButton.h"
 
 #include "IconChecks.h"
 

@@ -1,6 +1,6 @@
 #include "app/SettingsVariables.h"
-#include "ui/ColorSwatchGeometry.h"
-#include "ui/IIColorButton.h"
+#include "ui/kit/ColorSwatchGeometry.h"
+#include "ui/kit/IIColorButton.h"
 
 #include <QtMath>
 #include <QtTest>

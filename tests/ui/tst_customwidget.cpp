@@ -1,9 +1,9 @@
 #include "MouseEvents.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/ICustomWidget.h"
-#include "ui/PopupGeometry.h"
-#include "ui/UiMetrics.h"
+#include "ui/kit/ICustomWidget.h"
+#include "ui/kit/PopupGeometry.h"
+#include "ui/kit/UiMetrics.h"
 
 #include <QWindow>
 #include <QtTest>

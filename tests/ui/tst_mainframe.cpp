@@ -7,8 +7,8 @@
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
 #include "board/IPixmapItem.h"
-#include "camera/CameraCodes.h"
 #include "camera/ICameraInfo.h"
+#include "camera/base/CameraCodes.h"
 #include "capture/IImageTansformThread.h"
 #include "capture/IImgListWidget.h"
 #include "capture/ITimelapseFrame.h"
@@ -20,12 +20,12 @@
 #include "ui/BoardAreaGeometry.h"
 #include "ui/IBoardToolBar.h"
 #include "ui/ICameraToolBar.h"
-#include "ui/IIToolButton.h"
 #include "ui/IMainTitleWidget.h"
-#include "ui/IMsgBox.h"
-#include "ui/ITimeMsgBox.h"
 #include "ui/MainFrame.h"
-#include "ui/PopupGeometry.h"
+#include "ui/kit/IIToolButton.h"
+#include "ui/kit/IMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
+#include "ui/kit/PopupGeometry.h"
 
 #include <QLabel>
 #include <QScreen>

@@ -1,9 +1,9 @@
 #include "MouseEvents.h"
 
 #include "app/SettingsVariables.h"
-#include "ui/IIToolButton.h"
-#include "ui/IMsgBox.h"
-#include "ui/PopupGeometry.h"
+#include "ui/kit/IIToolButton.h"
+#include "ui/kit/IMsgBox.h"
+#include "ui/kit/PopupGeometry.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,4 +1,4 @@
-#include "ui/PanelPlacement.h"
+#include "ui/kit/PanelPlacement.h"
 
 #include <QtTest>
 

@@ -28,10 +28,10 @@
 #include "panels/ITransparentFrame.h"
 #include "ui/IBoardToolBar.h"
 #include "ui/ICameraToolBar.h"
-#include "ui/IIToolButton.h"
-#include "ui/IMsgBox.h"
-#include "ui/ITimeMsgBox.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IIToolButton.h"
+#include "ui/kit/IMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QClipboard>
 #include <QDir>

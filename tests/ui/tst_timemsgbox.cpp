@@ -1,6 +1,6 @@
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
-#include "ui/ITimeMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>

@@ -2,9 +2,9 @@
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "panels/ISettingFrame.h"
-#include "ui/IIToolButton.h"
 #include "ui/IMainTitleWidget.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IIToolButton.h"
 
 #include "IconChecks.h"
 #include "MouseEvents.h"

@@ -2,9 +2,9 @@
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
-#include "ui/IIToolButton.h"
 #include "ui/IMainTitleWidget.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/IIToolButton.h"
 
 #include "MouseEvents.h"
 #include "TestApplication.h"

@@ -1,5 +1,5 @@
 #include "app/SettingsVariables.h"
-#include "ui/IIToolButton.h"
+#include "ui/kit/IIToolButton.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
+#include "SvgPictures.h"
+
 #include <QDirIterator>
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 #include <QtTest>
 
@@ -41,16 +42,7 @@ void UiResourcesTest::namedPicturesLoad()
     QVERIFY(!image.isNull());
 
     // Something visible is drawn, not just a valid empty document.
-    QImage canvas(48, 48, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    renderer.render(&painter);
-    painter.end();
-    int opaque = 0;
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            opaque += qAlpha(canvas.pixel(x, y)) > 128;
-    QVERIFY(opaque > 40);
+    QVERIFY(opaquePixelsOf(renderer, 48) > 40);
 }
 
 QTEST_MAIN(UiResourcesTest)

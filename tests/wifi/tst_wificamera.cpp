@@ -2,7 +2,7 @@
 #include "LogCapture.h"
 #include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QTcpSocket>

@@ -1,7 +1,7 @@
 #include "FakeLink.h"
 #include "LogCapture.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QtTest>

@@ -2,11 +2,11 @@
 #include "LogCapture.h"
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
 #include "camera/ICamera.h"
 #include "camera/ICameraInfo.h"
 #include "camera/IOpencvThread.h"
 #include "camera/IV4l2Devices.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QElapsedTimer>

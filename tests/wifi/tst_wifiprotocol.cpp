@@ -1,7 +1,7 @@
 #include "FakeLink.h"
 #include "LogCapture.h"
 #include "app/SettingsVariables.h"
-#include "camera/ImageConversion.h"
+#include "camera/base/ImageConversion.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QtTest>

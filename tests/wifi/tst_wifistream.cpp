@@ -2,7 +2,7 @@
 #include "LogCapture.h"
 #include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QElapsedTimer>
@@ -53,6 +53,13 @@ class FileStreamThread : public IWifiRtspThread
 protected:
     QByteArray protocolWhitelist() const override { return QByteArrayLiteral("file"); }
 };
+
+// The fixture's absolute path from the build: compilers behind a cache may see this file under a
+// relative name, which QFINDTESTDATA cannot resolve.
+QString fixturePath()
+{
+    return QStringLiteral(LUMIDRA_WIFI_TEST_DATA "/resolution-switch.h264");
+}
 
 } // namespace
 
@@ -164,9 +171,7 @@ void WifiStreamTest::openingFails_data()
                                 << QStringLiteral("can't open the rtsp url. rtsp://127.0.0.1:%1/stream/other");
     QTest::newRow("empty address") << QString() << QStringLiteral("wifi rtsp url is null.");
     // The address is a setting: nothing but the stream's protocols may be opened through it.
-    QTest::newRow("file refused") << QFINDTESTDATA("data/resolution-switch.h264")
-                                  << QStringLiteral("can't open the rtsp url. ")
-            + QFINDTESTDATA("data/resolution-switch.h264");
+    QTest::newRow("file refused") << fixturePath() << QStringLiteral("can't open the rtsp url. ") + fixturePath();
 }
 
 void WifiStreamTest::openingFails()
@@ -206,7 +211,7 @@ void WifiStreamTest::resolutionSwitch()
     if (fromFile) {
         thread = std::make_unique<FileStreamThread>();
         relay = std::make_unique<ThreadSignals>(thread.get());
-        rtspUrl = QFINDTESTDATA("data/resolution-switch.h264");
+        rtspUrl = fixturePath();
         QVERIFY(!rtspUrl.isEmpty());
         wifiPort = closedPort();
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include <QPoint>
+
+class QWidget;
+
+// What the pop-ups, capture windows and OCR dialog may ask of the main window, which implements
+// it. They sit below the main window's library and reach it only through this interface
+// (`IApplication::mainWindow`), never through MainFrame itself.
+class IMainWindow
+{
+public:
+    virtual ~IMainWindow() = default;
+
+    virtual QWidget* mainWidget() = 0;
+    // The global top-left corner of a tool bar button; none before the tool bars are built.
+    virtual std::optional<QPoint> cameraToolBarButtonPos(int id) const = 0;
+    virtual std::optional<QPoint> boardToolBarButtonPos(int id) const = 0;
+    virtual void setCameraToolBarButtonEnabled(int id, bool enabled) = 0;
+    virtual void setCameraToolBarButtonChecked(int id, bool checked) = 0;
+};

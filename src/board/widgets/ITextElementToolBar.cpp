@@ -1,0 +1,289 @@
+#include "board/widgets/ITextElementToolBar.h"
+
+#include "app/SettingsVariables.h"
+#include "board/text/ITextElement.h"
+#include "board/widgets/BoardFont.h"
+#include "board/widgets/CreateComboBox.h"
+#include "board/widgets/IColorPalette.h"
+#include "board/widgets/IToolButton.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+ITextElementToolBar::ITextElementToolBar(
+    QGraphicsItem* textItem, ICommonTextElementFrame* ownerFrame, QWidget* view, QWidget* parent)
+    : IBaseWidget(parent)
+    , m_view(view)
+    , m_textItem(textItem)
+    , m_ownerFrame(ownerFrame)
+    , m_familyCombo(nullptr)
+    , m_sizeCombo(nullptr)
+    , m_palette(nullptr)
+{
+    initUi();
+    // No window type: a plain child widget of the board view.
+    setWindowFlags(Qt::WindowStaysOnTopHint);
+}
+
+QStringList ITextElementToolBar::fontSizes()
+{
+    return { QStringLiteral("144"), QStringLiteral("136"), QStringLiteral("128"), QStringLiteral("120"),
+        QStringLiteral("112"), QStringLiteral("104"), QStringLiteral("96"), QStringLiteral("88"), QStringLiteral("80"),
+        QStringLiteral("76"), QStringLiteral("72"), QStringLiteral("62"), QStringLiteral("56"), QStringLiteral("52"),
+        QStringLiteral("48"), QStringLiteral("44"), QStringLiteral("40"), QStringLiteral("38"), QStringLiteral("36"),
+        QStringLiteral("34"), QStringLiteral("32"), QStringLiteral("30"), QStringLiteral("28"), QStringLiteral("26"),
+        QStringLiteral("24"), QStringLiteral("22"), QStringLiteral("20"), QStringLiteral("19"), QStringLiteral("18"),
+        QStringLiteral("17"), QStringLiteral("16"), QStringLiteral("15"), QStringLiteral("14"), QStringLiteral("13.5"),
+        QStringLiteral("13"), QStringLiteral("12.5"), QStringLiteral("12"), QStringLiteral("11.5"),
+        QStringLiteral("11"), QStringLiteral("10.5"), QStringLiteral("10"), QStringLiteral("9.5"), QStringLiteral("9"),
+        QStringLiteral("8.8"), QStringLiteral("8"), QStringLiteral("7.5"), QStringLiteral("7"), QStringLiteral("6.5"),
+        QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3") };
+}
+
+void ITextElementToolBar::showToolBar(const bool& visible)
+{
+    setPaletteVisible(false);
+    setVisible(visible);
+}
+
+void ITextElementToolBar::setTextElement(QGraphicsItem* item)
+{
+    if (!item || item == m_textItem)
+        return;
+    m_textItem = item;
+    ITextElement* element = textElement();
+    if (!element)
+        return;
+    const QFont font = element->font();
+    m_sizeCombo->setCurrentText(QString::number(font.pointSize()));
+    showFamily(font.family());
+    m_palette->setColor(element->defaultTextColor());
+}
+
+void ITextElementToolBar::setPaletteVisible(const bool& visible)
+{
+    if (m_palette->isHidden() != visible)
+        return;
+    if (ITextElement* element = textElement())
+        element->setEndEditOnFocusOut(!visible);
+    m_palette->setVisible(visible);
+    if (visible)
+        m_palette->raise();
+}
+
+QGraphicsItem* ITextElementToolBar::textItem() const
+{
+    return m_textItem;
+}
+
+ICommonTextElementFrame* ITextElementToolBar::ownerFrame() const
+{
+    return m_ownerFrame;
+}
+
+QComboBox* ITextElementToolBar::sizeComboBox() const
+{
+    return m_sizeCombo;
+}
+
+QComboBox* ITextElementToolBar::familyComboBox() const
+{
+    return m_familyCombo;
+}
+
+IColorPalette* ITextElementToolBar::colorPalette() const
+{
+    return m_palette;
+}
+
+IToolButton* ITextElementToolBar::button(const QString& id) const
+{
+    const auto buttons = findChildren<IToolButton*>();
+    for (IToolButton* candidate : buttons) {
+        if (candidate->buttonId().toString() == id)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void ITextElementToolBar::onTextColor()
+{
+    if (!textElement())
+        return;
+    if (!m_palette->isHidden()) {
+        setPaletteVisible(false);
+        return;
+    }
+    auto* source = qobject_cast<IToolButton*>(sender());
+    if (!source)
+        return;
+    // Centred under the button, 20 scaled pixels below its bottom edge.
+    const QPoint below((source->width() - m_palette->width()) / 2, int(source->height() + 20 * boardUiScale));
+    QWidget* paletteParent = m_palette->parentWidget();
+    const QPoint global = source->mapToGlobal(below);
+    m_palette->move(paletteParent ? paletteParent->mapFromGlobal(global) : global);
+    setPaletteVisible(true);
+}
+
+void ITextElementToolBar::onTextBold()
+{
+    setPaletteVisible(false);
+    if (ITextElement* element = textElement())
+        element->toggleBold();
+}
+
+void ITextElementToolBar::onTextItalic()
+{
+    setPaletteVisible(false);
+    if (ITextElement* element = textElement())
+        element->toggleItalic();
+}
+
+void ITextElementToolBar::onTextUnderline()
+{
+    setPaletteVisible(false);
+    if (ITextElement* element = textElement())
+        element->toggleUnderline();
+}
+
+void ITextElementToolBar::onChangeFontSize(QString size)
+{
+    ITextElement* element = textElement();
+    if (!element)
+        return;
+    element->setFontPointSize(size.toFloat());
+    focusElement(element);
+}
+
+void ITextElementToolBar::onChangeFontFamily(QString family)
+{
+    ITextElement* element = textElement();
+    if (!element || family.isEmpty())
+        return;
+    element->setFontFamily(family);
+    focusElement(element);
+}
+
+void ITextElementToolBar::initUi()
+{
+    const double s = boardUiScale;
+    setMinimumWidth(int(280 * s));
+    m_sizeCombo = createComboBox(fontSizes(), 40, boardFont(14), 35, boardFont(16), this);
+    m_familyCombo = createComboBox(QFontDatabase().families(), 40, boardFont(16), 35, boardFont(14), this);
+    m_sizeCombo->setCurrentText(QStringLiteral("36"));
+    showFamily(QStringLiteral("Arial"));
+
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(m_familyCombo);
+    boxes->addWidget(m_sizeCombo);
+
+    auto* colorButton = new IToolButton(QStringLiteral("color"), QStringLiteral(":/ui/ui/txtcolor.svg"), 0, 30, 30);
+    auto* boldButton = new IToolButton(QStringLiteral("bold"), QStringLiteral(":/ui/ui/txtbold.svg"), 0, 30, 30);
+    auto* italicButton = new IToolButton(QStringLiteral("italic"), QStringLiteral(":/ui/ui/txtitalic.svg"), 0, 30, 30);
+    auto* underlineButton
+        = new IToolButton(QStringLiteral("underline"), QStringLiteral(":/ui/ui/txtunderline.svg"), 0, 30, 30);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(colorButton);
+    buttons->addWidget(boldButton);
+    buttons->addWidget(italicButton);
+    buttons->addWidget(underlineButton);
+
+    auto* rows = new QVBoxLayout(this);
+    const int margin = int(10 * s);
+    rows->setContentsMargins(margin, margin, margin, margin);
+    rows->addLayout(boxes);
+    rows->addLayout(buttons);
+    adjustSize();
+
+    m_sizeCombo->installEventFilter(this);
+    m_familyCombo->installEventFilter(this);
+
+    connect(colorButton, &QAbstractButton::clicked, this, &ITextElementToolBar::onTextColor);
+    connect(boldButton, &QAbstractButton::clicked, this, &ITextElementToolBar::onTextBold);
+    connect(italicButton, &QAbstractButton::clicked, this, &ITextElementToolBar::onTextItalic);
+    connect(underlineButton, &QAbstractButton::clicked, this, &ITextElementToolBar::onTextUnderline);
+    connect(m_sizeCombo, &QComboBox::currentTextChanged, this, &ITextElementToolBar::onChangeFontSize);
+    connect(m_familyCombo, &QComboBox::currentTextChanged, this, &ITextElementToolBar::onChangeFontFamily);
+
+    m_palette = new IColorPalette(m_view);
+    m_palette->setStyleSheet(QStringLiteral(".QWidget{background-color:%1;border-width:1px;border-style:solid;"
+                                            "border-radius:10px;border-color:%2; }")
+                                 .arg(QColor(250, 250, 250).name(), QColor(230, 230, 230).name()));
+    // Without a window type the palette stays a child widget of the view.
+    m_palette->setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    m_palette->setAttribute(Qt::WA_TranslucentBackground);
+    m_palette->setThicknessVisible(false);
+    m_palette->hide();
+    connect(m_palette, &IColorPalette::sgChangeColor, this, &ITextElementToolBar::onPaletteColor);
+}
+
+bool ITextElementToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_sizeCombo && watched != m_familyCombo)
+        return IBaseWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Enter) {
+        // While the pointer is over a box the element keeps editing when the box takes the focus.
+        if (ITextElement* element = textElement()) {
+            element->setEndEditOnFocusOut(false);
+            giveElementFocus(element);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::Leave) {
+        if (ITextElement* element = textElement()) {
+            giveElementFocus(element);
+            element->setEndEditOnFocusOut(true);
+        }
+        return true;
+    }
+    return IBaseWidget::eventFilter(watched, event);
+}
+
+ITextElement* ITextElementToolBar::textElement() const
+{
+    if (!m_textItem || m_textItem->type() != ITextElement::Type)
+        return nullptr;
+    return dynamic_cast<ITextElement*>(m_textItem);
+}
+
+void ITextElementToolBar::onPaletteColor(const QColor& color)
+{
+    ITextElement* element = textElement();
+    // Not selected: the pick is ignored and the palette stays open.
+    if (!element || !element->isSelected())
+        return;
+    setPaletteVisible(false);
+    element->setDefaultTextColor(color);
+    element->setEditable(true);
+    giveElementFocus(element);
+}
+
+void ITextElementToolBar::showFamily(const QString& family)
+{
+    if (m_familyCombo->findText(family) >= 0) {
+        m_familyCombo->setCurrentText(family);
+        return;
+    }
+    // A family not installed shows as the one it resolves to; the element keeps its own.
+    const QSignalBlocker blocker(m_familyCombo);
+    m_familyCombo->setCurrentText(QFontInfo(QFont(family)).family());
+}
+
+void ITextElementToolBar::focusElement(ITextElement* element)
+{
+    setFocus(Qt::OtherFocusReason);
+    giveElementFocus(element);
+}
+
+void ITextElementToolBar::giveElementFocus(ITextElement* element)
+{
+    // The scene's focus item gets keys only while its view has the keyboard focus.
+    if (m_view)
+        m_view->setFocus(Qt::OtherFocusReason);
+    element->setFocus(Qt::OtherFocusReason);
+}

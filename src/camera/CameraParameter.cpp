@@ -1,9 +1,0 @@
-#include "camera/CameraParameter.h"
-
-CameraParameter::CameraParameter()
-    : minimum(0.0)
-    , maximum(0.0)
-    , defaultValue(0.0)
-    , currentValue(0.0)
-{
-}
