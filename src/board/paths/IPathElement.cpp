@@ -1,5 +1,7 @@
 #include "board/paths/IPathElement.h"
 
+#include "board/AnnotationChange.h"
+
 #include "board/IBoard.h"
 
 #include <QCoreApplication>
@@ -294,14 +296,7 @@ QVariant IPathElement::itemChange(GraphicsItemChange change, const QVariant& val
 
 void IPathElement::announceChange(const QRectF& sceneRect) const
 {
-    const QGraphicsScene* shownIn = scene();
-    if (!shownIn)
-        return;
-    const QList<QGraphicsView*> views = shownIn->views();
-    for (QGraphicsView* view : views) {
-        if (auto* board = qobject_cast<IBoard*>(view))
-            board->invalidateAnnotations(sceneRect);
-    }
+    announceAnnotationChange(this, sceneRect);
 }
 
 void IPathElement::announceChange() const
