@@ -1,31 +1,141 @@
 #include "panels/IFocusFrame.h"
 
 #include "app/SettingsVariables.h"
+#include "board/widgets/ICustomSlider.h"
 #include "camera/ICamera.h"
+#include "panels/CameraSliderMapping.h"
+#include "panels/PanelWidgets.h"
 #include "ui/kit/PanelPlacement.h"
 
-IFocusFrame::IFocusFrame(IApplication* app, QWidget* parent)
-    : ICustomWidget(tr("Focus & Exposure"), true, parent)
-    , app(app)
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+// The camera value that hands a control to the camera's automatic mode.
+constexpr int automaticValue = -999;
+// The kept value of an automatic control.
+constexpr int keptAutomatic = -1;
+
+} // namespace
+
+// One row of the panel: its slider, its camera record, its kept value and its camera setter.
+struct IFocusFrame::Control
 {
+    ICustomSlider* slider;
+    const CameraParameter* record;
+    int* kept;
+    void (ICamera::*send)(const int&);
+};
+
+IFocusFrame::IFocusFrame(IApplication* app, QWidget* parent)
+    : ICustomWidget(parent)
+    , app(app)
+    , focusSlider(nullptr)
+    , exposureSlider(nullptr)
+{
+    for (CameraParameter* record : { &parameters.contrast, &parameters.saturation, &parameters.brightness,
+             &parameters.exposure, &parameters.focus })
+        record->minimum = record->maximum = record->defaultValue = record->currentValue = 0.0;
+    initUi();
     setRoundedBackground(true);
-    resize(static_cast<int>(260 * uiScale), static_cast<int>(120 * uiScale));
-    connect(this, &ICustomWidget::sgClose, this, [this] { showFrame(false); });
 }
 
 void IFocusFrame::showFrame(const bool& show)
 {
-    if (show)
+    if (show) {
         placeAtCameraToolBarButton(this, app, 0);
+        if (x() < 0)
+            move(0, y());
+    }
     setVisible(show);
 }
 
 void IFocusFrame::refreshParameters()
 {
     parameters = ICamera::instance()->parameters();
+    restore(exposureRow());
+    restore(focusRow());
 }
 
 CameraParameterSet IFocusFrame::cameraParameters() const
 {
     return parameters;
+}
+
+ICustomSlider* IFocusFrame::focusControl() const
+{
+    return focusSlider;
+}
+
+ICustomSlider* IFocusFrame::exposureControl() const
+{
+    return exposureSlider;
+}
+
+void IFocusFrame::initUi()
+{
+    focusSlider = new ICustomSlider(true, 1, 1);
+    exposureSlider = new ICustomSlider(true, 1, 1);
+    for (ICustomSlider* slider : { focusSlider, exposureSlider }) {
+        slider->setRange(0, 100);
+        slider->setValue(50, true, true);
+    }
+
+    auto* form = new QFormLayout(this);
+    const int spacing = static_cast<int>(20 * uiScale);
+    form->setVerticalSpacing(spacing);
+    form->setContentsMargins(spacing, spacing, spacing, spacing);
+    auto* heading = new QHBoxLayout;
+    heading->addStretch();
+    heading->addWidget(panelLabel(tr("Automatic")));
+    form->addRow(heading);
+    form->addRow(panelLabel(tr("Focus")), focusSlider);
+    form->addRow(panelLabel(tr("Exposure")), exposureSlider);
+    adjustSize();
+
+    connect(focusSlider, &ICustomSlider::sgValueChanged, this, [this](int v) { onPosition(focusRow(), v); });
+    connect(focusSlider, &ICustomSlider::sgStateChanged, this, [this](int s) { onState(focusRow(), s); });
+    connect(exposureSlider, &ICustomSlider::sgValueChanged, this, [this](int v) { onPosition(exposureRow(), v); });
+    connect(exposureSlider, &ICustomSlider::sgStateChanged, this, [this](int s) { onState(exposureRow(), s); });
+}
+
+IFocusFrame::Control IFocusFrame::focusRow() const
+{
+    return { focusSlider, &parameters.focus, &::cameraFocus, &ICamera::setFocus };
+}
+
+IFocusFrame::Control IFocusFrame::exposureRow() const
+{
+    return { exposureSlider, &parameters.exposure, &::cameraExposure, &ICamera::setExposure };
+}
+
+void IFocusFrame::onPosition(const Control& control, int position)
+{
+    (ICamera::instance()->*control.send)(CameraSliderMapping::toCameraValue(*control.record, position));
+    *control.kept = position;
+}
+
+void IFocusFrame::onState(const Control& control, int state)
+{
+    if (state == Qt::Checked) {
+        (ICamera::instance()->*control.send)(automaticValue);
+        *control.kept = keptAutomatic;
+    } else if (state == Qt::Unchecked) {
+        const int position = control.slider->value();
+        *control.kept = position;
+        (ICamera::instance()->*control.send)(CameraSliderMapping::toCameraValue(*control.record, position));
+    }
+}
+
+void IFocusFrame::restore(const Control& control)
+{
+    if (*control.kept == keptAutomatic) {
+        control.slider->setValue(
+            CameraSliderMapping::toPosition(*control.record, control.record->defaultValue), true, false);
+        (ICamera::instance()->*control.send)(automaticValue);
+    } else {
+        control.slider->setValue(*control.kept, false, true);
+    }
 }

@@ -4,8 +4,11 @@
 #include "ui/kit/ICustomWidget.h"
 
 class IApplication;
+class ICustomSlider;
 
-// The focus and exposure pop-up above the camera toolbar's Focus and Exposure button.
+// The focus and exposure pop-up above the camera toolbar's Focus and Exposure button: a slider
+// per control with an automatic box. The choice is kept in cameraFocus and cameraExposure, -1
+// for automatic, else the slider position.
 class IFocusFrame : public ICustomWidget
 {
     Q_OBJECT
@@ -14,12 +17,26 @@ public:
 
     // true places the panel at its button and shows it; false hides it.
     virtual void showFrame(const bool& show);
-    // Reloads the controls' ranges and values from the camera.
+    // Reloads the ranges from the camera and applies the kept focus and exposure to it.
     virtual void refreshParameters();
 
     CameraParameterSet cameraParameters() const;
+    ICustomSlider* focusControl() const;
+    ICustomSlider* exposureControl() const;
 
 protected:
+    virtual void initUi();
+
+private:
+    struct Control;
+    Control focusRow() const;
+    Control exposureRow() const;
+    void onPosition(const Control& control, int position);
+    void onState(const Control& control, int state);
+    void restore(const Control& control);
+
     IApplication* app;
     CameraParameterSet parameters;
+    ICustomSlider* focusSlider;
+    ICustomSlider* exposureSlider;
 };

@@ -3,27 +3,33 @@
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
 #include "camera/ICamera.h"
+#include "panels/PanelWidgets.h"
 #include "ui/kit/PanelPlacement.h"
 
-#include <QVariant>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
+
+const char* const sizeProperty = "pixrate";
 
 bool sameSize(const QSizeF& a, const QSizeF& b)
 {
     return qFuzzyCompare(a.width(), b.width()) && qFuzzyCompare(a.height(), b.height());
 }
 
+QSizeF buttonSize(const QRadioButton* button)
+{
+    return button->property(sizeProperty).toSizeF();
+}
+
 } // namespace
 
 IPixRateFrame::IPixRateFrame(IApplication* app, QWidget* parent)
-    : ICustomWidget(tr("Resolution"), true, parent)
+    : ICustomWidget(parent)
     , app(app)
-    , checked(-1)
 {
     setRoundedBackground(true);
-    resize(static_cast<int>(260 * uiScale), static_cast<int>(120 * uiScale));
-    connect(this, &ICustomWidget::sgClose, this, [this] { showFrame(false); });
 }
 
 void IPixRateFrame::showFrame(const bool& show)
@@ -35,37 +41,79 @@ void IPixRateFrame::showFrame(const bool& show)
 
 bool IPixRateFrame::selectResolution(const QSizeF& size, bool checkOnly)
 {
-    if (sizes.isEmpty())
+    if (buttons.isEmpty())
         return false;
-    int index = -1;
-    for (int i = 0; i < sizes.size() && index < 0; ++i)
-        if (sameSize(sizes.at(i), size))
-            index = i;
-    const bool listed = index >= 0;
-    checked = listed ? index : 0;
-    if (!checkOnly) {
-        showFrame(false);
-        ICamera::instance()->setResolution(QVariant(sizes.at(checked)));
-    }
-    return listed;
+    QRadioButton* match = nullptr;
+    for (QRadioButton* button : qAsConst(buttons))
+        if (!match && sameSize(buttonSize(button), size))
+            match = button;
+    QRadioButton* chosen = match ? match : buttons.first();
+    chosen->setChecked(true);
+    if (!checkOnly)
+        emit chosen->clicked(false);
+    return match != nullptr;
 }
 
 void IPixRateFrame::refreshResolutions()
 {
     const QSizeF configured(IConfigureService::instance()->cameraResolution());
-    sizes = ICamera::instance()->supportedResolutions();
-    checked = -1;
-    for (int i = 0; i < sizes.size() && checked < 0; ++i)
-        if (sameSize(sizes.at(i), configured))
-            checked = i;
+    auto* column = qobject_cast<QVBoxLayout*>(layout());
+    if (column) {
+        while (QLayoutItem* item = column->takeAt(0))
+            delete item;
+        qDeleteAll(buttons);
+        buttons.clear();
+    } else {
+        column = new QVBoxLayout(this);
+        const int margin = static_cast<int>(20 * uiScale);
+        column->setContentsMargins(margin, margin, margin, margin);
+    }
+    const QList<QSizeF> offered = ICamera::instance()->supportedResolutions();
+    for (const QSizeF& size : offered) {
+        QRadioButton* button = createResolutionButton(size);
+        if (sameSize(size, configured))
+            button->setChecked(true);
+        column->addWidget(button);
+    }
+    adjustSize();
+}
+
+QRadioButton* IPixRateFrame::createResolutionButton(const QSizeF& size)
+{
+    QRadioButton* button = panelRadioButton(
+        QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()), sizeProperty, QVariant(size));
+    button->setParent(this);
+    buttons.append(button);
+    connect(button, &QRadioButton::clicked, this, &IPixRateFrame::slButtonClick);
+    return button;
+}
+
+void IPixRateFrame::slButtonClick()
+{
+    auto* button = qobject_cast<QRadioButton*>(sender());
+    if (!button)
+        return;
+    showFrame(false);
+    ICamera::instance()->setResolution(QVariant(buttonSize(button)));
+}
+
+QList<QRadioButton*> IPixRateFrame::resolutionButtons() const
+{
+    return buttons;
 }
 
 QList<QSizeF> IPixRateFrame::resolutions() const
 {
+    QList<QSizeF> sizes;
+    for (const QRadioButton* button : buttons)
+        sizes << buttonSize(button);
     return sizes;
 }
 
 int IPixRateFrame::checkedIndex() const
 {
-    return checked;
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons.at(i)->isChecked())
+            return i;
+    return -1;
 }

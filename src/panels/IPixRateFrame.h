@@ -6,9 +6,10 @@
 #include <QSizeF>
 
 class IApplication;
+class QRadioButton;
 
 // The resolution pop-up above the camera toolbar's Resolution button: the camera's frame sizes,
-// one of them checked.
+// the configured one checked.
 class IPixRateFrame : public ICustomWidget
 {
     Q_OBJECT
@@ -18,17 +19,22 @@ public:
     // true places the panel at its button and shows it; false hides it.
     virtual void showFrame(const bool& show);
     // Checks the entry of `size`, else the first entry; unless `checkOnly` it applies the
-    // checked size to the camera and the setting, as a click would. True when `size` is listed.
+    // checked size as a click would. True when `size` is listed.
     virtual bool selectResolution(const QSizeF& size, bool checkOnly);
     // Rebuilds the list from the camera's frame sizes and checks the configured one.
     virtual void refreshResolutions();
 
+    QList<QRadioButton*> resolutionButtons() const;
     QList<QSizeF> resolutions() const;
     // -1 when nothing is checked.
     int checkedIndex() const;
 
+public Q_SLOTS:
+    virtual void slButtonClick();
+
 protected:
+    virtual QRadioButton* createResolutionButton(const QSizeF& size);
+
     IApplication* app;
-    QList<QSizeF> sizes;
-    int checked;
+    QList<QRadioButton*> buttons;
 };

@@ -181,6 +181,7 @@ void MainFrame::createWidgets()
     focusFrame->hide();
     cameraFrame = new ICameraFrame(app, this);
     cameraFrame->hide();
+    cameraFrame->setCameraPanels(focusFrame, pixRateFrame, parameterFrame);
     ocrFrame = new IOcrFrame(app, this);
     ocrFrame->hide();
 

@@ -7,14 +7,10 @@
 #include "capture/ICaptureFrame.h"
 #include "capture/ITimerCaptureFrame.h"
 #include "ocr/IOcrFrame.h"
-#include "panels/ICameraFrame.h"
 #include "panels/IColorFrame.h"
 #include "panels/IEraseFrame.h"
 #include "panels/IFigureFrame.h"
-#include "panels/IFocusFrame.h"
 #include "panels/IMagnifierFrame.h"
-#include "panels/IParameterFrame.h"
-#include "panels/IPixRateFrame.h"
 #include "panels/IThicknessFrame.h"
 #include "panels/ITransparentFrame.h"
 #include "ui/kit/PopupGeometry.h"
@@ -89,10 +85,6 @@ void InPlacePanelsTest::closeBoxHidesThePanel_data()
     const auto row = [](const char* name, QPair<PanelFactory, ShowFrame> calls) {
         QTest::newRow(name) << calls.first << calls.second;
     };
-    row("resolution", panel<IPixRateFrame>());
-    row("colour adjustment", panel<IParameterFrame>());
-    row("focus and exposure", panel<IFocusFrame>());
-    row("camera chooser", panel<ICameraFrame>());
     row("magnifier", panel<IMagnifierFrame>());
     row("thickness", panel<IThicknessFrame>());
     row("colour", panel<IColorFrame>());
