@@ -1,5 +1,7 @@
 #include "app/RestartRequest.h"
 
+#include "app/ISingleApplication.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QProcess>
@@ -27,4 +29,14 @@ bool RestartRequest::startNewProcess()
         return true;
     qWarning().noquote() << "restart failed: could not start" << program;
     return false;
+}
+
+bool RestartRequest::restartIfRequested(ISingleApplication& app)
+{
+    if (!requested)
+        return false;
+    // The successor would otherwise find this process still running and hand over to it.
+    app.releaseGuard();
+    startNewProcess();
+    return true;
 }

@@ -26,11 +26,7 @@ int main(int argc, char** argv)
     // single instances.
     app.destroyMainWindow();
     IInstanceTeardown::releaseAll();
-    if (RestartRequest::isRequested()) {
-        // The successor would find this process still running and hand over to it.
-        app.releaseGuard();
-        RestartRequest::startNewProcess();
+    if (RestartRequest::restartIfRequested(app))
         return 0;
-    }
     return result;
 }
