@@ -1,3 +1,4 @@
+#include "../ui/ModalAnswers.h"
 #include "app/IConfigureService.h"
 #include "app/RestartRequest.h"
 #include "app/SettingsVariables.h"
@@ -17,7 +18,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <functional>
 
 namespace {
 
@@ -57,23 +57,6 @@ QStringList checkedFormats(QWidget* dialog)
             checked << button->text();
     }
     return checked;
-}
-
-// Runs `answer` on the next modal widget of type T once it is up; `answered` tells whether it came.
-template<typename T> void answerNextModal(std::function<void(T*)> answer, bool* answered)
-{
-    *answered = false;
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer, answered] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            *answered = true;
-            answer(modal);
-        }
-    });
-    poll->start();
 }
 
 // The main window stand-in: records that it was closed.
