@@ -25,30 +25,36 @@ void NoCameraTest::boxOnTopThenTheProgramEndsWithZero()
 {
     QProcess program;
     program.start(programPath, QStringList());
-    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForStarted(x11::waitMs));
 
     // The no-device box is the program's one visible window.
-    const QStringList windows
-        = tool("xdotool", { "search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()) }, 30000)
-              .split('\n', Qt::SkipEmptyParts);
+    const QStringList windows = tool("xdotool",
+        { "search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()) }, 2 * x11::waitMs)
+                                    .split('\n', Qt::SkipEmptyParts);
     QCOMPARE(windows.size(), 1);
     const QString box = windows.first();
-    const QString state = tool("xprop", { "-id", box, "_NET_WM_STATE" });
-    QVERIFY2(state.contains("_NET_WM_STATE_ABOVE"), qPrintable(state));
+    // Placed and kept on top once the window manager has taken it in.
+    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(box), x11::waitMs);
+    QString state;
+    const auto onTop = [&] {
+        state = tool("xprop", { "-id", box, "_NET_WM_STATE" });
+        return state.contains("_NET_WM_STATE_ABOVE");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(onTop(), qPrintable(state), x11::waitMs);
 
     // While it waits for the user, a second start leaves at once.
     QProcess second;
     second.start(programPath, QStringList());
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(x11::waitMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
     QCOMPARE(program.state(), QProcess::Running);
 
     const QRect geometry = windowGeometry(box);
     const QPoint closeBox = geometry.topLeft() + closeBoxRect(geometry.width(), 1.0, 1.0, 1.0).center().toPoint();
-    tool("xdotool", { "mousemove", QString::number(closeBox.x()), QString::number(closeBox.y()), "click", "1" });
+    x11::click(closeBox);
 
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(x11::waitMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 

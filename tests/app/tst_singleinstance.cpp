@@ -7,7 +7,7 @@ namespace {
 
 const QString peerPath = QStringLiteral(LUMIDRA_BINARY_DIR "/tests/app/singleinstance_peer");
 
-bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs = 10000)
+bool waitForLine(QProcess& process, const QByteArray& line, int timeoutMs = 30000)
 {
     QDeadlineTimer deadline(timeoutMs);
     QByteArray seen;
@@ -44,7 +44,7 @@ void SingleInstanceTest::secondProcessMessagesFirstAndLeaves()
 
     QProcess second;
     second.start(peerPath, QStringList { "raise_window_noop" });
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 1);
     QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("secondary delivered"));
     QVERIFY(waitForLine(first, "message raise_window_noop"));
@@ -62,7 +62,7 @@ void SingleInstanceTest::oversizedMessageIsRefused()
 
     QProcess second;
     second.start(peerPath, QStringList { QString(5000, QLatin1Char('x')) });
-    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("secondary failed"));
     QCOMPARE(first.state(), QProcess::Running);
 
@@ -76,7 +76,7 @@ void SingleInstanceTest::killedOwnerFreesTheGuard()
     first.start(peerPath, QStringList());
     QVERIFY(waitForLine(first, "primary"));
     ::kill(pid_t(first.processId()), SIGKILL);
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(30000));
 
     QProcess next;
     next.start(peerPath, QStringList());
@@ -84,7 +84,7 @@ void SingleInstanceTest::killedOwnerFreesTheGuard()
 
     QProcess third;
     third.start(peerPath, QStringList());
-    QVERIFY(third.waitForFinished(10000));
+    QVERIFY(third.waitForFinished(30000));
     QCOMPARE(third.readAllStandardOutput().trimmed(), QByteArray("secondary delivered"));
 
     next.kill();

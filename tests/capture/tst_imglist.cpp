@@ -181,7 +181,8 @@ void ImgListTest::twoQuickClicksOpenThePicture()
     clickRow(list, 0);
     clickRow(list, 0);
     QCOMPARE(opened.urls, (QList<QUrl> { QUrl::fromLocalFile(file) }));
-    // The first click's timer finds nothing pending and the mark stays as it was.
+    // The first click's timer finds nothing pending and the mark stays as it was: a fixed wait
+    // past the timer for a change that must not come.
     QTest::qWait(300);
     QVERIFY(!rowWidget(list, 0)->isChecked());
 }

@@ -112,7 +112,7 @@ QList<QPoint> iconCentres(const QImage& image, const QRect& strip, bool vertical
 
 void xdotool(const QStringList& arguments)
 {
-    tool(QStringLiteral("xdotool"), arguments);
+    tool(QStringLiteral("xdotool"), arguments, x11::waitMs);
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     camera.start(QStringLiteral(WIFI_CAMERA_PROGRAM),
         { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") });
-    QVERIFY(camera.waitForStarted(5000));
+    QVERIFY(camera.waitForStarted(x11::waitMs));
     const ProcessGuard cameraGuard { camera };
     QString output;
     QRegularExpressionMatch ports;
@@ -151,7 +151,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
                     .match(output);
         return ports.hasMatch();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), x11::waitMs);
 
     const QString settingsPath = data + QStringLiteral("/lumidra/ini/application.ini");
     {
@@ -169,7 +169,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(LUMIDRA_PROGRAM), QStringList());
-    QVERIFY(program.waitForStarted(5000));
+    QVERIFY(program.waitForStarted(x11::waitMs));
     const ProcessGuard programGuard { program };
 
     // The main window appears maximised once the camera runs.
@@ -183,7 +183,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
                        .trimmed();
         return !windowId.isEmpty() && windowGeometry(windowId) == QRect(0, 0, 1920, 1080);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 2 * x11::waitMs);
 
     // It shows the camera's live page: paper with lines of text in the middle of the board, the
     // dark desk beside it, and the desk's marker moving from frame to frame.
@@ -196,18 +196,17 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.1
             && share(screen, desk, isDesk) > 0.9;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), x11::waitMs);
     const QImage before = screen.copy(deskEdge);
-    QTRY_VERIFY_WITH_TIMEOUT(grabScreen().copy(deskEdge) != before, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(grabScreen().copy(deskEdge) != before, x11::waitMs);
 
     // The board toolbar along the right edge: Move, then the pen. The start tool is Move.
     const QList<QPoint> tools = iconCentres(screen, QRect(1865, 45, 50, 600), true);
     QVERIFY2(tools.size() >= 8, qPrintable(QString::number(tools.size())));
     const QPoint pen = tools.at(1);
-    xdotool({ QStringLiteral("mousemove"), QString::number(pen.x()), QString::number(pen.y()), QStringLiteral("click"),
-        QStringLiteral("1") });
+    x11::click(pen);
 
-    // A stroke across the page.
+    // A stroke across the page, paced like a hand; the result is waited for below.
     QStringList stroke { QStringLiteral("mousemove"), QStringLiteral("820"), QStringLiteral("300"),
         QStringLiteral("mousedown"), QStringLiteral("1") };
     for (int step = 1; step <= 20; ++step) {
@@ -216,7 +215,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     }
     stroke << QStringLiteral("mouseup") << QStringLiteral("1");
     xdotool(stroke);
-    QTRY_VERIFY_WITH_TIMEOUT(share(grabScreen(), QRect(820, 300, 300, 400), isRedStroke) > 0.002, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(share(grabScreen(), QRect(820, 300, 300, 400), isRedStroke) > 0.002, x11::waitMs);
 
     // Space takes a photo: a new picture file with the page and the stroke.
     xdotool({ QStringLiteral("key"), QStringLiteral("space") });
@@ -229,7 +228,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         photo = QImage(photos.filePath(files.first())).convertToFormat(QImage::Format_RGB32);
         return !photo.isNull();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
     QVERIFY2(share(photo, photoMiddle, isPaper) > 0.4, qPrintable(photos.entryList().join(' ')));
     QVERIFY(share(photo, photoMiddle, isInk) > 0.1);
@@ -239,9 +238,8 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     // Closing through the title bar's close button, the right-most icon of its top band.
     const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
     QVERIFY(!titleIcons.isEmpty());
-    xdotool({ QStringLiteral("mousemove"), QString::number(titleIcons.first().x()),
-        QString::number(titleIcons.first().y()), QStringLiteral("click"), QStringLiteral("1") });
-    QVERIFY(program.waitForFinished(30000));
+    x11::click(titleIcons.first());
+    QVERIFY(program.waitForFinished(2 * x11::waitMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
@@ -257,7 +255,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QCOMPARE(settings.value(QStringLiteral("cameraresolution/width")).toInt(), 1920);
 
     camera.terminate();
-    QVERIFY(camera.waitForFinished(10000));
+    QVERIFY(camera.waitForFinished(x11::waitMs));
 }
 
 QTEST_MAIN(WirelessEndToEndTest)

@@ -9,6 +9,10 @@
 // Command-line tools of the X server, for tests that drive real windows under Xvfb.
 namespace x11 {
 
+// How long a test waits for the window manager, an X tool or a program it started: they run in
+// processes of their own, which a loaded machine may hold back for seconds.
+constexpr int waitMs = 30000;
+
 // Runs `program` and returns what it printed; a tool that hangs is killed. `mayFail` for a
 // search that may find nothing yet.
 inline QString tool(const QString& program, const QStringList& arguments, int timeoutMs = 10000, bool mayFail = false)
@@ -35,6 +39,23 @@ inline QRect windowGeometry(const QString& windowId)
     };
     return QRect(number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
         number(QStringLiteral("Width")), number(QStringLiteral("Height")));
+}
+
+// Whether the window manager has taken the window in: it gives every window it manages its frame
+// extents, zero for a frameless one. Until then the window's place and state are not final.
+inline bool managed(const QString& windowId)
+{
+    return tool(
+        QStringLiteral("xprop"), { QStringLiteral("-id"), windowId, QStringLiteral("_NET_FRAME_EXTENTS") }, 10000, true)
+        .contains(QLatin1Char('='));
+}
+
+// A left click at `point` on the screen, once the pointer is there.
+inline void click(const QPoint& point)
+{
+    tool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
 }
 
 } // namespace x11

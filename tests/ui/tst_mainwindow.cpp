@@ -25,10 +25,10 @@ void MainWindowTest::opensMaximisedAndClosesThroughItsCloseButton()
 {
     QProcess peer;
     peer.start(peerPath, QStringList());
-    QVERIFY(peer.waitForStarted());
+    QVERIFY(peer.waitForStarted(x11::waitMs));
 
     QByteArray line;
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(60000);
     while (!line.startsWith("shown ") && !deadline.hasExpired()) {
         if (!peer.canReadLine() && !peer.waitForReadyRead(int(deadline.remainingTime())))
             break;
@@ -40,17 +40,25 @@ void MainWindowTest::opensMaximisedAndClosesThroughItsCloseButton()
     const QString windowId = QString::fromLatin1(fields.at(1));
     const QPoint closeButton(fields.at(2).toInt(), fields.at(3).toInt());
 
-    // Maximised on the whole 1920x1080 screen (the window manager shows no panel), frameless.
-    QCOMPARE(windowGeometry(windowId), QRect(0, 0, 1920, 1080));
-    const QString state = tool("xprop", { "-id", windowId, "_NET_WM_STATE" });
-    QVERIFY2(state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ"),
-        qPrintable(state));
-    const QString frame = tool("xprop", { "-id", windowId, "_NET_FRAME_EXTENTS" });
-    QVERIFY2(frame.contains("= 0, 0, 0, 0"), qPrintable(frame));
+    // Maximised on the whole 1920x1080 screen (the window manager shows no panel), frameless. The
+    // window manager sets its own properties after Qt has seen the new size.
+    QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(windowId), QRect(0, 0, 1920, 1080), x11::waitMs);
+    QString state;
+    const auto maximised = [&] {
+        state = tool("xprop", { "-id", windowId, "_NET_WM_STATE" });
+        return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(maximised(), qPrintable(state), x11::waitMs);
+    QString frame;
+    const auto frameless = [&] {
+        frame = tool("xprop", { "-id", windowId, "_NET_FRAME_EXTENTS" });
+        return frame.contains("= 0, 0, 0, 0");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(frameless(), qPrintable(frame), x11::waitMs);
     QVERIFY2(closeButton.x() > 1840 && closeButton.y() < 40, line.constData());
 
-    tool("xdotool", { "mousemove", QString::number(closeButton.x()), QString::number(closeButton.y()), "click", "1" });
-    QVERIFY(peer.waitForFinished(30000));
+    x11::click(closeButton);
+    QVERIFY(peer.waitForFinished(60000));
     QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(peer.exitCode(), 0);
 

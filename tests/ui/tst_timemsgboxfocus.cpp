@@ -2,6 +2,8 @@
 #include "app/SettingsVariables.h"
 #include "ui/kit/ITimeMsgBox.h"
 
+#include "X11Tools.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -25,17 +27,21 @@ void TimeMsgBoxFocusTest::noticeLeavesFocusWithTheUser()
     work.setGeometry(100, 100, 400, 200);
     work.show();
     work.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&work));
+    QVERIFY(QTest::qWaitForWindowActive(&work, x11::waitMs));
     editor->setFocus();
-    QTRY_VERIFY(editor->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), x11::waitMs);
 
     ITimeMsgBox* notice = ITimeMsgBox::instance();
-    notice->showMessage(QStringLiteral("Video is saved."), 3000, QPoint(-1000, -1000));
-    QVERIFY(QTest::qWaitForWindowExposed(notice));
+    // Shown long enough to outlast a slow window manager.
+    notice->showMessage(QStringLiteral("Video is saved."), 60000, QPoint(-1000, -1000));
+    QVERIFY(QTest::qWaitForWindowExposed(notice, x11::waitMs));
     // Centred on the 1920 x 1080 screen.
-    QTRY_COMPARE(notice->pos(), QPoint((1920 - notice->width()) / 2, (1080 - notice->height()) / 2));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        notice->pos(), QPoint((1920 - notice->width()) / 2, (1080 - notice->height()) / 2), x11::waitMs);
 
-    // Focus would move when the window manager handles the new window; give it the time to.
+    // The window manager gives focus to a new window while it takes it in. Once it has, a fixed
+    // wait only lets a focus change that should not come reach us.
+    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(QString::number(notice->winId())), x11::waitMs);
     QTest::qWait(500);
     QCOMPARE(QApplication::activeWindow(), &work);
     QVERIFY(editor->hasFocus());

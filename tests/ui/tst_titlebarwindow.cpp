@@ -31,6 +31,10 @@ IIToolButton* buttonWithId(QWidget* bar, TitleBarButton id)
 
 const QPoint start(200, 150);
 
+// Moves and state changes take effect once the window manager has made them, which a loaded
+// machine may hold back for seconds.
+constexpr int windowManagerMs = 30000;
+
 } // namespace
 
 class TitleBarWindowTest : public QObject
@@ -81,8 +85,8 @@ void TitleBarWindowTest::init()
 
     frame->setGeometry(QRect(start, QSize(800, 600)));
     frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QTRY_COMPARE(frame->pos(), start);
+    QVERIFY(QTest::qWaitForWindowExposed(frame, windowManagerMs));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->pos(), start, windowManagerMs);
 }
 
 void TitleBarWindowTest::cleanup()
@@ -133,7 +137,7 @@ void TitleBarWindowTest::dragMovesTheMainWindow()
     sendMouse(title, QEvent::MouseButtonPress, QPoint(50, 20));
     sendMouse(title, QEvent::MouseMove, QPoint(55, 27));
     sendMouse(title, QEvent::MouseButtonRelease, QPoint(55, 27));
-    QTRY_COMPARE(frame->pos(), start + moved + QPoint(5, 7));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->pos(), start + moved + QPoint(5, 7), windowManagerMs);
 }
 
 void TitleBarWindowTest::doubleClickMovesToScreenOrigin_data()
@@ -149,7 +153,7 @@ void TitleBarWindowTest::doubleClickMovesToScreenOrigin()
 
     sendMouse(title, QEvent::MouseButtonDblClick, QPoint(300, 20), Qt::MouseButton(button));
     sendMouse(title, QEvent::MouseButtonRelease, QPoint(300, 20), Qt::MouseButton(button));
-    QTRY_COMPARE(frame->pos(), QPoint(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->pos(), QPoint(0, 0), windowManagerMs);
 }
 
 void TitleBarWindowTest::expectPictureCentred(int taskBar)
@@ -181,12 +185,12 @@ void TitleBarWindowTest::maximizeAndRestoreSwapAndCentrePicture()
                      QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"),
                      QStringLiteral("0, 0, %1, %2").arg(whole.width()).arg(whole.height() - 40) }),
         0);
-    QTRY_COMPARE(screen->availableGeometry().height(), whole.height() - 40);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().height(), whole.height() - 40, windowManagerMs);
 
     frame->board->centerOn(5000, 5000);
     maximize->click();
-    QTRY_VERIFY(frame->isFullScreen());
-    QTRY_COMPARE(frame->geometry(), frame->screen()->geometry());
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isFullScreen(), windowManagerMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->geometry(), frame->screen()->geometry(), windowManagerMs);
     QVERIFY(!maximize->isVisible());
     QVERIFY(restore->isVisible());
     // Full screen: no task bar to leave room for.
@@ -194,7 +198,7 @@ void TitleBarWindowTest::maximizeAndRestoreSwapAndCentrePicture()
 
     frame->board->centerOn(-5000, 300);
     restore->click();
-    QTRY_VERIFY(frame->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isMaximized(), windowManagerMs);
     QVERIFY(!frame->isFullScreen());
     QVERIFY(maximize->isVisible());
     QVERIFY(!restore->isVisible());
@@ -204,12 +208,12 @@ void TitleBarWindowTest::maximizeAndRestoreSwapAndCentrePicture()
 void TitleBarWindowTest::minimizeAndClose()
 {
     buttonWithId(title, TitleBarButton::Minimize)->click();
-    QTRY_VERIFY(frame->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isMinimized(), windowManagerMs);
 
     frame->showNormal();
-    QTRY_VERIFY(frame->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), windowManagerMs);
     buttonWithId(title, TitleBarButton::Close)->click();
-    QTRY_VERIFY(!frame->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), windowManagerMs);
 }
 
 int main(int argc, char** argv)

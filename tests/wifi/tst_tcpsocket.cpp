@@ -277,8 +277,9 @@ void TcpSocketTest::readImage_data()
         << QByteArrayList { "after" } << int(jpeg.size()) << 60000 << true << QByteArray("after");
     QTest::newRow("exact, head and rest")
         << QByteArrayList { jpeg.mid(third), "after" } << third << 60000 << true << QByteArray("after");
-    // More: the size is passed, so everything until the silence belongs to the picture.
-    QTest::newRow("more") << QByteArrayList { jpeg + "junk", "tail" } << 0 << 1500 << true << QByteArray();
+    // More: the size is passed, so everything until the silence belongs to the picture. The
+    // silence is long enough that a loaded machine cannot put one between the two pieces.
+    QTest::newRow("more") << QByteArrayList { jpeg + "junk", "tail" } << 0 << 5000 << true << QByteArray();
     // Fewer: whatever arrived is decoded; without the frame header nothing decodes.
     QTest::newRow("fewer") << QByteArrayList { jpeg.left(20) } << 0 << 300 << false << QByteArray();
     QTest::newRow("nothing") << QByteArrayList {} << 0 << 300 << false << QByteArray();
@@ -300,10 +301,11 @@ void TcpSocketTest::readImage()
         if (piece == "after")
             QTRY_VERIFY(pictureRead);
         peer->write(piece);
-        // Apart in time, so that each piece is a read of its own.
+        // Apart in time, so that each piece is usually a read of its own; run together they
+        // must give the same result.
         QTest::qWait(30);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(pictureRead, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pictureRead, 20000);
     QCOMPARE(!picture.isNull(), decodes);
     if (decodes)
         QCOMPARE(picture.size(), QSize(64, 48));

@@ -109,11 +109,14 @@ void WifiFacadeTest::openFallsBackToWirelessCamera()
     QCOMPARE(IConfigureService::instance()->cameraResolution(), QSize(320, 240));
     QTRY_VERIFY_WITH_TIMEOUT(frames.last().at(0).value<QImage>().size() == QSize(320, 240), 15000);
 
-    // Frozen picture: once the frames on their way are in, no more come.
+    // Frozen picture: once the frames on their way are in, no more come. However long those take
+    // on a loaded machine, a live stream of several frames a second leaves no quiet second.
     facade->setPreviewEnabled(false);
-    frames.wait(300);
-    frames.clear();
-    QVERIFY(!frames.wait(1000));
+    const auto quietSecond = [&frames] {
+        frames.clear();
+        return !frames.wait(1000);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(quietSecond(), 15000);
 
     QElapsedTimer closing;
     closing.start();

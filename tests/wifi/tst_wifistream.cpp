@@ -2,7 +2,7 @@
 #include "LogCapture.h"
 #include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
-#include "camera/base/CameraCodes.h"
+#include "camera/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QElapsedTimer>
@@ -15,6 +15,9 @@ namespace {
 
 const QString user = QStringLiteral("qzfwu");
 const QString password = QStringLiteral("qzfwu");
+// A recorded stream whose frame size changes. Named by its absolute path: a build through a
+// compiler cache records this file's path relative to the object, which QFINDTESTDATA misreads.
+const QString resolutionSwitchFile = QStringLiteral(WIFI_TEST_DATA "/resolution-switch.h264");
 
 // A loopback port on which nothing listens.
 quint16 closedPort()
@@ -53,13 +56,6 @@ class FileStreamThread : public IWifiRtspThread
 protected:
     QByteArray protocolWhitelist() const override { return QByteArrayLiteral("file"); }
 };
-
-// The fixture's absolute path from the build: compilers behind a cache may see this file under a
-// relative name, which QFINDTESTDATA cannot resolve.
-QString fixturePath()
-{
-    return QStringLiteral(LUMIDRA_WIFI_TEST_DATA "/resolution-switch.h264");
-}
 
 } // namespace
 
@@ -171,7 +167,8 @@ void WifiStreamTest::openingFails_data()
                                 << QStringLiteral("can't open the rtsp url. rtsp://127.0.0.1:%1/stream/other");
     QTest::newRow("empty address") << QString() << QStringLiteral("wifi rtsp url is null.");
     // The address is a setting: nothing but the stream's protocols may be opened through it.
-    QTest::newRow("file refused") << fixturePath() << QStringLiteral("can't open the rtsp url. ") + fixturePath();
+    QTest::newRow("file refused") << resolutionSwitchFile
+                                  << QStringLiteral("can't open the rtsp url. ") + resolutionSwitchFile;
 }
 
 void WifiStreamTest::openingFails()
@@ -211,8 +208,8 @@ void WifiStreamTest::resolutionSwitch()
     if (fromFile) {
         thread = std::make_unique<FileStreamThread>();
         relay = std::make_unique<ThreadSignals>(thread.get());
-        rtspUrl = fixturePath();
-        QVERIFY(!rtspUrl.isEmpty());
+        rtspUrl = resolutionSwitchFile;
+        QVERIFY(QFile::exists(rtspUrl));
         wifiPort = closedPort();
     }
     QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
@@ -225,6 +222,9 @@ void WifiStreamTest::resolutionSwitch()
         thread->setResolution(QSizeF(320, 240));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty() && frameSize(frames, frames.count() - 1) == QSize(320, 240), 15000);
+    // The recording's last frames come after its first of the new size.
+    if (fromFile)
+        QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 6, 15000);
 
     // Every frame is shown at its own size: no frame of the new size is dropped or mixed up.
     QList<QSize> sizes;
@@ -233,8 +233,6 @@ void WifiStreamTest::resolutionSwitch()
             sizes << frameSize(frames, i);
     }
     QCOMPARE(sizes, QList<QSize>({ QSize(640, 480), QSize(320, 240) }));
-    if (fromFile)
-        QCOMPARE(frames.count(), 6);
     QCOMPARE(log->linesStartingWith(QStringLiteral("rtsp resolution change before size: ")),
         QStringList { QStringLiteral("rtsp resolution change before size: 640 480") });
     QCOMPARE(log->linesStartingWith(QStringLiteral("rtsp resolution change after size: ")),

@@ -42,7 +42,7 @@ void WifiStreamOutageTest::init()
     camera->start(QStringLiteral(WIFI_CAMERA_PROGRAM),
         { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0"),
             QStringLiteral("--resolution"), QStringLiteral("2") });
-    QVERIFY(camera->waitForStarted(5000));
+    QVERIFY(camera->waitForStarted(30000));
 
     QString output;
     const QRegularExpression ports(QStringLiteral("listening on 127.0.0.1:(\\d+)\\n"
@@ -53,7 +53,7 @@ void WifiStreamOutageTest::init()
         match = ports.match(output);
         return match.hasMatch();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), 30000);
     wifiHost = QStringLiteral("127.0.0.1");
     wifiPort = match.captured(1).toInt();
     rtspUrl = QStringLiteral("rtsp://qzfwu:qzfwu@127.0.0.1:%1%2").arg(match.captured(2), match.captured(3));
@@ -81,7 +81,7 @@ void WifiStreamOutageTest::startStream()
     QSignalSpy frames(relay.get(), &ThreadSignals::sgCameraFrame);
     thread->start();
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 15000);
-    QTRY_VERIFY(log->contains(QStringLiteral("获取摄像头当前参数: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("获取摄像头当前参数: ")), 15000);
 }
 
 void WifiStreamOutageTest::stallCamera()
@@ -108,7 +108,9 @@ void WifiStreamOutageTest::stalledCameraIsReopenedThenGivenUp()
     const QStringList failedReads = log->linesStartingWith(QStringLiteral("av_read_frame: "));
     QVERIFY(!failedReads.isEmpty());
     QVERIFY2(failedReads.last().section(QLatin1Char(' '), 2).toInt() > 5000, qPrintable(failedReads.last()));
-    // The frames already on their way may still come; none after the outage was declared.
+    // The frames already on their way may still come; none after the outage was declared (a
+    // fixed wait for what must not come).
+    QCoreApplication::processEvents();
     const int seen = frames.count();
     QVERIFY(!frames.wait(500));
     QCOMPARE(frames.count(), seen);
