@@ -1,8 +1,10 @@
 #include "app/LogMessageHandler.h"
 
 #include "app/AppDataPath.h"
+#include "app/LogRepeatLimiter.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -56,8 +58,18 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
         return;
 
     QMutexLocker locker(&logMutex());
+    // A line repeated many times a second, as a misbehaving peer can cause, is written once a
+    // second with the count of those held back.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    static LogRepeatLimiter repeats;
+    int held = 0;
+    if (!repeats.admit(QString::number(int(type)) + QLatin1Char(' ') + text, clock.elapsed(), &held))
+        return;
     const QString location
         = QStringLiteral("File:(%1) Line:(%2)").arg(QString::fromUtf8(context.file)).arg(context.line);
     const QString time = QStringLiteral("(%1)").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss zzz"));
-    appendLogLine(QStringLiteral("%1 %2 %3 %4").arg(levelWord(type), location, text, time));
+    appendLogLine(
+        QStringLiteral("%1 %2 %3 %4").arg(levelWord(type), location, LogRepeatLimiter::withRepeats(text, held), time));
 }

@@ -8,6 +8,7 @@
 #include "board/IPixmapItem.h"
 #include "board/ISlide.h"
 #include "board/ModeType.h"
+#include "board/figures/IFigureElement.h"
 #include "board/paths/ITextPathMode.h"
 #include "board/text/ICommonTextElementFrame.h"
 #include "ui/kit/ITimeMsgBox.h"
@@ -28,6 +29,7 @@
 #include <QVector>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +43,8 @@ constexpr int annotationMargin = 2;
 // Beyond this many separate areas, one rectangle around them is redrawn instead.
 constexpr int maxAnnotationPatches = 16;
 constexpr int maxPendingAnnotationAreas = 256;
+// More runs of annotations between other elements share the top layer.
+constexpr int maxAnnotationLayers = 4;
 
 void logException(int line)
 {
@@ -738,7 +742,60 @@ QRect IBoard::annotationArea(const QRectF& sceneRect) const
 
 bool IBoard::isLayered(const QGraphicsItem* item)
 {
-    return item->type() == IElement::PathItem && !item->parentItem();
+    if (item->parentItem())
+        return false;
+    if (item->type() == IElement::PathItem)
+        return true;
+    // A figure still being dragged out changes with every move: the view draws it itself.
+    return item->type() == IElement::FigureItem && !static_cast<const IFigureElement*>(item)->isBeingDrawn();
+}
+
+bool IBoard::isInLayer(const QGraphicsItem* item)
+{
+    return isLayered(item->topLevelItem());
+}
+
+QVector<double> IBoard::annotationSplits() const
+{
+    QVector<double> splits;
+    const auto* slide = qobject_cast<const ISlide*>(scene());
+    if (!slide)
+        return splits;
+    // Every element that the layers do not draw, lying between layered ones, splits them so that
+    // the drawing order follows the z order.
+    QVector<QPair<double, bool>> stack;
+    const QList<IElement*> shown = slide->elements();
+    stack.reserve(shown.size());
+    for (IElement* element : shown) {
+        const auto* item = dynamic_cast<const QGraphicsItem*>(element);
+        if (item && !item->parentItem() && item->isVisible())
+            stack.append({ item->zValue(), isLayered(item) });
+    }
+    std::sort(stack.begin(), stack.end());
+    bool layeredBelow = false;
+    bool pending = false;
+    double split = 0;
+    for (const auto& entry : qAsConst(stack)) {
+        if (!entry.second) {
+            if (layeredBelow && !pending) {
+                pending = true;
+                split = entry.first;
+            }
+            continue;
+        }
+        if (pending && splits.size() < maxAnnotationLayers - 1)
+            splits.append(split);
+        pending = false;
+        layeredBelow = true;
+    }
+    return splits;
+}
+
+int IBoard::annotationLayerOf(const QGraphicsItem* item) const
+{
+    const double z = item->topLevelItem()->zValue();
+    return int(
+        std::lower_bound(m_annotationSplits.cbegin(), m_annotationSplits.cend(), z) - m_annotationSplits.cbegin());
 }
 
 void IBoard::paintEvent(QPaintEvent* event)
@@ -751,7 +808,7 @@ void IBoard::drawItems(
     QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
 {
     int first = 0;
-    while (first < numItems && !isLayered(items[first]))
+    while (first < numItems && !isInLayer(items[first]))
         ++first;
     // Renderings into other devices draw every item themselves.
     if (first == numItems || painter->device() != viewport()) {
@@ -759,32 +816,41 @@ void IBoard::drawItems(
         return;
     }
 
-    // The layer takes the place of the lowest path element: what lies below is drawn first.
-    if (first > 0)
-        QGraphicsView::drawItems(painter, first, items, options);
-
     refreshAnnotationLayer();
-    const QRect shown = m_annotationBounds & m_exposedRect;
-    if (!shown.isEmpty()) {
-        const qreal ratio = m_annotationLayer.devicePixelRatioF();
+    // Each layer takes the place of its lowest element: what lies below is drawn first.
+    QVector<bool> drawn(m_annotationLayers.size(), false);
+    QVarLengthArray<QGraphicsItem*, 64> batch;
+    QVector<QStyleOptionGraphicsItem> batchOptions;
+    const auto flush = [&] {
+        if (!batch.isEmpty())
+            QGraphicsView::drawItems(painter, batch.size(), batch.data(), batchOptions.constData());
+        batch.clear();
+        batchOptions.clear();
+    };
+    for (int i = 0; i < numItems; ++i) {
+        if (!isInLayer(items[i])) {
+            batch.append(items[i]);
+            batchOptions.append(options[i]);
+            continue;
+        }
+        const int index = std::min(annotationLayerOf(items[i]), m_annotationLayers.size() - 1);
+        if (drawn[index])
+            continue;
+        drawn[index] = true;
+        flush();
+        const AnnotationLayer& layer = m_annotationLayers[index];
+        const QRect shown = layer.bounds & m_exposedRect;
+        if (shown.isEmpty())
+            continue;
+        const qreal ratio = layer.image.devicePixelRatioF();
         const QRectF source(shown.x() * ratio, shown.y() * ratio, shown.width() * ratio, shown.height() * ratio);
         painter->save();
         painter->setWorldTransform(QTransform());
         painter->setOpacity(1.0);
-        painter->drawImage(QRectF(shown), m_annotationLayer, source);
+        painter->drawImage(QRectF(shown), layer.image, source);
         painter->restore();
     }
-
-    QVarLengthArray<QGraphicsItem*, 64> above;
-    QVector<QStyleOptionGraphicsItem> aboveOptions;
-    for (int i = first + 1; i < numItems; ++i) {
-        if (isLayered(items[i]))
-            continue;
-        above.append(items[i]);
-        aboveOptions.append(options[i]);
-    }
-    if (!above.isEmpty())
-        QGraphicsView::drawItems(painter, above.size(), above.data(), aboveOptions.constData());
+    flush();
 }
 
 void IBoard::refreshAnnotationLayer()
@@ -792,20 +858,27 @@ void IBoard::refreshAnnotationLayer()
     const qreal ratio = viewport()->devicePixelRatioF();
     const QSize size = viewport()->size() * ratio;
     const QTransform view = viewportTransform();
+    const QVector<double> splits = annotationSplits();
     QRegion areas;
-    const bool sameCanvas = m_annotationLayerValid && m_annotationScene == scene() && m_annotationLayer.size() == size
-        && qFuzzyCompare(m_annotationLayer.devicePixelRatioF(), ratio);
+    const bool sameCanvas = m_annotationLayerValid && m_annotationScene == scene() && !m_annotationLayers.isEmpty()
+        && m_annotationLayers.first().image.size() == size
+        && qFuzzyCompare(m_annotationLayers.first().image.devicePixelRatioF(), ratio) && splits == m_annotationSplits;
     if (!sameCanvas || (view != m_annotationTransform && !scrollAnnotationLayer(view, &areas))) {
-        if (m_annotationLayer.size() != size)
-            m_annotationLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_annotationLayer.setDevicePixelRatio(ratio);
-        m_annotationLayer.fill(Qt::transparent);
+        m_annotationSplits = splits;
+        m_annotationLayers.resize(splits.size() + 1);
         m_annotationLayerValid = true;
         m_annotationScene = scene();
         m_annotationTransform = view;
-        m_annotationBounds = QRect();
         m_annotationDirty.clear();
-        paintAnnotations(&m_annotationLayer, viewport()->rect());
+        for (int i = 0; i < m_annotationLayers.size(); ++i) {
+            AnnotationLayer& layer = m_annotationLayers[i];
+            if (layer.image.size() != size)
+                layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            layer.image.setDevicePixelRatio(ratio);
+            layer.image.fill(Qt::transparent);
+            layer.bounds = QRect();
+            paintAnnotations(&layer.image, viewport()->rect(), i);
+        }
         return;
     }
 
@@ -817,15 +890,17 @@ void IBoard::refreshAnnotationLayer()
     QVector<QRect> patches(areas.begin(), areas.end());
     if (patches.size() > maxAnnotationPatches)
         patches = { areas.boundingRect() };
-    QPainter layer(&m_annotationLayer);
-    layer.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& area : qAsConst(patches)) {
-        // Elements replace their painter's clip, so each area is drawn apart and copied in.
-        QImage patch(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        patch.setDevicePixelRatio(ratio);
-        patch.fill(Qt::transparent);
-        paintAnnotations(&patch, area);
-        layer.drawImage(area.topLeft(), patch);
+    for (int i = 0; i < m_annotationLayers.size(); ++i) {
+        QPainter layer(&m_annotationLayers[i].image);
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& area : qAsConst(patches)) {
+            // Elements replace their painter's clip, so each area is drawn apart and copied in.
+            QImage patch(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            patch.setDevicePixelRatio(ratio);
+            patch.fill(Qt::transparent);
+            paintAnnotations(&patch, area, i);
+            layer.drawImage(area.topLeft(), patch);
+        }
     }
 }
 
@@ -836,7 +911,7 @@ bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
     if (view.type() > QTransform::TxRotate || !same(view.m11(), before.m11()) || !same(view.m12(), before.m12())
         || !same(view.m21(), before.m21()) || !same(view.m22(), before.m22()))
         return false;
-    const qreal ratio = m_annotationLayer.devicePixelRatioF();
+    const qreal ratio = m_annotationLayers.first().image.devicePixelRatioF();
     const double dx = (view.dx() - before.dx()) * ratio;
     const double dy = (view.dy() - before.dy()) * ratio;
     const int sx = qRound(dx);
@@ -844,8 +919,8 @@ bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
     if (!same(dx, sx) || !same(dy, sy))
         return false;
 
-    const int w = m_annotationLayer.width();
-    const int h = m_annotationLayer.height();
+    const int w = m_annotationLayers.first().image.width();
+    const int h = m_annotationLayers.first().image.height();
     if (std::abs(sx) >= w || std::abs(sy) >= h)
         return false;
     // Rows in the order that never overwrites one still to be read; the strips left over are
@@ -853,22 +928,24 @@ bool IBoard::scrollAnnotationLayer(const QTransform& view, QRegion* uncovered)
     const int bytes = (w - std::abs(sx)) * 4;
     const int from = sx < 0 ? -sx : 0;
     const int to = sx > 0 ? sx : 0;
-    for (int i = 0; i < h - std::abs(sy); ++i) {
-        const int row = sy > 0 ? h - 1 - i : i;
-        auto* target = reinterpret_cast<quint32*>(m_annotationLayer.scanLine(row));
-        const auto* source = reinterpret_cast<const quint32*>(m_annotationLayer.constScanLine(row - sy));
-        std::memmove(target + to, source + from, size_t(bytes));
-    }
-
     const QPoint shift(qRound(sx / ratio), qRound(sy / ratio));
     const QRect all = viewport()->rect();
+    for (AnnotationLayer& layer : m_annotationLayers) {
+        for (int i = 0; i < h - std::abs(sy); ++i) {
+            const int row = sy > 0 ? h - 1 - i : i;
+            auto* target = reinterpret_cast<quint32*>(layer.image.scanLine(row));
+            const auto* source = reinterpret_cast<const quint32*>(layer.image.constScanLine(row - sy));
+            std::memmove(target + to, source + from, size_t(bytes));
+        }
+        layer.bounds = layer.bounds.translated(shift) & all;
+    }
+
     *uncovered += QRegion(all).subtracted(QRegion(all.translated(shift)));
-    m_annotationBounds = m_annotationBounds.translated(shift) & all;
     m_annotationTransform = view;
     return true;
 }
 
-void IBoard::paintAnnotations(QImage* target, const QRect& area)
+void IBoard::paintAnnotations(QImage* target, const QRect& area, int layerIndex)
 {
     QGraphicsScene* shown = scene();
     if (!shown)
@@ -878,13 +955,13 @@ void IBoard::paintAnnotations(QImage* target, const QRect& area)
     const QRectF sceneArea = view.inverted().mapRect(QRectF(area));
     const QList<QGraphicsItem*> found
         = shown->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, view);
+    const int lastLayer = m_annotationLayers.size() - 1;
 
     QPainter painter(target);
     painter.setRenderHints(renderHints());
     QStyleOptionGraphicsItem option;
-    for (QGraphicsItem* item : found) {
-        if (!isLayered(item))
-            continue;
+    AnnotationLayer& layer = m_annotationLayers[layerIndex];
+    const auto paintItem = [&](QGraphicsItem* item) {
         option.exposedRect = item->boundingRect();
         option.rect = option.exposedRect.toAlignedRect();
         painter.save();
@@ -892,9 +969,20 @@ void IBoard::paintAnnotations(QImage* target, const QRect& area)
         painter.setOpacity(item->effectiveOpacity());
         item->paint(&painter, &option, viewport());
         painter.restore();
-        m_annotationBounds |= view.mapRect(item->sceneBoundingRect())
-                                  .toAlignedRect()
-                                  .adjusted(-annotationMargin, -annotationMargin, annotationMargin, annotationMargin);
+        layer.bounds |= view.mapRect(item->sceneBoundingRect())
+                            .toAlignedRect()
+                            .adjusted(-annotationMargin, -annotationMargin, annotationMargin, annotationMargin);
+    };
+    for (QGraphicsItem* item : found) {
+        if (!isLayered(item) || std::min(annotationLayerOf(item), lastLayer) != layerIndex)
+            continue;
+        paintItem(item);
+        // A figure's decorations are child items, drawn over it.
+        const QList<QGraphicsItem*> children = item->childItems();
+        for (QGraphicsItem* child : children) {
+            if (child->isVisible())
+                paintItem(child);
+        }
     }
 }
 

@@ -112,9 +112,10 @@ public:
     bool isReservedItem(QGraphicsItem* item) const;
     int tag() const;
 
-    // The path elements of the shown slide are drawn once into a layer of the view's size, which
-    // every repaint lays over the picture in one piece; it is redrawn only where elements change
-    // or when the view changes. Path elements announce their changes through this.
+    // The path elements and finished figures of the shown slide are drawn once into layers of the
+    // view's size (one per run of them in z order), which every repaint lays over the picture;
+    // they are redrawn only where elements change or when the view changes. Those elements
+    // announce their changes through this.
     void invalidateAnnotations(const QRectF& sceneRect);
 
 public Q_SLOTS:
@@ -165,17 +166,28 @@ private:
     void handleMouseMove(QMouseEvent* event);
     void handleMouseRelease(QMouseEvent* event);
     void handleWheel(QWheelEvent* event);
-    // Top-level path elements, which the annotation layer draws.
+    struct AnnotationLayer
+    {
+        QImage image;
+        // The viewport area that holds anything drawn.
+        QRect bounds;
+    };
+    // Top-level path elements and finished figures, which the annotation layers draw.
     static bool isLayered(const QGraphicsItem* item);
+    // The item or the element it belongs to is drawn by a layer.
+    static bool isInLayer(const QGraphicsItem* item);
+    // The z values at which the layered elements are split into layers.
+    QVector<double> annotationSplits() const;
+    int annotationLayerOf(const QGraphicsItem* item) const;
     void refreshAnnotationLayer();
     // Follows a view that only moved by whole pixels by shifting the layer; the strips it
     // uncovers join the areas to redraw. False when the view changed otherwise.
     bool scrollAnnotationLayer(const QTransform& view, QRegion* uncovered);
     // The viewport area a scene rectangle of the layer covers, antialiased edges included.
     QRect annotationArea(const QRectF& sceneRect) const;
-    // Paints the layered elements under the viewport rectangle into the image, whose origin is
-    // that rectangle's top-left.
-    void paintAnnotations(QImage* target, const QRect& area);
+    // Paints the elements of one layer under the viewport rectangle into the image, whose origin
+    // is that rectangle's top-left.
+    void paintAnnotations(QImage* target, const QRect& area, int layerIndex);
 
     IBoardState* m_state;
     QList<ISlide*> m_slides;
@@ -207,14 +219,15 @@ private:
     QPointF m_savedPicturePos;
     // Wheel angle not yet turned into a zoom step (touchpads send fractions of a step).
     int m_wheelAngle;
-    QImage m_annotationLayer;
+    // The layered elements in z order, split where other elements lie between them.
+    QVector<AnnotationLayer> m_annotationLayers;
+    QVector<double> m_annotationSplits;
     // What the layer was drawn for; anything else redraws it whole.
     bool m_annotationLayerValid;
     QGraphicsScene* m_annotationScene;
     QTransform m_annotationTransform;
-    // Scene areas to redraw, and the viewport area that holds anything drawn.
+    // Scene areas to redraw in every layer.
     QVector<QRectF> m_annotationDirty;
-    QRect m_annotationBounds;
     QRect m_exposedRect;
 };
 

@@ -90,7 +90,10 @@ void ISlide::insertElement(IElement* element)
 
 void ISlide::addElement(IElement* element, bool silent)
 {
-    insertElement(element);
+    itemOf(element);
+    // An element already on the page keeps its place: adding it again only announces it.
+    if (!m_elements.contains(element))
+        insertElement(element);
     if (!silent)
         Q_EMIT sgElementsAddedEvent(m_id, QList<IElement*> { element });
     Q_EMIT sgSlideChangedEvent();
@@ -99,8 +102,10 @@ void ISlide::addElement(IElement* element, bool silent)
 void ISlide::addElements(const QList<IElement*>& elements, bool silent)
 {
     requireElements(elements);
-    for (IElement* element : elements)
-        insertElement(element);
+    for (IElement* element : elements) {
+        if (!m_elements.contains(element))
+            insertElement(element);
+    }
     if (!silent)
         Q_EMIT sgElementsAddedEvent(m_id, elements);
     Q_EMIT sgSlideChangedEvent();

@@ -28,6 +28,8 @@ public:
 
     // Places the element at its own z order + 0.01 and adds it; announces nothing.
     void insertElement(IElement* element);
+    // Inserts as insertElement and announces unless silent; an element already on the page is
+    // only announced.
     void addElement(IElement* element, bool silent);
     void addElements(const QList<IElement*>& elements, bool silent);
     // Takes an unlocked element off the page; a locked one stays.

@@ -234,7 +234,13 @@ void MainFrame::startCamera()
         camera, &ICamera::sgCameraFrame, this, [this](const QImage& image) { board->setPictureImage(image); },
         Qt::DirectConnection);
     connect(
-        camera, &ICamera::sgCaptureImage, this, [this](const QImage& image) { saveCapture(image.copy()); },
+        camera, &ICamera::sgCaptureImage, this,
+        [this](const QImage& image) {
+            // The camera's own picture never came whole: the user must not wait for a photo.
+            if (image.isNull())
+                ITimeMsgBox::instance()->showMessage(tr("The photo could not be taken."), 2000, screenCentre);
+            saveCapture(image.copy());
+        },
         Qt::DirectConnection);
     connect(camera, &ICamera::sgChangeResolutionFromOtherApp, this, &MainFrame::onResolutionChangedByOtherApp,
         Qt::DirectConnection);

@@ -16,8 +16,17 @@ const int connectWait = 30000;
 const int sendInterval = 50;
 // Waits are cut into slices so that a stop request is seen promptly.
 const int waitSlice = 100;
+const qint64 readBufferBytes = 1024 * 1024;
 // Four times the camera's largest picture (3264 x 2448).
 const qint64 maxPicturePixels = 4LL * 3264 * 2448;
+
+// Whether the JPEG's last scan is followed by its end marker. Inside scan data a 0xFF byte is
+// followed only by 0x00 or a restart marker, so both markers are found only where they stand.
+bool endsWhole(const QByteArray& jpeg)
+{
+    const int lastScan = jpeg.lastIndexOf(QByteArrayLiteral("\xff\xda"));
+    return lastScan >= 0 && jpeg.indexOf(QByteArrayLiteral("\xff\xd9"), lastScan) >= 0;
+}
 
 } // namespace
 
@@ -45,6 +54,9 @@ void ITcpSocket::run()
     qDebug().noquote() << QStringLiteral("ip: %1 port: %2").arg(host).arg(port);
 
     socket = new QTcpSocket();
+    // Replies are a few bytes and pictures are taken from the socket in pieces, so a small
+    // buffer serves both; the peer can never make this side hold more unread bytes.
+    socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::disconnected, this, &ITcpSocket::slDisconnectedSlot, Qt::DirectConnection);
     connect(socket, &QTcpSocket::readyRead, this, &ITcpSocket::slReadMessageSlot, Qt::DirectConnection);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ITcpSocket::slErrorSlot, Qt::DirectConnection);
@@ -131,12 +143,14 @@ void ITcpSocket::slSendMessageToServerSlot()
 
 void ITcpSocket::slReadMessageSlot()
 {
-    emit sgReceivePacket(socket->readAll());
+    // A picture read takes only its own bytes; what follows it is delivered here too.
+    while (socket && socket->bytesAvailable() > 0)
+        emit sgReceivePacket(socket->readAll());
 }
 
-QImage ITcpSocket::readImage(const int& size, const QByteArray& head)
+QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
 {
-    if (size < 0 || size > maxPictureBytes) {
+    if (size <= 0 || size > maxPictureBytes) {
         // The size comes from the peer; reading it would let the peer fill the memory. Dropping
         // the connection makes the owner connect anew.
         qDebug().noquote() << QStringLiteral("picture size refused: %1").arg(size);
@@ -145,29 +159,33 @@ QImage ITcpSocket::readImage(const int& size, const QByteArray& head)
         return QImage();
     }
 
-    QByteArray buffer = head;
-    if (!buffer.isEmpty() && buffer.size() == size)
-        return decodePicture(buffer);
-
+    // Bytes past the picture are the next packet's, so no more than `size` is taken in.
+    QByteArray buffer = head.left(int(size));
     QElapsedTimer quiet;
     quiet.start();
-    while (socket && !isInterruptionRequested()) {
+    while (buffer.size() < size && socket && !isInterruptionRequested()) {
         const int slice = qBound(1, readWait - int(quiet.elapsed()), waitSlice);
         if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(slice)) {
-            buffer += socket->readAll();
-            if (buffer.size() == size)
-                break;
+            buffer += socket->read(size - buffer.size());
             quiet.restart();
             continue;
         }
         if (socket->state() != QAbstractSocket::ConnectedState || quiet.elapsed() >= readWait)
             break;
     }
-    return decodePicture(buffer);
+    return pictureOf(size, buffer);
 }
 
-QImage ITcpSocket::decodePicture(const QByteArray& bytes) const
+QImage ITcpSocket::pictureOf(const qint64& size, const QByteArray& bytes)
 {
+    if (size <= 0 || size > maxPictureBytes || bytes.size() > size)
+        return QImage();
+    if (bytes.size() < size) {
+        // A cut-off picture would decode with its missing part grey; it is no picture.
+        qDebug().noquote() << QStringLiteral("picture incomplete: %1 of %2 bytes").arg(bytes.size()).arg(size);
+        return QImage();
+    }
+
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
@@ -184,9 +202,16 @@ QImage ITcpSocket::decodePicture(const QByteArray& bytes) const
             << QStringLiteral("picture dimensions refused: %1 x %2").arg(dimensions.width()).arg(dimensions.height());
         return QImage();
     }
-    QImage picture;
-    if (!reader.read(&picture))
+    // The decoder fills a JPEG that ends early with grey and reports success.
+    if (!endsWhole(bytes)) {
+        qDebug().noquote() << "picture damaged: the JPEG ends early";
         return QImage();
+    }
+    QImage picture;
+    if (!reader.read(&picture)) {
+        qDebug().noquote() << QStringLiteral("picture damaged: ") + reader.errorString();
+        return QImage();
+    }
     return picture;
 }
 

@@ -29,9 +29,14 @@ public:
     // Queues a packet for the next flush; any thread.
     virtual void send(const QByteArray& packet);
     // Link thread only, from a receiver of sgReceivePacket: reads a JPEG of `size` bytes, `head`
-    // being those of its bytes that came with the announcing packet. Null when the bytes stop
-    // coming, do not decode, or the size is refused.
-    virtual QImage readImage(const int& size, const QByteArray& head = QByteArray());
+    // being those of its bytes that came with the announcing packet. Null unless every byte
+    // arrived and the JPEG decodes whole; a size of 0 or above the cap is refused and the
+    // connection aborted.
+    virtual QImage readImage(const qint64& size, const QByteArray& head = QByteArray());
+
+    // The picture in `bytes` when they are all the `size` bytes announced and hold a JPEG that
+    // decodes to its end; null otherwise.
+    static QImage pictureOf(const qint64& size, const QByteArray& bytes);
 
     // Silence after which readImage gives up; tests shorten it.
     void setReadWait(int msecs);
@@ -49,7 +54,6 @@ private slots:
 
 private:
     bool waitForConnection();
-    QImage decodePicture(const QByteArray& bytes) const;
 
     QTcpSocket* socket = nullptr;
     QTimer* sendTimer = nullptr;

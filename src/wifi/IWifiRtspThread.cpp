@@ -1,5 +1,6 @@
 #include "wifi/IWifiRtspThread.h"
 
+#include "app/LogRepeatLimiter.h"
 #include "app/SettingsVariables.h"
 #include "camera/base/CameraCodes.h"
 #include "camera/base/DocumentOutlineDetection.h"
@@ -63,6 +64,8 @@ const int outageMs = 5000;
 // A read that fails at once (the stream ended) is not retried in a busy loop.
 const int failedReadPauseMs = 100;
 const int runningReportMs = 500;
+// Bytes of an invalid packet shown in its log line.
+const int invalidPacketDump = 256;
 
 // A control value as the camera's quality byte: its hexadecimal text, decoded.
 QByteArray valueByte(const QVariant& value)
@@ -419,6 +422,7 @@ void IWifiRtspThread::showFrame(AVFrame* decoded)
         AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!swsContext)
         return;
+    applyColourDetails(decoded);
     sws_scale(swsContext, decoded->data, decoded->linesize, 0, height, rgbFrame->data, rgbFrame->linesize);
 
     // The buffer is overwritten by the next frame: one copy of it is shared by the stored frame
@@ -448,6 +452,37 @@ void IWifiRtspThread::showFrame(AVFrame* decoded)
     frameShown = true;
     lastImage = live;
     emit sgCameraFrame(lastImage);
+}
+
+// The converter's default is BT.601 limited range; HD streams are commonly BT.709 and some
+// full range. The frame's own tags decide, and a converter remade on a new size starts over
+// from the default, so this is checked on every frame.
+void IWifiRtspThread::applyColourDetails(const AVFrame* decoded)
+{
+    int* sourceTable = nullptr;
+    int sourceRange = 0;
+    int* targetTable = nullptr;
+    int targetRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (sws_getColorspaceDetails(
+            swsContext, &sourceTable, &sourceRange, &targetTable, &targetRange, &brightness, &contrast, &saturation)
+        < 0)
+        return;
+    // Untagged and RGB-tagged streams keep the default matrix, as the reference decoder does.
+    const int space = decoded->colorspace == AVCOL_SPC_UNSPECIFIED || decoded->colorspace == AVCOL_SPC_RGB
+        ? SWS_CS_DEFAULT
+        : int(decoded->colorspace);
+    const int* wanted = sws_getCoefficients(space);
+    const AVPixelFormat format = AVPixelFormat(decoded->format);
+    const bool fullRange = decoded->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
+        || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P
+        || format == AV_PIX_FMT_YUVJ411P;
+    if (std::equal(wanted, wanted + 4, sourceTable) && (sourceRange != 0) == fullRange)
+        return;
+    sws_setColorspaceDetails(swsContext, wanted, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, brightness,
+        contrast, saturation);
 }
 
 QImage IWifiRtspThread::image(int effect)
@@ -874,7 +909,7 @@ int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boun
             handlePictureReply(reply);
             return -1;
         }
-        qDebug().noquote() << QStringLiteral("invalid tcp packet. cmdindex: ") + hex(kind) << hex(reply);
+        logInvalidPacket(QStringLiteral("invalid tcp packet. cmdindex: "), kind, reply);
         return -1;
     }
     if (id == noticeId) {
@@ -883,8 +918,27 @@ int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boun
         handleNotice(reply);
         return 13;
     }
-    qDebug().noquote() << QStringLiteral("invalid tcp packet. clientid: ") + hex(id) << hex(reply);
+    logInvalidPacket(QStringLiteral("invalid tcp packet. clientid: "), id, reply);
     return -1;
+}
+
+// A peer's stream of bad packets, or a reply split over many reads, would otherwise cost a line
+// per read; the line is made only when it is written.
+void IWifiRtspThread::logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet)
+{
+    int held = 0;
+    {
+        QMutexLocker locker(&mutex);
+        if (!invalidPacketClock.isValid())
+            invalidPacketClock.start();
+        if (!invalidPacketLog.admit(reason, invalidPacketClock.elapsed(), &held))
+            return;
+    }
+    // Replies are a few bytes long; a packet of megabytes is shown by its start and its size.
+    const QString dump = packet.size() <= invalidPacketDump
+        ? hex(packet)
+        : QStringLiteral("%1... (%2 bytes)").arg(hex(packet.left(invalidPacketDump))).arg(packet.size());
+    qDebug().noquote() << reason + hex(field) << LogRepeatLimiter::withRepeats(dump, held);
 }
 
 void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
@@ -978,8 +1032,12 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
 
 void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
 {
-    QByteArray sizeBytes = reply.mid(5, 4);
-    const int size = bytesToInt(sizeBytes, false);
+    // The protocol's unsigned 32-bit size, little-endian; 0xFFFFFFFF is a size like any other
+    // and is refused by the link as too large.
+    const QByteArray sizeBytes = reply.mid(5, 4);
+    qint64 size = 0;
+    for (int i = sizeBytes.size() - 1; i >= 0; --i)
+        size = (size << 8) | quint8(sizeBytes.at(i));
     ITcpSocket* link = nullptr;
     {
         QMutexLocker locker(&mutex);

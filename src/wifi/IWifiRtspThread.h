@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogRepeatLimiter.h"
 #include "camera/base/CameraParameter.h"
 #include "camera/base/DocumentOutline.h"
 #include "wifi/WifiEncodeState.h"
@@ -128,6 +129,8 @@ private:
     // Hands one packet to the decoder and shows what comes out; false when the decoder refused it.
     bool decodePacket();
     void showFrame(AVFrame* decoded);
+    // Converts with the matrix and range the frame is tagged with.
+    void applyColourDetails(const AVFrame* decoded);
     // Releases the decoder and the input.
     void closeInput();
     void releaseStream();
@@ -139,6 +142,7 @@ private:
     void handleQualityReply(const QByteArray& reply);
     void handlePictureReply(const QByteArray& reply);
     void handleNotice(const QByteArray& reply);
+    void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
     void reportResolution(const QSize& size, bool fromNotice);
     void sendToLink(const QByteArray& packet);
     bool isBound();
@@ -191,4 +195,7 @@ private:
     // Made by the first photo request, in the caller's thread.
     QTimer* photoTimer = nullptr;
     int photoTimeout = 10000;
+    // Invalid packets are logged at most once a second, with the count of those not logged.
+    LogRepeatLimiter invalidPacketLog;
+    QElapsedTimer invalidPacketClock;
 };

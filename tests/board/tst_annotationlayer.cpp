@@ -1,6 +1,9 @@
 #include "BoardFixture.h"
 #include "PathStrokes.h"
 
+#include "board/figures/ILineFigureElement.h"
+#include "board/figures/IRectangleFigureElement.h"
+
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QtTest>
@@ -9,6 +12,10 @@
 
 using Change = std::function<void(BoardFixture&, QList<IPencilPathElement*>&)>;
 Q_DECLARE_METATYPE(Change)
+
+struct FigureScene;
+using FigureChange = std::function<void(BoardFixture&, FigureScene&)>;
+Q_DECLARE_METATYPE(FigureChange)
 
 namespace {
 
@@ -66,7 +73,42 @@ int differenceFromDirectDrawing(const BoardFixture& f)
     return largest;
 }
 
+template<typename Figure> Figure* addFigure(ISlide* slide, double z, const QColor& pen, const QColor& fill)
+{
+    auto* figure = new Figure;
+    figure->setPenColor(pen);
+    figure->setPenWidth(6);
+    figure->setFillColor(fill);
+    figure->setZOrder(z);
+    slide->addElement(figure, false);
+    return figure;
+}
+
 } // namespace
+
+// Strokes, figures and a figure still drawn by the view itself, interleaved in z order.
+struct FigureScene
+{
+    explicit FigureScene(ISlide* slide)
+    {
+        lowStroke = addStroke(slide, { { 100, 100 }, { 500, 140 }, { 700, 300 } }, 20);
+        lowStroke->setZOrder(1);
+        lowStroke->setZValue(1);
+        box = addFigure<IRectangleFigureElement>(slide, 2, Qt::darkBlue, QColor(250, 200, 40, 200));
+        box->setGeometry(QRectF(200, 80, 300, 200));
+        inProgress = addFigure<IRectangleFigureElement>(slide, 3, Qt::black, QColor(40, 200, 250));
+        inProgress->setGeometry(QRectF(350, 150, 200, 150));
+        inProgress->setBeingDrawn(true);
+        arrow = addFigure<ILineFigureElement>(slide, 4, Qt::darkMagenta, QColor());
+        arrow->setLine(QPointF(150, 320), QPointF(600, 120));
+        arrow->setEndDecoration(ILineFigureElement::ArrowDecoration);
+    }
+
+    CountingStroke* lowStroke;
+    IRectangleFigureElement* box;
+    IRectangleFigureElement* inProgress;
+    ILineFigureElement* arrow;
+};
 
 class AnnotationLayerTest : public QObject
 {
@@ -76,6 +118,9 @@ private Q_SLOTS:
     void onlyChangedStrokesArePaintedAgain();
     void layerMatchesDirectDrawing_data();
     void layerMatchesDirectDrawing();
+    void figuresKeepTheDrawingOrder_data();
+    void figuresKeepTheDrawingOrder();
+    void finishedFiguresAreNotPaintedAgain();
 };
 
 void AnnotationLayerTest::cameraFramesDoNotRepaintStrokes()
@@ -181,6 +226,81 @@ void AnnotationLayerTest::layerMatchesDirectDrawing()
     change(f, strokes);
 
     QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::figuresKeepTheDrawingOrder_data()
+{
+    QTest::addColumn<FigureChange>("change");
+    QTest::newRow("first paint") << FigureChange([](BoardFixture&, FigureScene&) {});
+    QTest::newRow("figure reshaped") << FigureChange(
+        [](BoardFixture&, FigureScene& s) { s.box->setGeometry(QRectF(150, 60, 420, 260)); });
+    QTest::newRow("figure moved") << FigureChange([](BoardFixture&, FigureScene& s) { s.box->setPos(260, 200); });
+    QTest::newRow("arrow turned") << FigureChange([](BoardFixture& f, FigureScene& s) {
+        s.arrow->setLine(QPointF(150, 320), QPointF(650, 420));
+        shown(f);
+    });
+    QTest::newRow("arrow head changed") << FigureChange([](BoardFixture& f, FigureScene& s) {
+        s.arrow->setStartDecoration(ILineFigureElement::DotDecoration);
+        s.arrow->setEndDecoration(ILineFigureElement::NoDecoration);
+        shown(f);
+    });
+    QTest::newRow("fill and pen changed") << FigureChange([](BoardFixture&, FigureScene& s) {
+        s.box->setFillColor(QColor(20, 160, 20, 120));
+        s.box->setPenWidth(12);
+    });
+    QTest::newRow("figure between finished")
+        << FigureChange([](BoardFixture&, FigureScene& s) { s.inProgress->setBeingDrawn(false); });
+    QTest::newRow("figure in progress reshaped")
+        << FigureChange([](BoardFixture&, FigureScene& s) { s.inProgress->setGeometry(QRectF(100, 200, 500, 100)); });
+    QTest::newRow("figure removed") << FigureChange([](BoardFixture& f, FigureScene& s) {
+        f.slide->removeElement(s.box, false);
+        delete s.box;
+    });
+    QTest::newRow("stroke over the figures") << FigureChange([](BoardFixture& f, FigureScene&) {
+        CountingStroke* top = addStroke(f.slide, { { 120, 300 }, { 400, 100 }, { 680, 330 } }, 14);
+        top->setZOrder(10);
+        top->setZValue(10);
+    });
+}
+
+void AnnotationLayerTest::figuresKeepTheDrawingOrder()
+{
+    QFETCH(FigureChange, change);
+    BoardFixture f;
+    FigureScene scene(f.slide);
+    shown(f);
+
+    change(f, scene);
+
+    QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::finishedFiguresAreNotPaintedAgain()
+{
+    BoardFixture f;
+    CountingStroke* stroke = addStroke(f.slide, { { 100, 100 }, { 300, 100 }, { 300, 300 } });
+    auto* figure = addFigure<IRectangleFigureElement>(f.slide, 5, Qt::blue, QColor(0, 0, 0, 0));
+    figure->setGeometry(QRectF(250, 80, 100, 100));
+    shown(f);
+    const int painted = stroke->paints;
+    // A figure dragged out is drawn by the view: its moves leave the strokes' layer alone.
+    figure->setBeingDrawn(true);
+    shown(f);
+    const int afterLeaving = stroke->paints;
+    for (int i = 1; i <= 3; ++i) {
+        figure->setGeometry(QRectF(250, 80, 100 + 10 * i, 100));
+        shown(f);
+    }
+    QCOMPARE(stroke->paints, afterLeaving);
+    QVERIFY(afterLeaving >= painted);
+    figure->setBeingDrawn(false);
+    f.board->setPictureImage(BoardFixture::cameraFrame(QSize(1920, 1080), Qt::blue));
+    shown(f);
+    const int settled = stroke->paints;
+    f.board->setPictureImage(BoardFixture::cameraFrame(QSize(1920, 1080), Qt::green));
+    const QImage screen = shown(f);
+    QCOMPARE(stroke->paints, settled);
+    QCOMPARE(screen.pixelColor(f.viewPointOf({ 380, 130 })), QColor(Qt::blue));
 }
 
 QTEST_MAIN(AnnotationLayerTest)

@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "LogCapture.h"
 #include "RecordedV4l2Devices.h"
 #include "app/SettingsVariables.h"
@@ -12,17 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 } // namespace
 

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void outlineIsUsedOnlyWithFourCorners_data();
     void outlineIsUsedOnlyWithFourCorners();
     void unwritablePhotoFolderShowsANotice();
+    void cameraPictureThatNeverCameShowsANotice();
     void droppedTimelapseFrameClearsThePendingFlag();
     void leavingTimelapseReleasesItsButtons();
     void pathElementAppearsInTheSavedPhoto();
@@ -463,6 +464,15 @@ void PhotoRoadTest::unwritablePhotoFolderShowsANotice()
     Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
     QTRY_COMPARE(failed.count(), 1);
     QTRY_VERIFY(noticeText().contains(photoPath));
+    QCOMPARE(list->count(), rows);
+}
+
+void PhotoRoadTest::cameraPictureThatNeverCameShowsANotice()
+{
+    auto* list = frame->imgListWidget->findChild<QListWidget*>();
+    const int rows = list->count();
+    Q_EMIT facade.sgCaptureImage(QImage());
+    QTRY_VERIFY(noticeText().contains("could not be taken"));
     QCOMPARE(list->count(), rows);
 }
 

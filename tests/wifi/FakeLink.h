@@ -21,7 +21,7 @@ public:
         QMutexLocker locker(&mutex);
         sent << packet;
     }
-    QImage readImage(const int& size, const QByteArray& head) override
+    QImage readImage(const qint64& size, const QByteArray& head) override
     {
         QMutexLocker locker(&mutex);
         readSizes << size;
@@ -37,7 +37,7 @@ public:
 
     QMutex mutex;
     QList<QByteArray> sent;
-    QList<int> readSizes;
+    QList<qint64> readSizes;
     QList<QByteArray> readHeads;
     QImage picture;
 };

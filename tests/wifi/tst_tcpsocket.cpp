@@ -111,6 +111,8 @@ private Q_SLOTS:
     void peerCloseReportsDisconnect();
     void readImage_data();
     void readImage();
+    void jpegEndingEarlyIsNoPicture();
+    void closeMidPictureEndsTheRead();
     void oversizedPictureDropsTheConnection();
     void oversizedDimensionsAreRefused();
     void deletingEndsTheConnectWait();
@@ -277,11 +279,12 @@ void TcpSocketTest::readImage_data()
         << QByteArrayList { "after" } << int(jpeg.size()) << 60000 << true << QByteArray("after");
     QTest::newRow("exact, head and rest")
         << QByteArrayList { jpeg.mid(third), "after" } << third << 60000 << true << QByteArray("after");
-    // More: the size is passed, so everything until the silence belongs to the picture. The
-    // silence is long enough that a loaded machine cannot put one between the two pieces.
-    QTest::newRow("more") << QByteArrayList { jpeg + "junk", "tail" } << 0 << 5000 << true << QByteArray();
-    // Fewer: whatever arrived is decoded; without the frame header nothing decodes.
+    // More: the read takes the picture's bytes only; the rest is the next packet.
+    QTest::newRow("more") << QByteArrayList { jpeg + "junk" } << 0 << 60000 << true << QByteArray("junk");
+    // Fewer: no picture, even when the part that came would decode (grey where bytes are missing).
     QTest::newRow("fewer") << QByteArrayList { jpeg.left(20) } << 0 << 300 << false << QByteArray();
+    QTest::newRow("all but the end") << QByteArrayList { jpeg.left(jpeg.size() - 40) } << 0 << 300 << false
+                                     << QByteArray();
     QTest::newRow("nothing") << QByteArrayList {} << 0 << 300 << false << QByteArray();
 }
 
@@ -315,6 +318,33 @@ void TcpSocketTest::readImage()
     } else {
         QCOMPARE(receivedPackets().size(), 1);
     }
+}
+
+void TcpSocketTest::jpegEndingEarlyIsNoPicture()
+{
+    // Every announced byte arrives, but the JPEG itself was cut before its end.
+    const QByteArray jpeg = jpegOf(QSize(64, 48));
+    const QByteArray cut = jpeg.left(jpeg.size() - 40);
+    QVERIFY(!QImage::fromData(cut, "JPEG").isNull());
+    startLink();
+    readOnTrigger(cut.size(), cut);
+    QTRY_VERIFY(pictureRead);
+    QVERIFY(picture.isNull());
+    QVERIFY(log->contains("picture damaged: the JPEG ends early"));
+}
+
+void TcpSocketTest::closeMidPictureEndsTheRead()
+{
+    const QByteArray jpeg = jpegOf(QSize(64, 48));
+    startLink();
+    // Far longer than the test's time-out: the close, not the silence, ends the read.
+    link->setReadWait(60000);
+    readOnTrigger(jpeg.size());
+    peer->write(jpeg.left(jpeg.size() / 2));
+    peer->socket->close();
+    QTRY_VERIFY(pictureRead);
+    QVERIFY(picture.isNull());
+    QVERIFY(log->contains(QStringLiteral("picture incomplete: %1 of %2 bytes").arg(jpeg.size() / 2).arg(jpeg.size())));
 }
 
 void TcpSocketTest::oversizedPictureDropsTheConnection()

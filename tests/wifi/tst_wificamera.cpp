@@ -24,6 +24,8 @@ QByteArray header(const QByteArray& request)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ISimulatedWifiCamera::PictureCut)
+
 // The command link against the simulated camera on 127.0.0.1.
 class WifiCameraTest : public QObject
 {
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void lampCycleOnTheWire();
     void photoRefusedWhilePendingThenTimedOut();
     void photoWithEffect();
+    void cutPictureIsAskedAgain_data();
+    void cutPictureIsAskedAgain();
+    void pictureNeverWholeTimesOut();
 
 private:
     void connectAndBind();
@@ -259,6 +264,65 @@ void WifiCameraTest::photoWithEffect()
     QCOMPARE(picture.size(), QSize(640, 480));
     QVERIFY(picture.isGrayscale());
     QVERIFY(qGray(picture.pixel(320, 30)) > 200);
+}
+
+void WifiCameraTest::cutPictureIsAskedAgain_data()
+{
+    QTest::addColumn<ISimulatedWifiCamera::PictureCut>("cut");
+    QTest::newRow("closed") << ISimulatedWifiCamera::PictureCut::Close;
+    QTest::newRow("dropped") << ISimulatedWifiCamera::PictureCut::Drop;
+}
+
+void WifiCameraTest::cutPictureIsAskedAgain()
+{
+    QFETCH(ISimulatedWifiCamera::PictureCut, cut);
+
+    // The camera's own picture at the size Snap asks for.
+    camera->setResolutionIndex(9);
+    camera->setPictureCut(cut, 1);
+    thread->setPhotoTimeout(30000);
+    QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
+    connectAndBind();
+    const QByteArray firstId = camera->requests().first().left(2);
+
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
+    // The half picture is no photo; the new link asks for it again and gets it whole.
+    QTRY_COMPARE_WITH_TIMEOUT(captures.count(), 1, 20000);
+    QCOMPARE(camera->connectionCount(), 2);
+    QVERIFY(log->contains(QStringLiteral("拍照超时：重连成功，发送拍照命令!")));
+    QVERIFY(log->contains(QStringLiteral("picture incomplete: ")));
+    QList<QByteArray> asked;
+    for (const QByteArray& request : camera->requests()) {
+        if (header(request) == hex("09000bf5f40a"))
+            asked << request.left(2);
+    }
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.first(), firstId);
+    QVERIFY(asked.last() != firstId);
+
+    const QImage expected = QImage::fromData(camera->pictureJpeg(), "JPEG").convertToFormat(QImage::Format_RGB32);
+    const QImage picture = captures.at(0).at(0).value<QImage>().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(2592, 1944));
+    QVERIFY(picture == expected);
+    // The pending request ended with the picture: no time-out follows.
+    thread->setPhotoTimeout(500);
+    QVERIFY(!captures.wait(1500));
+}
+
+void WifiCameraTest::pictureNeverWholeTimesOut()
+{
+    camera->setResolutionIndex(2);
+    camera->setPictureCut(ISimulatedWifiCamera::PictureCut::Close, 1000);
+    thread->setPhotoTimeout(3000);
+    QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
+    connectAndBind();
+
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
+    QTRY_COMPARE_WITH_TIMEOUT(captures.count(), 1, 10000);
+    QVERIFY(captures.at(0).at(0).value<QImage>().isNull());
+    QVERIFY(log->contains(QStringLiteral("一次拍照失败，提示! false")));
+    // Every link made meanwhile was asked again; none gave a photo.
+    QVERIFY(camera->connectionCount() >= 2);
 }
 
 QTEST_MAIN(WifiCameraTest)

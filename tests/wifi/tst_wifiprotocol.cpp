@@ -1,5 +1,6 @@
 #include "FakeLink.h"
 #include "LogCapture.h"
+#include "app/LogMessageHandler.h"
 #include "app/SettingsVariables.h"
 #include "camera/base/ImageConversion.h"
 #include "wifi/IWifiRtspThread.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void pictureReply();
     void convertImage_data();
     void convertImage();
+    void floodsLeaveAFewLines();
 
 private:
     // Connects through the fake link and binds the client id 12 34.
@@ -282,6 +284,9 @@ void WifiProtocolTest::rejectedReplies_data()
     QTest::newRow("unknown kind") << hex("12340a0000") << "invalid tcp packet. cmdindex: 0a00 12340a0000";
     QTest::newRow("notice id with another kind") << hex("0f0f060000011e1e05ffffffff") << QString();
     QTest::newRow("one byte") << hex("12") << "invalid tcp packet. clientid: 12 12";
+    QTest::newRow("megabyte") << QByteArray(1 << 20, char(0xab))
+                              << "invalid tcp packet. clientid: abab " + QString(512, 'a').replace("aa", "ab")
+            + "... (1048576 bytes)";
 }
 
 void WifiProtocolTest::rejectedReplies()
@@ -338,7 +343,7 @@ void WifiProtocolTest::pictureReply_data()
 {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QImage>("picture");
-    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<QByteArray>("head");
 
     QImage red(4, 3, QImage::Format_RGB32);
@@ -346,28 +351,32 @@ void WifiProtocolTest::pictureReply_data()
     QImage grey(4, 3, QImage::Format_Grayscale8);
     grey.fill(Qt::red);
     // The picture's first bytes often share the packet with its announcement.
-    QTest::newRow("header alone") << hex("123409000000100000") << red << 4096 << QByteArray();
-    QTest::newRow("header and first bytes") << hex("123409000000100000ffd8ffe0") << red << 4096 << hex("ffd8ffe0");
-    QTest::newRow("after another reply") << hex("1234050000") + hex("123409000000100000ffd8") << red << 4096
+    QTest::newRow("header alone") << hex("123409000000100000") << red << qint64(4096) << QByteArray();
+    QTest::newRow("header and first bytes")
+        << hex("123409000000100000ffd8ffe0") << red << qint64(4096) << hex("ffd8ffe0");
+    QTest::newRow("after another reply") << hex("1234050000") + hex("123409000000100000ffd8") << red << qint64(4096)
                                          << hex("ffd8");
-    QTest::newRow("grey picture") << hex("123409000000100000") << grey << 4096 << QByteArray();
-    QTest::newRow("short size field") << hex("1234090000ff") << red << 255 << QByteArray();
+    QTest::newRow("grey picture") << hex("123409000000100000") << grey << qint64(4096) << QByteArray();
+    QTest::newRow("short size field") << hex("1234090000ff") << red << qint64(255) << QByteArray();
+    // The size is unsigned: the largest one is no small number for the link to wait for.
+    QTest::newRow("size 0xFFFFFFFF") << hex("1234090000ffffffff") << QImage() << qint64(0xFFFFFFFFLL) << QByteArray();
+    QTest::newRow("size 0x80000000") << hex("123409000000000080") << QImage() << qint64(0x80000000LL) << QByteArray();
     // Nothing outstanding: a picture that did not arrive is dropped without a word.
-    QTest::newRow("no picture") << hex("123409000000100000") << QImage() << 4096 << QByteArray();
+    QTest::newRow("no picture") << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray();
 }
 
 void WifiProtocolTest::pictureReply()
 {
     QFETCH(QByteArray, packet);
     QFETCH(QImage, picture);
-    QFETCH(int, size);
+    QFETCH(qint64, size);
     QFETCH(QByteArray, head);
 
     thread->picture = picture;
     QSignalSpy captures(thread.get(), &IWifiRtspThread::sgCaptureImage);
     bind();
     thread->slTcpReceivePacket(packet);
-    QCOMPARE(thread->link->readSizes, QList<int>({ size }));
+    QCOMPARE(thread->link->readSizes, QList<qint64>({ size }));
     QCOMPARE(thread->link->readHeads, QList<QByteArray>({ head }));
     QVERIFY(thread->link->sentPackets().isEmpty());
     if (picture.isNull()) {
@@ -417,6 +426,42 @@ void WifiProtocolTest::convertImage()
         QCOMPARE(QColor(before), QColor(200, 100, 50));
     else
         QCOMPARE(picture.channels(), 1);
+}
+
+void WifiProtocolTest::floodsLeaveAFewLines()
+{
+    QSignalSpy changes(thread.get(), &IWifiRtspThread::sgChangeResolutionFromOtherApp);
+    bind();
+    QFile::remove(logFilePath(QDate::currentDate()));
+    const QtMessageHandler capture = qInstallMessageHandler(logMessageHandler);
+    QElapsedTimer clock;
+    clock.start();
+    // Each flood lasts over a second, so that counts of held-back lines get written.
+    for (int i = 0; i < 10000; ++i) {
+        thread->slTcpReceivePacket(hex("abab010000"));
+        if (i % 1000 == 999)
+            QTest::qWait(150);
+    }
+    // Notices switching the resolution back and forth, each one a change.
+    for (int i = 0; i < 10000; ++i) {
+        thread->slTcpReceivePacket(i % 2 == 0 ? hex("0f0f100000011e1e05ffffffff") : hex("0f0f100000011e1e08ffffffff"));
+        if (i % 1000 == 999)
+            QTest::qWait(150);
+    }
+    QTRY_COMPARE(changes.count(), 10000);
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    qInstallMessageHandler(capture);
+
+    QFile file(logFilePath(QDate::currentDate()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList invalid = lines.filter(QStringLiteral("invalid tcp packet. clientid: abab abab010000"));
+    QVERIFY2(invalid.size() >= 2 && invalid.size() <= seconds + 1, qPrintable(invalid.join('\n')));
+    QVERIFY(invalid.at(1).contains(QRegularExpression(QStringLiteral("abab010000 \\(repeated \\d+ times\\) \\("))));
+    const QStringList notices = lines.filter(QStringLiteral("other app chaneg resolution: "));
+    QVERIFY2(notices.size() >= 2 && notices.size() <= 2 * (seconds + 1), qPrintable(notices.join('\n')));
+    QVERIFY(!notices.filter(QStringLiteral("(repeated ")).isEmpty());
+    QVERIFY2(lines.size() < 40, qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(WifiProtocolTest)

@@ -1,8 +1,9 @@
+#include "ClosedPort.h"
 #include "ISimulatedWifiCamera.h"
 #include "LogCapture.h"
 #include "ThreadSignals.h"
 #include "app/SettingsVariables.h"
-#include "camera/CameraCodes.h"
+#include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
 #include <QElapsedTimer>
@@ -18,17 +19,6 @@ const QString password = QStringLiteral("qzfwu");
 // A recorded stream whose frame size changes. Named by its absolute path: a build through a
 // compiler cache records this file's path relative to the object, which QFINDTESTDATA misreads.
 const QString resolutionSwitchFile = QStringLiteral(WIFI_TEST_DATA "/resolution-switch.h264");
-
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 QSize frameSize(const QSignalSpy& frames, int index)
 {

@@ -10,6 +10,9 @@
 #include <QImageWriter>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -158,6 +161,12 @@ void ISimulatedWifiCamera::setAnswerPictures(bool answer)
     answerPictures = answer;
 }
 
+void ISimulatedWifiCamera::setPictureCut(PictureCut cut, int count)
+{
+    pictureCut = cut;
+    picturesToCut = count;
+}
+
 int ISimulatedWifiCamera::connectionCount() const
 {
     return accepted;
@@ -294,7 +303,9 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
     case 9:
         return id + QByteArray::fromHex("0800") + stateOk + defaultQuality;
     case 10:
-        return answerPictures ? pictureReply(id) : QByteArray();
+        if (answerPictures)
+            answerPicture(client);
+        return QByteArray();
     default:
         return QByteArray();
     }
@@ -313,6 +324,32 @@ QByteArray ISimulatedWifiCamera::pictureReply(const QByteArray& id) const
 {
     const QByteArray jpeg = pictureJpeg();
     return id + QByteArray::fromHex("0900") + stateOk + littleEndian32(quint32(jpeg.size())) + jpeg;
+}
+
+void ISimulatedWifiCamera::answerPicture(Client* client)
+{
+    const QByteArray reply = pictureReply(client->id);
+    if (pictureCut == PictureCut::None || picturesToCut <= 0) {
+        client->socket->write(reply);
+        return;
+    }
+    --picturesToCut;
+    const int header = 9;
+    QTcpSocket* socket = client->socket;
+    socket->write(reply.left(header + (reply.size() - header) / 2));
+    const bool reset = pictureCut == PictureCut::Drop;
+    // Later, so that the request loop is done with the client the close removes.
+    QTimer::singleShot(0, socket, [socket, reset]() {
+        if (!reset) {
+            socket->disconnectFromHost();
+            return;
+        }
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) { }
+        // A zero linger turns the close into a reset.
+        const linger noLinger { 1, 0 };
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof(noLinger));
+        socket->abort();
+    });
 }
 
 QByteArray ISimulatedWifiCamera::pictureJpeg() const

@@ -42,6 +42,11 @@ public:
     void setCoalesceReplies(bool coalesce);
     // False leaves take-picture requests unanswered, as a camera that lost the photo does.
     void setAnswerPictures(bool answer);
+    // How a picture reply may end before its last byte.
+    enum class PictureCut { None, Close, Drop };
+    // The next `count` picture replies send half their JPEG, then the camera closes the
+    // connection (Close) or drops it with a reset (Drop).
+    void setPictureCut(PictureCut cut, int count);
 
     // Connections accepted so far.
     int connectionCount() const;
@@ -64,6 +69,8 @@ private:
     void onReadyRead(Client* client);
     QByteArray answer(Client* client, int type, const QByteArray& request);
     QByteArray pictureReply(const QByteArray& id) const;
+    // Answers a take-picture request, whole or cut as set.
+    void answerPicture(Client* client);
     QSize resolution() const;
     void noticeOthers(Client* sender);
 
@@ -74,6 +81,8 @@ private:
     quint16 nextId = 0x1234;
     bool coalesce = false;
     bool answerPictures = true;
+    PictureCut pictureCut = PictureCut::None;
+    int picturesToCut = 0;
     std::unique_ptr<ISimulatedRtspServer> stream;
     QString rtspError;
     QByteArray encoder;

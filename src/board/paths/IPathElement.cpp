@@ -1,5 +1,7 @@
 #include "board/paths/IPathElement.h"
 
+#include "board/AnnotationChange.h"
+
 #include "board/IBoard.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -252,6 +255,22 @@ void IPathElement::setPath(const QPainterPath& path)
     announceChange();
 }
 
+void IPathElement::mapGeometry(const QTransform& transform)
+{
+    if (transform.isIdentity())
+        return;
+    for (QPointF& point : m_points)
+        point = transform.map(point);
+    if (!m_region.isEmpty())
+        m_region = transform.map(m_region);
+    if (!m_erasedRegion.isEmpty())
+        m_erasedRegion = transform.map(m_erasedRegion);
+    const double stretch = std::sqrt(std::abs(transform.determinant()));
+    if (m_width > 0 && !qFuzzyCompare(stretch, 1.0))
+        setWidth(std::max(1, roundedAwayFromZero(m_width * stretch)));
+    setPath(transform.map(path()));
+}
+
 QVariant IPathElement::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     switch (change) {
@@ -277,14 +296,7 @@ QVariant IPathElement::itemChange(GraphicsItemChange change, const QVariant& val
 
 void IPathElement::announceChange(const QRectF& sceneRect) const
 {
-    const QGraphicsScene* shownIn = scene();
-    if (!shownIn)
-        return;
-    const QList<QGraphicsView*> views = shownIn->views();
-    for (QGraphicsView* view : views) {
-        if (auto* board = qobject_cast<IBoard*>(view))
-            board->invalidateAnnotations(sceneRect);
-    }
+    announceAnnotationChange(this, sceneRect);
 }
 
 void IPathElement::announceChange() const

@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QRegion>
+#include <QTransform>
 #include <QVector>
 
 // A board path: one painter path in scene coordinates, painted in one colour and clipped to its
@@ -73,6 +74,9 @@ public:
 
     // Replaces the geometry and announces the change.
     void setPath(const QPainterPath& path);
+    // Moves the geometry, points and regions through the transform; the stroke width follows
+    // its scale, so the element looks as it did when drawn with that transform.
+    virtual void mapGeometry(const QTransform& transform);
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;

@@ -74,6 +74,13 @@ void IPencilPathElement::buildPath(const QVector<QPointF>& points)
     setPath(built);
 }
 
+void IPencilPathElement::mapGeometry(const QTransform& transform)
+{
+    for (QPointF& point : m_strokePoints)
+        point = transform.map(point);
+    IPathElement::mapGeometry(transform);
+}
+
 QVector<QPointF> IPencilPathElement::strokePoints() const
 {
     return m_strokePoints;

@@ -21,6 +21,7 @@ public:
     // Exactly two points (press and release) make a dot of the element's width at the first;
     // any other number an open polyline.
     virtual void buildPath(const QVector<QPointF>& points);
+    void mapGeometry(const QTransform& transform) override;
     virtual QVector<QPointF> strokePoints() const;
 
 private:

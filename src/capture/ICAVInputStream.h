@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class IStreamThread;
+struct AVCodecContext;
+struct AVFilterContext;
+struct AVFilterGraph;
+struct AVFormatContext;
+struct AVFrame;
+struct AVInputFormat;
+struct AVPacket;
+
+// Capture side of the in-process screen recorder: grabs a screen area (x11grab) and the
+// microphone (PulseAudio, or Qt's microphone object), stamps each picture and sound frame with the
+// time since the start and hands it on by a signal that must be received directly.
+class ICAVInputStream : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ICAVInputStream(QObject* parent = nullptr);
+    ~ICAVInputStream() override;
+
+    void setVideoDevice(const QString& name);
+    void setAudioDevice(const QString& name);
+    void init();
+    bool openInputDevices(const QRect& area);
+    bool getVideoParameters(int* width, int* height, int* fps, int* pixFmt);
+    bool getAudioParameters(int* sampleFormat, int* sampleRate, int* channels);
+    bool start();
+    void pause(const bool& paused);
+    void stop();
+    void destroyAudio();
+
+    // Set only by tests: crop the whole screen with a filter graph, or take the sound from Qt.
+    void setCropMode(bool on) { m_bCropMode = on; }
+    void setUseQtAudio(bool on) { m_bUseQtAudio = on; }
+    // Pictures a second asked of the grabber; 10 unless a benchmark asks for another rate.
+    void setFrameRate(int fps) { m_frameRate = fps; }
+    QRect captureArea() const { return QRect(m_offsetX, m_offsetY, m_width, m_height); }
+    QString audioDevice() const { return m_audioDevice; }
+
+Q_SIGNALS:
+    void sgWriteVideoFrame(AVFrame* pframe, qlonglong lTimeStamp);
+    void sgWriteAudioFrame(AVFrame* pframe, qlonglong lTimeStamp);
+    void sgAVEncode();
+
+public Q_SLOTS:
+    int slReadVideoPackets();
+    int slReadAudioPackets();
+    void slReadAudioData(QByteArray data, int size, int channels, int sampleFormat, int sampleRate);
+
+private:
+    bool openDevicesX11();
+    bool openVideoDevice();
+    bool openAudioDevice();
+    bool openAudioInput(const char* channels);
+    void dropAudio();
+    void closeInputs();
+    int initFilters(int sarNum, int sarDen, int pixFmt, int timeBaseNum, int timeBaseDen, int width, int height,
+        const QString& description);
+    qint64 stamp() const;
+    int emitPicture(AVFrame* picture);
+    // After a failed read: logs the first failure and one note that it repeats, then waits
+    // longer each time, until stop.
+    void readFailed(const char* what, int error, int* failures);
+    void readSucceeded(int* failures);
+
+    QString m_videoDevice;
+    QString m_audioDevice;
+    int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    int m_frameRate = 10;
+    AVFormatContext* m_pVideoFormatCtx = nullptr;
+    AVFormatContext* m_pAudioFormatCtx = nullptr;
+    const AVInputFormat* m_pInputFormat = nullptr;
+    AVCodecContext* m_pVideoCodecCtx = nullptr;
+    AVCodecContext* m_pAudioCodecCtx = nullptr;
+    AVPacket* m_pVideoPacket = nullptr;
+    IStreamThread* m_pCapVideoThread = nullptr;
+    IStreamThread* m_pCapAudioThread = nullptr;
+    IStreamThread* m_pEncodeThread = nullptr;
+    std::atomic_bool m_bStopped { true };
+    std::atomic_bool m_bPaused { false };
+    qint64 m_pauseTime = 0;
+    std::atomic<qint64> m_startTime { 0 };
+    AVFilterContext* m_pBufferSinkCtx = nullptr;
+    AVFilterContext* m_pBufferSrcCtx = nullptr;
+    AVFilterGraph* m_pFilterGraph = nullptr;
+    int m_offsetX = 0;
+    int m_offsetY = 0;
+    int m_width = -1;
+    int m_height = -1;
+    bool m_bCropMode = false;
+    bool m_bUseQtAudio = false;
+
+    // The screen reader skips the grabber's backlog until a read has to wait for its picture.
+    bool m_bCatchingUp = false;
+    int m_videoReadFailures = 0;
+    int m_audioReadFailures = 0;
+    // Wakes readers backing off after failures when the capture stops.
+    QMutex m_backOffMutex;
+    QWaitCondition m_stopped;
+};

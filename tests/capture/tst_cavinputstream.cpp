@@ -1,0 +1,262 @@
+#include "LogCapture.h"
+#include "MediaProbe.h"
+#include "RecordingRig.h"
+#include "capture/IAudioInputFromQt.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+// Environment variable set for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name(name)
+        , had(qEnvironmentVariableIsSet(name))
+        , old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char* name;
+    bool had;
+    QByteArray old;
+};
+
+// Lets the capture run for `ms`; the recording's length, not a wait for a state.
+void record(int ms)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace
+
+class TestCAVInputStream : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void areas_data();
+    void areas();
+    void windowUnderTheArea_data();
+    void windowUnderTheArea();
+    void pauseLeavesNoGap();
+    void startBeforeOpenAndStopTwice();
+    void qtMicrophone();
+    void lostDisplay();
+
+private:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+void TestCAVInputStream::areas_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<bool>("sound");
+
+    const QRect offset(100, 80, 800, 600);
+    const QRect odd(QPoint(0, 0), QPoint(100, 50));
+    const QRect pastRight(1700, 100, 400, 300);
+    QTest::newRow("800x600 at an offset, sound") << offset << offset << true;
+    QTest::newRow("800x600 at an offset, no sound server") << offset << offset << false;
+    QTest::newRow("101x51 raised to 102x52, sound") << odd << QRect(0, 0, 102, 52) << true;
+    QTest::newRow("101x51 raised to 102x52, no sound server") << odd << QRect(0, 0, 102, 52) << false;
+    QTest::newRow("past the right edge: moved, sound") << pastRight << QRect(1520, 100, 400, 300) << true;
+    QTest::newRow("past the right edge: moved, no sound server") << pastRight << QRect(1520, 100, 400, 300) << false;
+}
+
+void TestCAVInputStream::areas()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, expected);
+    QFETCH(bool, sound);
+
+    const QString file = path(QStringLiteral("%1.mp4").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QByteArray server = sound ? qgetenv("PULSE_SERVER") : QByteArray("unix:/nonexistent/pulse/native");
+    ScopedEnv pulse("PULSE_SERVER", server);
+    LogCapture log;
+    RecordingRig rig;
+    rig.input.setVideoDevice("desktop");
+    rig.input.setAudioDevice("default");
+    QVERIFY(rig.start(area, file));
+    QCOMPARE(rig.input.captureArea(), expected);
+    QCOMPARE(rig.hasSound, sound);
+    QCOMPARE(log.contains("Not recording audio"), !sound);
+    record(3000);
+    QVERIFY(rig.stop());
+    QCOMPARE(rig.output.droppedPictures(), 0);
+
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream("video");
+    QVERIFY(video);
+    QCOMPARE(video->codec, QString("h264"));
+    QCOMPARE(video->width, expected.width());
+    QCOMPARE(video->height, expected.height());
+    QVERIFY2(qAbs(info.duration - 3.0) <= 0.3, qPrintable(QString::number(info.duration)));
+    QVERIFY2(video->frames >= 25 && video->frames <= 33, qPrintable(QString::number(video->frames)));
+    QCOMPARE(info.stream("audio") != nullptr, sound);
+    if (sound) {
+        QCOMPARE(info.stream("audio")->codec, QString("aac"));
+        QCOMPARE(info.stream("audio")->sampleRate, 16000);
+        const double loudest = media::loudness(file).maxVolume;
+        QVERIFY2(loudest > -40, qPrintable(QString::number(loudest)));
+    }
+}
+
+void TestCAVInputStream::windowUnderTheArea_data()
+{
+    QTest::addColumn<bool>("crop");
+    QTest::newRow("grabber area") << false;
+    QTest::newRow("crop mode") << true;
+}
+
+// A window of a known colour under the area is what the file shows, in either mode.
+void TestCAVInputStream::windowUnderTheArea()
+{
+    QFETCH(bool, crop);
+
+    QWidget window(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(20, 40, 220));
+    window.setPalette(palette);
+    window.setGeometry(300, 200, 400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QString file = path(crop ? "crop.mp4" : "grab.mp4");
+    RecordingRig rig;
+    rig.input.setCropMode(crop);
+    rig.input.setVideoDevice("desktop");
+    QVERIFY(rig.start(QRect(350, 250, 200, 150), file));
+    record(1500);
+    QVERIFY(rig.stop());
+
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.stream("video"));
+    QCOMPARE(info.stream("video")->width, 200);
+    QCOMPARE(info.stream("video")->height, 150);
+    QVERIFY(info.stream("video")->frames >= 10);
+    const QColor colour = media::averageColour(file, 1.0);
+    QVERIFY2(qAbs(colour.red() - 20) < 16 && qAbs(colour.green() - 40) < 16 && qAbs(colour.blue() - 220) < 16,
+        qPrintable(colour.name()));
+}
+
+void TestCAVInputStream::pauseLeavesNoGap()
+{
+    const QString file = path("pause.mp4");
+    LogCapture log;
+    RecordingRig rig;
+    rig.input.setVideoDevice("desktop");
+    QVERIFY(rig.start(QRect(0, 0, 320, 240), file));
+    record(1000);
+    rig.input.pause(true);
+    record(2000);
+    rig.input.pause(false);
+    record(1000);
+    QVERIFY(rig.stop());
+    QVERIFY(log.contains("pause: "));
+
+    const media::FileInfo info = media::probe(file);
+    QVERIFY2(qAbs(info.duration - 2.0) <= 0.4, qPrintable(QString::number(info.duration)));
+    QVERIFY(info.stream("video"));
+    QVERIFY2(info.stream("video")->frames >= 16 && info.stream("video")->frames <= 23,
+        qPrintable(QString::number(info.stream("video")->frames)));
+}
+
+void TestCAVInputStream::startBeforeOpenAndStopTwice()
+{
+    LogCapture log;
+    ICAVInputStream input;
+    input.setVideoDevice("desktop");
+    QVERIFY(!input.start());
+    QVERIFY(log.contains("错误：你没有打开设备 \n"));
+
+    QVERIFY(!ICAVInputStream().openInputDevices(QRect(0, 0, 10, 10)));
+    QVERIFY(log.contains("you have not set any capture device \n"));
+
+    RecordingRig rig;
+    rig.input.setVideoDevice("desktop");
+    QVERIFY(rig.start(QRect(0, 0, 64, 64), path("twice.mp4")));
+    record(500);
+    log.clear();
+    QVERIFY(rig.stop());
+    rig.input.stop();
+    QCOMPARE(log.linesStartingWith("采集用时").size(), 2);
+    QVERIFY(media::probe(path("twice.mp4")).stream("video"));
+}
+
+// With the Qt flag the sound comes through Qt Multimedia, whatever device name is given.
+void TestCAVInputStream::qtMicrophone()
+{
+    const QString file = path("qt-sound.mp4");
+    RecordingRig rig;
+    rig.input.setUseQtAudio(true);
+    rig.input.init();
+    QVERIFY(IAudioInputFromQt::instance()->isInitialized());
+    rig.input.setVideoDevice("desktop");
+    rig.input.setAudioDevice("default");
+    QCOMPARE(rig.input.audioDevice(), QString());
+    QVERIFY(rig.start(QRect(0, 0, 160, 120), file));
+    QVERIFY(rig.hasSound);
+    record(2500);
+    QVERIFY(rig.stop());
+    rig.input.destroyAudio();
+
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.stream("audio"));
+    QCOMPARE(info.stream("audio")->sampleRate, 8000);
+    QCOMPARE(info.stream("audio")->channels, 1);
+    const media::Loudness loud = media::loudness(file);
+    QVERIFY2(loud.maxVolume > -40, qPrintable(QString::number(loud.maxVolume)));
+    QVERIFY2(loud.samples > 8000, qPrintable(QString::number(loud.samples)));
+}
+
+// The grabbed X server goes away: reads fail without flooding the log, and the file holds what
+// came before.
+void TestCAVInputStream::lostDisplay()
+{
+    QProcess server;
+    server.start("Xvfb", { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QByteArray display = ":" + server.readLine().trimmed();
+
+    const QString file = path("lost.mp4");
+    LogCapture log;
+    RecordingRig rig;
+    rig.input.setVideoDevice("desktop");
+    {
+        ScopedEnv env("DISPLAY", display);
+        QVERIFY(rig.start(QRect(0, 0, 320, 240), file));
+    }
+    record(1500);
+    server.kill();
+    QVERIFY(server.waitForFinished());
+    // Long enough for dozens of failed reads were they retried at once.
+    record(2000);
+    const int failures = log.linesStartingWith("Could not read video frame").size();
+    QVERIFY2(failures >= 1 && failures <= 2, qPrintable(QString::number(failures)));
+    QVERIFY(rig.stop());
+
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.readable);
+    QVERIFY(info.stream("video"));
+    QVERIFY(info.stream("video")->frames >= 10);
+}
+
+QTEST_MAIN(TestCAVInputStream)
+#include "tst_cavinputstream.moc"

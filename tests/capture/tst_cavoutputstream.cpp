@@ -1,0 +1,306 @@
+#include "LogCapture.h"
+#include "MediaProbe.h"
+#include "SyntheticAV.h"
+#include "capture/ICAVOutputStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+const int kRate = 16000;
+const int kFps = 10;
+
+struct FrameDeleter
+{
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+void setUp(ICAVOutputStream& out, bool sound, int width = 320, int height = 240)
+{
+    out.setVideoParameters(AV_CODEC_ID_H264, kFps, width * height, 100, width, height, AV_PIX_FMT_YUV420P);
+    if (sound)
+        out.setAudioParameters(AV_CODEC_ID_AAC, kRate, 1, 64000);
+}
+
+void feedPicture(ICAVOutputStream& out, qint64 timestampUs, int width = 320, int height = 240)
+{
+    FramePtr frame(synthetic::picture(width, height, 200, 30, 30));
+    out.writeVideoFrame(frame.get(), timestampUs);
+}
+
+void feedSound(ICAVOutputStream& out, int samples, qint64* position)
+{
+    FramePtr frame(synthetic::tone(samples, kRate, 1, *position));
+    out.writeAudioFrame(frame.get(), 0);
+    *position += samples;
+}
+
+} // namespace
+
+class TestCAVOutputStream : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void containers_data();
+    void containers();
+    void stopKeepsEverything_data();
+    void stopKeepsEverything();
+    void soundBeforeFirstPictureDropped();
+    void otherSizeScaled();
+    void openFailures_data();
+    void openFailures();
+    void openRefusedUntilClosed();
+    void failedWriteIsReported();
+
+private:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+void TestCAVOutputStream::containers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<int>("stepMs");
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow("mp4 with sound") << "a.mp4" << true << 100 << "mp4";
+    QTest::newRow("mp4 picture only") << "b.mp4" << false << 100 << "mp4";
+    QTest::newRow("mov") << "c.mov" << true << 100 << "mov";
+    QTest::newRow("flv") << "d.flv" << true << 100 << "flv";
+    QTest::newRow("avi") << "e.avi" << true << 100 << "avi";
+    // Twice the stream's rate: stamps fall on the same tick of AVI's 1/10 s clock.
+    QTest::newRow("avi, pictures closer than its clock") << "f.avi" << false << 50 << "avi";
+}
+
+// Pictures and sound arrive while the encoder runs on its own thread, as in a recording.
+void TestCAVOutputStream::containers()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, sound);
+    QFETCH(int, stepMs);
+    QFETCH(QString, format);
+
+    ICAVOutputStream out;
+    setUp(out, sound);
+    QSignalSpy closed(&out, &ICAVOutputStream::sgOutputClosed);
+    QVERIFY(out.openOutputStream(path(name)));
+    QThread* encoder = QThread::create([&out] { out.startEncode(); });
+    encoder->start();
+    const int pictures = 20;
+    qint64 samples = 0;
+    for (int i = 0; i < pictures; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(out.queuedPictures() < 5, 10000);
+        feedPicture(out, qint64(i) * stepMs * 1000);
+        if (sound)
+            feedSound(out, kRate / kFps, &samples);
+    }
+    out.requestStop();
+    QVERIFY(encoder->wait(30000));
+    delete encoder;
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toBool(), true);
+    QVERIFY(!out.isOpen());
+    QCOMPARE(out.droppedPictures(), 0);
+
+    const media::FileInfo info = media::probe(path(name));
+    QVERIFY(info.readable);
+    QVERIFY2(info.formatName.contains(format), qPrintable(info.formatName));
+    const media::StreamInfo* video = info.stream("video");
+    QVERIFY(video);
+    QCOMPARE(video->codec, QString("h264"));
+    QCOMPARE(video->width, 320);
+    QCOMPARE(video->height, 240);
+    QCOMPARE(video->frames, qint64(pictures));
+    const media::StreamInfo* audio = info.stream("audio");
+    QCOMPARE(audio != nullptr, sound);
+    if (sound) {
+        QCOMPARE(audio->codec, QString("aac"));
+        QCOMPARE(audio->sampleRate, kRate);
+        const media::Loudness loud = media::loudness(path(name));
+        QVERIFY2(loud.maxVolume > -20, qPrintable(QString::number(loud.maxVolume)));
+        QVERIFY2(loud.samples >= samples, qPrintable(QString::number(loud.samples)));
+        QVERIFY2(qAbs(info.duration - 2.0) < 0.3, qPrintable(QString::number(info.duration)));
+    }
+}
+
+void TestCAVOutputStream::stopKeepsEverything_data()
+{
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<int>("samples");
+
+    QTest::newRow("3 pictures, no sound") << 3 << -1;
+    QTest::newRow("5 pictures, one sound frame") << 5 << 1024;
+    QTest::newRow("5 pictures, a short last sound frame") << 5 << 1500;
+}
+
+// Everything queued when the stop comes reaches the file: the loop runs only after the stop.
+void TestCAVOutputStream::stopKeepsEverything()
+{
+    QFETCH(int, pictures);
+    QFETCH(int, samples);
+
+    const bool sound = samples > 0;
+    const QString file = path(QStringLiteral("stop-%1-%2.mp4").arg(pictures).arg(samples));
+    ICAVOutputStream out;
+    setUp(out, sound);
+    QSignalSpy closed(&out, &ICAVOutputStream::sgOutputClosed);
+    QVERIFY(out.openOutputStream(file));
+    qint64 written = 0;
+    for (int i = 0; i < pictures; ++i) {
+        feedPicture(out, qint64(i) * 100000);
+        if (i == 0 && sound)
+            feedSound(out, samples, &written);
+    }
+    out.requestStop();
+    LogCapture log;
+    QCOMPARE(out.startEncode(), 0);
+    QVERIFY(log.contains("quit encode----->"));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toBool(), true);
+
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.stream("video"));
+    QCOMPARE(info.stream("video")->frames, qint64(pictures));
+    if (sound) {
+        QVERIFY(info.stream("audio"));
+        QVERIFY2(media::loudness(file).samples >= samples, qPrintable(QString::number(media::loudness(file).samples)));
+    } else {
+        QVERIFY(!info.stream("audio"));
+    }
+}
+
+void TestCAVOutputStream::soundBeforeFirstPictureDropped()
+{
+    const QString file = path("early-sound.mp4");
+    ICAVOutputStream out;
+    setUp(out, true);
+    QVERIFY(out.openOutputStream(file));
+    qint64 position = 0;
+    feedSound(out, kRate, &position); // a whole second before any picture
+    feedPicture(out, 0);
+    feedSound(out, 3200, &position);
+    feedPicture(out, 100000);
+    feedPicture(out, 200000);
+    out.requestStop();
+    out.startEncode();
+
+    const qint64 samples = media::loudness(file).samples;
+    // 0.2 s kept; the encoder may add up to two frames of padding and priming, never a second.
+    QVERIFY2(samples >= 3200 && samples < 3200 + 3 * 1024, qPrintable(QString::number(samples)));
+}
+
+void TestCAVOutputStream::otherSizeScaled()
+{
+    const QString file = path("scaled.mp4");
+    ICAVOutputStream out;
+    setUp(out, false);
+    QVERIFY(out.openOutputStream(file));
+    LogCapture log;
+    feedPicture(out, 0, 640, 480);
+    feedPicture(out, 100000, 200, 100);
+    feedPicture(out, 200000, 640, 480);
+    out.requestStop();
+    out.startEncode();
+
+    // A converter is made for each change of size.
+    QCOMPARE(log.linesStartingWith("init video_convert_ctx").size(), 3);
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.stream("video"));
+    QCOMPARE(info.stream("video")->width, 320);
+    QCOMPARE(info.stream("video")->height, 240);
+    QCOMPARE(info.stream("video")->frames, qint64(3));
+    const QColor colour = media::averageColour(file, 0);
+    QVERIFY2(colour.red() > 170 && colour.green() < 60 && colour.blue() < 60, qPrintable(colour.name()));
+}
+
+void TestCAVOutputStream::openFailures_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("unknown extension") << "a.notacontainer";
+    QTest::newRow("missing folder") << "missing/a.mp4";
+    QTest::newRow("a folder in the file's place") << "folder.mp4";
+}
+
+void TestCAVOutputStream::openFailures()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(dir.path()).mkpath("folder.mp4"));
+
+    ICAVOutputStream out;
+    setUp(out, true);
+    QSignalSpy closed(&out, &ICAVOutputStream::sgOutputClosed);
+    QVERIFY(!out.openOutputStream(path(name)));
+    QVERIFY(!out.isOpen());
+    QCOMPARE(out.startEncode(), 0);
+    QCOMPARE(closed.count(), 0);
+
+    // The failure leaves nothing behind: the same object records the next file with its sound.
+    const QString good = path("after-" + QFileInfo(name).completeBaseName() + ".mp4");
+    QVERIFY(out.openOutputStream(good));
+    qint64 position = 0;
+    feedPicture(out, 0);
+    feedSound(out, 2048, &position);
+    out.requestStop();
+    out.startEncode();
+    QVERIFY(media::probe(good).stream("audio"));
+}
+
+void TestCAVOutputStream::openRefusedUntilClosed()
+{
+    ICAVOutputStream out;
+    setUp(out, false);
+    QVERIFY(out.openOutputStream(path("first.mp4")));
+    LogCapture log;
+    QVERIFY(!out.openOutputStream(path("second.mp4")));
+    QVERIFY(log.contains("output stream still open, refused:"));
+    QVERIFY(!QFile::exists(path("second.mp4")));
+    feedPicture(out, 0);
+    out.requestStop();
+    out.startEncode();
+    setUp(out, false);
+    QVERIFY(out.openOutputStream(path("second.mp4")));
+    out.requestStop();
+    out.startEncode();
+    QVERIFY(media::probe(path("first.mp4")).stream("video"));
+}
+
+// A full disk: writes fail, the loop ends and the file is not reported finished.
+void TestCAVOutputStream::failedWriteIsReported()
+{
+    const QString file = path("full.flv");
+    QVERIFY(QFile::link("/dev/full", file));
+    ICAVOutputStream out;
+    setUp(out, false, 640, 480);
+    QSignalSpy closed(&out, &ICAVOutputStream::sgOutputClosed);
+    // The header still fits in the write buffer; the first pictures do not.
+    QVERIFY(out.openOutputStream(file));
+    QThread* encoder = QThread::create([&out] { out.startEncode(); });
+    encoder->start();
+    for (int i = 0; i < 10; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(out.queuedPictures() < 5 || closed.count() > 0, 10000);
+        feedPicture(out, qint64(i) * 100000, 640, 480);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(closed.count() == 1 || out.queuedPictures() == 0, 10000);
+    out.requestStop();
+    QVERIFY(encoder->wait(30000));
+    delete encoder;
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toBool(), false);
+}
+
+QTEST_GUILESS_MAIN(TestCAVOutputStream)
+#include "tst_cavoutputstream.moc"
