@@ -52,10 +52,20 @@ ISingleApplication::ISingleApplication(const QString& appId, int& argc, char** a
 
 ISingleApplication::~ISingleApplication()
 {
-    if (m_server)
+    releaseGuard();
+}
+
+void ISingleApplication::releaseGuard()
+{
+    if (m_server) {
         m_server->close();
-    if (m_lockFd >= 0)
+        delete m_server;
+        m_server = nullptr;
+    }
+    if (m_lockFd >= 0) {
         ::close(m_lockFd);
+        m_lockFd = -1;
+    }
 }
 
 bool ISingleApplication::isRunning() const

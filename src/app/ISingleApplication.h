@@ -19,6 +19,8 @@ public:
     // Sends `message` to the running instance; true when it confirmed receipt within `timeout` ms.
     bool sendMessage(const QString& message, int timeout = 5000);
     QString id() const;
+    // Gives up the guard (lock and socket) so that a new instance can start while this one ends.
+    void releaseGuard();
 
     // Longest message accepted, in bytes of UTF-8.
     static constexpr int maxMessageSize = 4096;

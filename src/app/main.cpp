@@ -1,6 +1,7 @@
 #include "app/IApplication.h"
 #include "app/IInstanceTeardown.h"
 #include "app/LogMessageHandler.h"
+#include "app/RestartRequest.h"
 #include "app/Translator.h"
 #include "ocr/OcrEngineLibrary.h"
 
@@ -25,5 +26,7 @@ int main(int argc, char** argv)
     // single instances.
     app.destroyMainWindow();
     IInstanceTeardown::releaseAll();
+    if (RestartRequest::restartIfRequested(app))
+        return 0;
     return result;
 }
