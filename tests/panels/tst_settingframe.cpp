@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-
 namespace {
 
 QToolButton* pageButton(QWidget* dialog, const QString& text)

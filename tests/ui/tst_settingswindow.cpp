@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 namespace {
 
 template<typename T> T* childWithText(QWidget* parent, const QString& text)
