@@ -2,6 +2,7 @@
 #include "capture/IAudioInputFromQt.h"
 
 #include <QAudioDeviceInfo>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
 #include <QtTest>
@@ -85,9 +86,17 @@ void TestAudioInputFromQt::captureSuspendDestroy()
     QVERIFY2(blocks.loudest > 1000, qPrintable(QString::number(blocks.loudest)));
 
     microphone->suspend();
-    QTest::qWait(300); // blocks already on their way
-    const int before = blocks.count;
-    // A second of sound is 16000 bytes, at least four blocks were it still running.
+    // Blocks already on their way may still arrive: wait until none has come for 300 ms.
+    int before = -1;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (before != blocks.count && deadline.elapsed() < 10000) {
+        before = blocks.count;
+        QTest::qWait(300);
+    }
+    QCOMPARE(blocks.count.load(), before);
+    // Only proves that nothing comes: a second of sound is 16000 bytes, at least four blocks
+    // were it still running.
     QTest::qWait(1000);
     QCOMPARE(blocks.count.load(), before);
     microphone->resume();
