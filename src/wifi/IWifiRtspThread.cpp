@@ -547,14 +547,12 @@ void IWifiRtspThread::setQuality(
 {
     if (!isBound())
         return;
-    WifiQualityState record;
+    QByteArray payload;
     {
         QMutexLocker locker(&mutex);
-        (parameterSet.*control).currentValue = value;
-        qualityState.*field = wifiValueByte(value);
-        record = qualityState;
+        payload = changeWifiQuality(parameterSet, qualityState, control, field, value);
     }
-    sendToLink(buildCommand(7, wifiQualityPayload(record)));
+    sendToLink(buildCommand(7, payload));
 }
 
 void IWifiRtspThread::setContrast(const QVariant& value)
@@ -891,27 +889,16 @@ void IWifiRtspThread::logInvalidPacket(const QString& reason, const QByteArray& 
 void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
 {
     const WifiEncodeState fields = wifiEncoderFields(reply);
-    const QByteArray& rateCtrl = fields.RateCtrl;
-    const QByteArray& idr = fields.IDR;
-    const QByteArray& frameRate = fields.FrameRate;
-    const QByteArray& resIndex = fields.ResIndex;
-    const QByteArray& bitRate = fields.BitRate;
     qDebug().noquote() << QStringLiteral("image encod state: ") + hex(reply.mid(4, 1));
 
-    reportResolution(resolutionIndexToSize(resIndex).toSize(), false);
+    reportResolution(resolutionIndexToSize(fields.ResIndex).toSize(), false);
 
-    qDebug().noquote() << "RateCtrl:" << hex(rateCtrl) << "IDR:" << hex(idr) << "FrameRate:" << hex(frameRate)
-                       << "ResIndex:" << hex(resIndex) << "BitRate:" << hex(bitRate);
+    qDebug().noquote() << "RateCtrl:" << hex(fields.RateCtrl) << "IDR:" << hex(fields.IDR)
+                       << "FrameRate:" << hex(fields.FrameRate) << "ResIndex:" << hex(fields.ResIndex)
+                       << "BitRate:" << hex(fields.BitRate);
 
-    // No control writes `BitRate`, so it is empty until the first reply filled the record.
     QMutexLocker locker(&mutex);
-    if (!encodeState.BitRate.isEmpty())
-        return;
-    encodeState.RateCtrl = rateCtrl;
-    encodeState.IDR = idr;
-    encodeState.FrameRate = QByteArray::fromHex("1e");
-    encodeState.ResIndex = sizeToResolutionIndex(resolutionValue);
-    encodeState.BitRate = QByteArray::fromHex("ffffffff");
+    fillWifiEncodeState(encodeState, fields, sizeToResolutionIndex(resolutionValue), QByteArray::fromHex("ffffffff"));
 }
 
 void IWifiRtspThread::handleQualityReply(const QByteArray& reply)

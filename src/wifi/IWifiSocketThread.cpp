@@ -161,9 +161,7 @@ void IWifiSocketThread::setQuality(
     QByteArray payload;
     {
         QMutexLocker locker(&mutex);
-        (parameterSet.*control).currentValue = value;
-        qualityState.*field = wifiValueByte(value);
-        payload = wifiQualityPayload(qualityState);
+        payload = changeWifiQuality(parameterSet, qualityState, control, field, value);
     }
     sendToLink(buildCommand(7, payload));
 }
@@ -374,15 +372,8 @@ void IWifiSocketThread::handleEncoderReply(const QByteArray& reply)
                        << "FrameRate:" << wifiHex(fields.FrameRate) << "ResIndex:" << wifiHex(fields.ResIndex)
                        << "BitRate:" << wifiHex(fields.BitRate);
 
-    // No control writes `BitRate`, so it is empty until the first reply filled the record.
     QMutexLocker locker(&mutex);
-    if (!encodeState.BitRate.isEmpty())
-        return;
-    encodeState.RateCtrl = fields.RateCtrl;
-    encodeState.IDR = fields.IDR;
-    encodeState.FrameRate = QByteArray::fromHex("1e");
-    encodeState.ResIndex = sizeToResolutionIndex(resolutionValue);
-    encodeState.BitRate = QByteArray::fromHex(firstBitRate);
+    fillWifiEncodeState(encodeState, fields, sizeToResolutionIndex(resolutionValue), QByteArray::fromHex(firstBitRate));
 }
 
 void IWifiSocketThread::handleQualityReply(const QByteArray& reply)

@@ -60,6 +60,27 @@ QByteArray wifiQualityPayload(const WifiQualityState& state)
         + state.focus + state.reserve;
 }
 
+QByteArray changeWifiQuality(CameraParameterSet& parameters, WifiQualityState& quality,
+    CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value)
+{
+    (parameters.*control).currentValue = value;
+    quality.*field = wifiValueByte(value);
+    return wifiQualityPayload(quality);
+}
+
+bool fillWifiEncodeState(
+    WifiEncodeState& state, const WifiEncodeState& reported, const QByteArray& index, const QByteArray& bitRate)
+{
+    if (!state.BitRate.isEmpty())
+        return false;
+    state.RateCtrl = reported.RateCtrl;
+    state.IDR = reported.IDR;
+    state.FrameRate = QByteArray::fromHex("1e");
+    state.ResIndex = index;
+    state.BitRate = bitRate;
+    return true;
+}
+
 WifiEncodeState wifiEncoderFields(const QByteArray& reply)
 {
     return { reply.mid(5, 1), reply.mid(6, 1), reply.mid(7, 1), reply.mid(8, 1), reply.mid(9, 4) };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/base/CameraParameter.h"
 #include "wifi/WifiEncodeState.h"
 #include "wifi/WifiQualityState.h"
 
@@ -28,6 +29,15 @@ QVariant wifiByteValue(const QByteArray& field);
 // The payloads of the encoder and quality requests: the record's fields in order.
 QByteArray wifiEncodePayload(const WifiEncodeState& state);
 QByteArray wifiQualityPayload(const WifiQualityState& state);
+// Sets one control to `value` in both records and returns the quality request's payload: the
+// whole quality record with the control's byte in it. The caller guards the records.
+QByteArray changeWifiQuality(CameraParameterSet& parameters, WifiQualityState& quality,
+    CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value);
+// Fills the encoder record from the first encoder reply: the camera's rate control and key-frame
+// interval, 30 frames a second, `index` and `bitRate`. No control writes the bit rate, so a record
+// that has one was filled already and stays as it is; false then.
+bool fillWifiEncodeState(
+    WifiEncodeState& state, const WifiEncodeState& reported, const QByteArray& index, const QByteArray& bitRate);
 // The fields an encoder or quality reply carries from its sixth byte on; short replies give
 // shorter or empty fields.
 WifiEncodeState wifiEncoderFields(const QByteArray& reply);
