@@ -291,7 +291,14 @@ bool IOpencvThread::openCamera()
         brightness = saturation = contrast = 0;
         outlineDetection = false;
         rotation = 0;
-        pendingCodes.clear();
+        // Focus and exposure asked for while the camera opens are the kept choices the panels
+        // apply right after a camera switch: they take with the first frame.
+        QList<int> kept;
+        for (const int code : qAsConst(pendingCodes)) {
+            if (code == CAMERA_PROPERTY_FOCUS || code == CAMERA_PROPERTY_EXPOSURE)
+                kept.append(code);
+        }
+        pendingCodes = kept;
         index = cameraIndex;
     }
 

@@ -164,6 +164,7 @@ private Q_SLOTS:
     void automaticFocusSequence();
     void exposureOnV4l2Controls();
     void settersDoNotWaitForTheFrameBeingRead();
+    void focusAndExposureAskedWhileOpeningTakeWithTheFirstFrame();
     void photoCarriesNoOutlineDrawing();
     void deadDeviceReportedOnce_data();
     void deadDeviceReportedOnce();
@@ -393,6 +394,23 @@ void OpencvThreadTest::settersDoNotWaitForTheFrameBeingRead()
     locker.unlock();
     shared.frames.release(100);
     thread.stop();
+}
+
+void OpencvThreadTest::focusAndExposureAskedWhileOpeningTakeWithTheFirstFrame()
+{
+    // As right after a camera switch: the panels send the kept choice before the camera is open.
+    Rig rig;
+    rig.camera.setControl(cv::CAP_PROP_AUTO_EXPOSURE, 3);
+    rig.thread->setProperty(CAMERA_PROPERTY_EXPOSURE, 300);
+    rig.thread->setProperty(CAMERA_PROPERTY_FOCUS, 120);
+    rig.thread->setProperty(CAMERA_PROPERTY_BRIGHTNESS, 40);
+    QVERIFY(rig.startRunning());
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_FOCUS), 120.0);
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_EXPOSURE), 300.0);
+    QCOMPARE(rig.camera.control(cv::CAP_PROP_AUTO_EXPOSURE), 1.0);
+    // Colour values are read from the device at opening, not carried over.
+    QCOMPARE(rig.camera.control(cv::CAP_PROP_BRIGHTNESS), 0.0);
+    QCOMPARE(rig.thread->property(CAMERA_PROPERTY_BRIGHTNESS), QVariant(0.0));
 }
 
 void OpencvThreadTest::photoCarriesNoOutlineDrawing()
