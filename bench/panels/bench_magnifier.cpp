@@ -98,9 +98,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         magnifier.magnifyAt(points[size_t(i)]);
 
+    // The repaint is what the event loop does after a move: the changed picture painted and
+    // put on the screen.
     const Figures frame = time(points, [&magnifier](const QPoint& point) {
         magnifier.magnifyAt(point);
-        magnifier.repaint();
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
     });
     const Figures bare = time(
         points, [screen](const QPoint& point) { screen->grabWindow(0, point.x() - 125, point.y() - 75, 250, 150); });
