@@ -22,8 +22,8 @@ void UiResourcesTest::namedPicturesLoad_data()
     QTest::newRow("time-lapse ready to pause") << ":/root/root/rpausenormal.svg";
     QTest::newRow("time-lapse ready to resume") << ":/root/root/rpausered.svg";
     // Every picture of the bars; the bars' own tests check that each name they use is here.
-    for (const char* folder :
-        { ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar", ":/android" }) {
+    for (const char* folder : { ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar",
+             ":/figure/figure", ":/android" }) {
         QDirIterator pictures(QLatin1String(folder), { QStringLiteral("*.svg") });
         while (pictures.hasNext()) {
             const QString path = pictures.next();
