@@ -140,6 +140,9 @@ private:
     void copyDesktopToClipboard();
     // The buttons a running time-lapse locks: resolution and rotate.
     void enableTimelapseLockedButtons(bool enabled);
+    // Stops a time-lapse and finishes its video, telling the user whether it was saved.
+    void finishTimelapse();
+    void reportTimelapseVideoLost(const QString& path);
 
     bool abandoned;
 };
