@@ -20,7 +20,8 @@ void UiResourcesTest::namedPicturesLoad_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("pop-up close box") << ":/root/root/close.svg";
     // Every picture of the bars; the bars' own tests check that each name they use is here.
-    for (const char* folder : { ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar" }) {
+    for (const char* folder :
+        { ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar", ":/figure/figure" }) {
         QDirIterator pictures(QLatin1String(folder), { QStringLiteral("*.svg") });
         while (pictures.hasNext()) {
             const QString path = pictures.next();
