@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,4 +21,6 @@ public:
     virtual std::optional<QPoint> boardToolBarButtonPos(int id) const = 0;
     virtual void setCameraToolBarButtonEnabled(int id, bool enabled) = 0;
     virtual void setCameraToolBarButtonChecked(int id, bool checked) = 0;
+    // The paths of the pictures checked in the gallery, in list order.
+    virtual QStringList checkedPictures() const = 0;
 };

@@ -294,6 +294,11 @@ void MainFrame::setCameraToolBarButtonChecked(int id, bool checked)
         cameraToolBar->setButtonChecked(id, checked);
 }
 
+QStringList MainFrame::checkedPictures() const
+{
+    return imgListWidget ? imgListWidget->selectedFiles(true) : QStringList();
+}
+
 void MainFrame::onCameraError(int code)
 {
     switch (code) {

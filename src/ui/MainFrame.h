@@ -64,6 +64,7 @@ public:
     std::optional<QPoint> boardToolBarButtonPos(int id) const override;
     void setCameraToolBarButtonEnabled(int id, bool enabled) override;
     void setCameraToolBarButtonChecked(int id, bool checked) override;
+    QStringList checkedPictures() const override;
 
     // How much larger than shown on the board a picture is: the picture is shown fitted, aspect
     // kept, into the board area less 20·s each way. Empty when nothing fits.

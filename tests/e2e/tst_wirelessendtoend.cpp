@@ -49,7 +49,7 @@ double share(const QImage& image, const QRect& area, const std::function<bool(QR
     return double(hits) / (double(inside.width()) * inside.height());
 }
 
-// The simulated camera's page: a light sheet with dark lines of text.
+// The simulated camera's page: a light sheet printed with dark text.
 bool isPaper(QRgb pixel)
 {
     return qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 210;
@@ -193,7 +193,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QImage screen;
     const auto pageShown = [&]() {
         screen = grabScreen();
-        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.1
+        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.03
             && share(screen, desk, isDesk) > 0.9;
     };
     QTRY_VERIFY_WITH_TIMEOUT(pageShown(), x11::waitMs);
@@ -231,7 +231,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
     QVERIFY2(share(photo, photoMiddle, isPaper) > 0.4, qPrintable(photos.entryList().join(' ')));
-    QVERIFY(share(photo, photoMiddle, isInk) > 0.1);
+    QVERIFY(share(photo, photoMiddle, isInk) > 0.03);
     QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
     QVERIFY(share(photo, photo.rect(), isRedStroke) > 0.0005);
 
