@@ -72,6 +72,7 @@ double step(QWidget* widget, const QPoint& pos)
 struct Figures
 {
     double mean;
+    double p99;
     double worst;
 };
 
@@ -90,7 +91,8 @@ Figures drag(QWidget* overlay, const QPoint& start)
     double sum = 0;
     for (double t : times)
         sum += t;
-    return { sum / times.size(), *std::max_element(times.begin(), times.end()) };
+    std::sort(times.begin(), times.end());
+    return { sum / times.size(), times[times.size() * 99 / 100], times.back() };
 }
 
 double fullRepaint(QWidget* overlay)
@@ -129,10 +131,9 @@ int main(int argc, char** argv)
         const Figures corner = drag(&overlay, s.bottomRight());
         const char* name = background ? "grab background" : "translucent";
         std::printf("%-16s full repaint (worst of 5) %7.3f\n", name, full);
-        std::printf("%-16s inside drag   mean %7.3f worst %7.3f  (mean/full %.3f)\n", name, inside.mean, inside.worst,
-            inside.mean / full);
-        std::printf("%-16s corner drag   mean %7.3f worst %7.3f  (mean/full %.3f)\n", name, corner.mean, corner.worst,
-            corner.mean / full);
+        for (const auto& [what, f] : { std::pair { "inside drag", inside }, std::pair { "corner drag", corner } })
+            std::printf("%-16s %-12s mean %7.3f p99 %7.3f worst %7.3f  (mean/full %.3f)\n", name, what, f.mean, f.p99,
+                f.worst, f.mean / full);
         overlay.hide();
     }
     return 0;
