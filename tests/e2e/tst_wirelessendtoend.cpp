@@ -1,3 +1,4 @@
+#include "PartialAreaCaptureStep.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -234,6 +235,10 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QVERIFY(share(photo, photoMiddle, isInk) > 0.1);
     QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
     QVERIFY(share(photo, photo.rect(), isRedStroke) > 0.0005);
+
+    partialarea::selectDefaultArea(photos);
+    if (QTest::currentTestFailed())
+        return;
 
     // Closing through the title bar's close button, the right-most icon of its top band.
     const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
