@@ -288,6 +288,11 @@ void MainFrame::setCameraToolBarButtonEnabled(int id, bool enabled)
         cameraToolBar->setButtonEnabled(id, enabled);
 }
 
+bool MainFrame::saveGalleryImage(const QImage& picture)
+{
+    return imgListWidget->saveImage(picture);
+}
+
 void MainFrame::setCameraToolBarButtonChecked(int id, bool checked)
 {
     if (cameraToolBar)

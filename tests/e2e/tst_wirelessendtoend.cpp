@@ -1,3 +1,4 @@
+#include "PartialAreaCaptureStep.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -295,6 +296,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), x11::waitMs);
         QVERIFY2(across <= 22, qPrintable(QString::number(across)));
     }
+    partialarea::selectDefaultArea(photos);
+    if (QTest::currentTestFailed())
+        return;
 
     // Closing through the title bar's close button, the right-most icon of its top band.
     const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
