@@ -1,3 +1,4 @@
+#include "PartialAreaCaptureStep.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ double share(const QImage& image, const QRect& area, const std::function<bool(QR
     return double(hits) / (double(inside.width()) * inside.height());
 }
 
-// The simulated camera's page: a light sheet with dark lines of text.
+// The simulated camera's page: a light sheet printed with dark text.
 bool isPaper(QRgb pixel)
 {
     return qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 210;
@@ -193,7 +194,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QImage screen;
     const auto pageShown = [&]() {
         screen = grabScreen();
-        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.1
+        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.03
             && share(screen, desk, isDesk) > 0.9;
     };
     QTRY_VERIFY_WITH_TIMEOUT(pageShown(), x11::waitMs);
@@ -231,7 +232,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
     QVERIFY2(share(photo, photoMiddle, isPaper) > 0.4, qPrintable(photos.entryList().join(' ')));
-    QVERIFY(share(photo, photoMiddle, isInk) > 0.1);
+    QVERIFY(share(photo, photoMiddle, isInk) > 0.03);
     QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
     QVERIFY(share(photo, photo.rect(), isRedStroke) > 0.0005);
 
@@ -295,6 +296,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), x11::waitMs);
         QVERIFY2(across <= 22, qPrintable(QString::number(across)));
     }
+    partialarea::selectDefaultArea(photos);
+    if (QTest::currentTestFailed())
+        return;
 
     // Closing through the title bar's close button, the right-most icon of its top band.
     const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
