@@ -19,8 +19,8 @@ void UiResourcesTest::namedPicturesLoad_data()
 {
     QTest::addColumn<QString>("path");
     // Every picture of the bars and pop-ups; the bars' own tests check that each name they use is here.
-    for (const char* folder :
-        { ":/root/root", ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar" }) {
+    for (const char* folder : { ":/root/root", ":/title/title", ":/cameratoolbar/cameratoolbar",
+             ":/boardtoolbar/boardtoolbar", ":/figure/figure" }) {
         QDirIterator pictures(QLatin1String(folder), { QStringLiteral("*.svg") });
         while (pictures.hasNext()) {
             const QString path = pictures.next();
