@@ -53,6 +53,14 @@ inline bool managed(const QString& windowId)
 // A left click at `point` on the screen, once the pointer is there.
 inline void click(const QPoint& point)
 {
+    // A synchronous move onto the place the pointer already has never returns.
+    const QString at = tool(QStringLiteral("xdotool"), { QStringLiteral("getmouselocation") });
+    const QRegularExpression location(QStringLiteral("x:(-?\\d+) y:(-?\\d+)"));
+    const QRegularExpressionMatch match = location.match(at);
+    if (match.hasMatch() && match.captured(1).toInt() == point.x() && match.captured(2).toInt() == point.y()) {
+        tool(QStringLiteral("xdotool"), { QStringLiteral("click"), QStringLiteral("1") });
+        return;
+    }
     tool(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y()),
             QStringLiteral("click"), QStringLiteral("1") });
