@@ -4,6 +4,7 @@
 // figures beside the strokes alone; and rendering the annotations for a photo with 200 figures
 // beside 200 more strokes.
 #include "BenchBoard.h"
+#include "BenchDrag.h"
 
 #include "board/IBoardState.h"
 #include "board/IDeviceEvent.h"
@@ -26,47 +27,6 @@ namespace {
 
 constexpr int strokeCount = 200;
 constexpr int figureCount = 200;
-constexpr int mouseDevice = 175;
-
-// Paints what the last change left to repaint, as the event loop would.
-void repaintChanged(BenchBoard& b)
-{
-    const int before = b.counter.paints;
-    for (int round = 0; round < 10 && b.counter.paints == before; ++round)
-        QApplication::processEvents();
-}
-
-void sendDevice(BenchBoard& b, QEvent::Type type, const QPointF& scenePoint)
-{
-    const QPoint view = b.board->mapFromScene(scenePoint);
-    const QMouseEvent mouse(type, QPointF(view), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    IDeviceEvent event(QPointF(view), &mouse, mouseDevice);
-    IModeManager* modes = b.board->modeManager();
-    if (type == QEvent::MouseButtonPress)
-        modes->press(&event);
-    else if (type == QEvent::MouseMove)
-        modes->move(&event);
-    else
-        modes->release(&event);
-}
-
-// Alternates the pointer between two ends of a drag of about 1000x600.
-QPointF dragEnd(int step)
-{
-    return QPointF(1250 + (step % 2 == 0 ? 0 : 12), 780 + (step % 2 == 0 ? 0 : 8));
-}
-
-void reportSteps(benchmark::State& state, const std::vector<double>& steps, const std::string& label)
-{
-    if (steps.empty())
-        return;
-    double sum = 0;
-    for (double step : steps)
-        sum += step;
-    state.counters["mean_ms"] = sum / steps.size();
-    state.counters["worst_ms"] = *std::max_element(steps.begin(), steps.end());
-    state.SetLabel(label);
-}
 
 // By figure type: rectangle 15, star 23, cube 24, wave line 32, end arrow line 5.
 void BM_FigureMoveStep(benchmark::State& state)

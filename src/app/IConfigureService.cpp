@@ -229,7 +229,7 @@ void IConfigureService::setPencilTransparent(const int& transparent)
 {
     ::pencilTransparent = transparent;
     IBoardService::instance()->setInkOpacity(transparent);
-    setValue("pencil/transparent", ::pencilTransparent);
+    setIntValue(QStringLiteral("pencil/transparent"), ::pencilTransparent);
 }
 
 int IConfigureService::eraseSize()
@@ -241,7 +241,7 @@ void IConfigureService::setEraseSize(const int& size)
 {
     ::eraseSize = size;
     IBoardService::instance()->setEraserSize(size);
-    setValue("erase/size", ::eraseSize);
+    setIntValue(QStringLiteral("erase/size"), ::eraseSize);
 }
 
 QSize IConfigureService::cameraResolution()
@@ -285,6 +285,15 @@ bool IConfigureService::setValue(const QString& key, const QVariant& value)
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     settings.setValue(key, value);
     return true;
+}
+
+void IConfigureService::setIntValue(const QString& key, int value)
+{
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    // Reading goes through the settings cache, which notices changes made to the file meanwhile.
+    if (settings.value(key).toString() == QString::number(value))
+        return;
+    settings.setValue(key, value);
 }
 
 QVariant IConfigureService::value(const QString& key)

@@ -53,4 +53,7 @@ public Q_SLOTS:
 
 private:
     IConfigureService();
+    // As setValue, but leaves the file alone when it already holds `value` under `key`: the
+    // pop-ups store on every press on the board.
+    void setIntValue(const QString& key, int value);
 };

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include <QPoint>
+#include <QStringList>
 
+class QImage;
 class QWidget;
 
 // What the pop-ups, capture windows and OCR dialog may ask of the main window, which implements
@@ -20,4 +22,11 @@ public:
     virtual std::optional<QPoint> boardToolBarButtonPos(int id) const = 0;
     virtual void setCameraToolBarButtonEnabled(int id, bool enabled) = 0;
     virtual void setCameraToolBarButtonChecked(int id, bool checked) = 0;
+    // The paths of the pictures checked in the gallery, in list order.
+    virtual QStringList checkedPictures() const = 0;
+    // A camera photo through the photo road, with the image effect of the capture modes.
+    virtual void takePhoto(int effect) = 0;
+    // Writes a picture into the photo folder and lists it in the gallery; false (and the user
+    // told) when it could not be written.
+    virtual bool saveGalleryImage(const QImage& picture) = 0;
 };

@@ -9,6 +9,7 @@
 #include "board/ISlide.h"
 #include "board/ModeType.h"
 #include "board/figures/IFigureElement.h"
+#include "board/paths/IPathElement.h"
 #include "board/paths/ITextPathMode.h"
 #include "board/text/ICommonTextElementFrame.h"
 #include "ui/kit/ITimeMsgBox.h"
@@ -744,9 +745,11 @@ bool IBoard::isLayered(const QGraphicsItem* item)
 {
     if (item->parentItem())
         return false;
-    if (item->type() == IElement::PathItem)
-        return true;
-    // A figure still being dragged out changes with every move: the view draws it itself.
+    // A figure or path still being dragged out changes with every move: the view draws it itself.
+    if (item->type() == IElement::PathItem) {
+        const auto* path = dynamic_cast<const IPathElement*>(item);
+        return !path || !path->isBeingDrawn();
+    }
     return item->type() == IElement::FigureItem && !static_cast<const IFigureElement*>(item)->isBeingDrawn();
 }
 

@@ -7,6 +7,7 @@
 #include "camera/IV4l2Devices.h"
 #include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
+#include "wifi/IWifiSocketThread.h"
 #include "wifi/RtspProbe.h"
 
 #include <QDebug>
@@ -415,6 +416,15 @@ IWifiRtspThread* ICamera::createWifiRtspThread()
     connect(thread, &IWifiRtspThread::sgError, this, &ICamera::slError);
     connect(thread, &IWifiRtspThread::sgChangeResolutionFromOtherApp, this, &ICamera::sgChangeResolutionFromOtherApp);
     connect(thread, &IWifiRtspThread::sgFrameLossRate, this, &ICamera::sgFrameLossRate);
+    return thread;
+}
+
+IWifiSocketThread* ICamera::createWifiSocketThread()
+{
+    auto* thread = new IWifiSocketThread();
+    connect(thread, &IWifiSocketThread::sgCameraFrame, this, &ICamera::sgCameraFrame);
+    connect(thread, &IWifiSocketThread::sgCaptureImage, this, &ICamera::sgCaptureImage);
+    connect(thread, &IWifiSocketThread::sgError, this, &ICamera::slError);
     return thread;
 }
 

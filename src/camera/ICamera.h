@@ -18,6 +18,7 @@
 class IOpencvThread;
 class IV4l2Devices;
 class IWifiRtspThread;
+class IWifiSocketThread;
 
 // The camera facade: finds the camera (a supported USB camera first, else the wireless one),
 // owns its capture thread and forwards every request to it. GUI thread only.
@@ -77,6 +78,9 @@ public:
     virtual IOpencvThread* createOpencvThread();
     virtual void buildSupportedDevices();
     virtual IWifiRtspThread* createWifiRtspThread();
+    // The wireless camera over its command link alone, without a parent, its frames, photos and
+    // errors relayed; the caller owns it. The wireless camera in use is the RTSP thread.
+    virtual IWifiSocketThread* createWifiSocketThread();
     virtual QList<ICameraInfo> enumerateDevices();
     virtual bool probeRtsp();
 

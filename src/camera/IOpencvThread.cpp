@@ -116,13 +116,21 @@ QVariant IOpencvThread::property(int code) const
 
 QImage IOpencvThread::image(int effect)
 {
-    // A fresh frame: the live one may carry the drawn outline.
+    // The next frame as the camera sent it (the live one may carry the drawn outline), handed
+    // over by the capture thread: only that thread uses the device.
     cv::Mat frame;
     {
         QMutexLocker locker(&mutex);
-        if (!capture)
+        if (!capture || stopped)
             return QImage();
-        capture->read(frame);
+        const quint64 ticket = ++photoRequested;
+        while (photoAnswered < ticket && capture && !stopped) {
+            if (!photoReady.wait(&mutex, lostDeviceMs))
+                break;
+        }
+        if (photoAnswered >= ticket)
+            frame = photo;
+        photo = cv::Mat();
     }
     if (frame.empty())
         return QImage();
@@ -150,50 +158,25 @@ QImage IOpencvThread::image(int effect)
 
 void IOpencvThread::setProperty(int code, const QVariant& value)
 {
+    // Only noted here: the capture thread puts it on the device right after the frame it is
+    // reading, so a slider drag never waits for a frame.
     QMutexLocker locker(&mutex);
-    // Whether the capture thread still has something to do after its next frame.
     bool pending = true;
     switch (code) {
     case CAMERA_PROPERTY_BRIGHTNESS:
         brightness = value.toFloat();
-        if (capture)
-            capture->set(cv::CAP_PROP_BRIGHTNESS, brightness);
-        pending = false;
         break;
     case CAMERA_PROPERTY_SATURATION:
         saturation = value.toFloat();
-        if (capture)
-            capture->set(cv::CAP_PROP_SATURATION, saturation);
-        pending = false;
         break;
     case CAMERA_PROPERTY_CONTRAST:
         contrast = value.toFloat();
-        if (capture)
-            capture->set(cv::CAP_PROP_CONTRAST, contrast);
-        pending = false;
         break;
     case CAMERA_PROPERTY_FOCUS:
         focus = value.toInt();
-        if (focus == CAMERA_AUTOMATIC_VALUE) {
-            qDebug() << "auto focus";
-        } else if (capture) {
-            ICaptureControls::setManualFocus(*capture, focus);
-            qDebug() << "Manual focus:" << capture->get(cv::CAP_PROP_FOCUS);
-            pending = false;
-        }
         break;
     case CAMERA_PROPERTY_EXPOSURE:
         exposure = value.toInt();
-        if (!capture)
-            break;
-        if (exposure == CAMERA_AUTOMATIC_VALUE) {
-            const bool done = ICaptureControls::setAutomaticExposure(*capture);
-            qDebug() << "set CAP_PROP_AUTO_EXPOSURE:" << (done ? "true" : "false");
-        } else {
-            ICaptureControls::setManualExposure(*capture, exposure);
-            qDebug() << "Manual exposure:" << capture->get(cv::CAP_PROP_EXPOSURE) << exposure;
-        }
-        pending = false;
         break;
     case CAMERA_PROPERTY_RESOLUTION:
         resolution = value.userType() == QMetaType::QSize ? QSizeF(value.toSize()) : value.toSizeF();
@@ -239,9 +222,14 @@ void IOpencvThread::run()
                 closeCamera();
                 return;
             }
-            capture->read(frame);
+        }
+        // Without the lock: the GUI thread's requests never wait for a frame.
+        capture->read(frame);
+        {
+            QMutexLocker locker(&mutex);
             preview = previewEnabled;
             detect = outlineDetection;
+            answerPhotoRequest(frame);
         }
 
         if (frame.empty()) {
@@ -271,14 +259,27 @@ void IOpencvThread::run()
             emit sgCameraFrame(matToQImage(frame));
         }
 
-        bool pending;
+        // Every request made meanwhile, so that each is on the device for the next frame.
+        forever
         {
-            QMutexLocker locker(&mutex);
-            pending = !pendingCodes.isEmpty();
+            {
+                QMutexLocker locker(&mutex);
+                if (pendingCodes.isEmpty() || stopped)
+                    break;
+            }
+            if (!applyPendingSettings())
+                break;
         }
-        if (pending)
-            applyPendingSettings();
     }
+}
+
+void IOpencvThread::answerPhotoRequest(const cv::Mat& frame)
+{
+    if (photoAnswered == photoRequested)
+        return;
+    photo = frame.clone();
+    photoAnswered = photoRequested;
+    photoReady.wakeAll();
 }
 
 bool IOpencvThread::openCamera()
@@ -290,7 +291,14 @@ bool IOpencvThread::openCamera()
         brightness = saturation = contrast = 0;
         outlineDetection = false;
         rotation = 0;
-        pendingCodes.clear();
+        // Focus and exposure asked for while the camera opens are the kept choices the panels
+        // apply right after a camera switch: they take with the first frame.
+        QList<int> kept;
+        for (const int code : qAsConst(pendingCodes)) {
+            if (code == CAMERA_PROPERTY_FOCUS || code == CAMERA_PROPERTY_EXPOSURE)
+                kept.append(code);
+        }
+        pendingCodes = kept;
         index = cameraIndex;
     }
 
@@ -328,10 +336,16 @@ void IOpencvThread::closeCamera()
         previewEnabled = false;
         stopped = true;
         pendingCodes.clear();
-        if (capture) {
-            capture->release();
-            capture.reset();
-        }
+        photoAnswered = photoRequested;
+        photo = cv::Mat();
+        photoReady.wakeAll();
+    }
+    // Only this thread uses the device; the lock guards the pointer the GUI thread tests.
+    if (capture)
+        capture->release();
+    {
+        QMutexLocker locker(&mutex);
+        capture.reset();
     }
     clock->sleep(closePauseMs);
     qDebug() << "exit opencv thread" << currentThreadId();
@@ -339,47 +353,82 @@ void IOpencvThread::closeCamera()
 
 bool IOpencvThread::applyPendingSettings()
 {
-    QMutexLocker locker(&mutex);
-    if (pendingCodes.isEmpty() || !capture)
-        return true;
-    const int code = pendingCodes.takeFirst();
+    int code;
+    double colour = 0;
+    int value = 0;
+    {
+        QMutexLocker locker(&mutex);
+        if (pendingCodes.isEmpty() || !capture)
+            return true;
+        code = pendingCodes.takeFirst();
+        colour = code == CAMERA_PROPERTY_BRIGHTNESS ? brightness
+            : code == CAMERA_PROPERTY_SATURATION    ? saturation
+                                                    : contrast;
+        value = code == CAMERA_PROPERTY_FOCUS ? focus : exposure;
+    }
+    // The device is used without the lock: only this thread touches it.
     switch (code) {
     case CAMERA_PROPERTY_BRIGHTNESS:
-        capture->set(cv::CAP_PROP_BRIGHTNESS, brightness);
+        capture->set(cv::CAP_PROP_BRIGHTNESS, colour);
         break;
     case CAMERA_PROPERTY_SATURATION:
-        capture->set(cv::CAP_PROP_SATURATION, saturation);
+        capture->set(cv::CAP_PROP_SATURATION, colour);
         break;
     case CAMERA_PROPERTY_CONTRAST:
-        capture->set(cv::CAP_PROP_CONTRAST, contrast);
+        capture->set(cv::CAP_PROP_CONTRAST, colour);
         break;
-    case CAMERA_PROPERTY_FOCUS: {
-        qDebug() << "close auto foucs:" << ICaptureControls::setAutomaticFocus(*capture, false);
-        qDebug() << "foucs value:" << capture->get(cv::CAP_PROP_FOCUS);
-        qDebug() << "set foucs value:" << capture->set(cv::CAP_PROP_FOCUS, 0.0);
-        qDebug() << "foucs value:" << capture->get(cv::CAP_PROP_FOCUS);
-        locker.unlock();
-        clock->sleep(focusPauseMs);
-        locker.relock();
-        qDebug() << "open auto foucs:" << ICaptureControls::setAutomaticFocus(*capture, true);
+    case CAMERA_PROPERTY_FOCUS:
+        if (value == CAMERA_AUTOMATIC_VALUE) {
+            qDebug() << "auto focus";
+            runFocusSequence();
+        } else {
+            ICaptureControls::setManualFocus(*capture, value);
+            qDebug() << "Manual focus:" << capture->get(cv::CAP_PROP_FOCUS);
+        }
         break;
-    }
+    case CAMERA_PROPERTY_EXPOSURE:
+        if (value == CAMERA_AUTOMATIC_VALUE) {
+            const bool done = ICaptureControls::setAutomaticExposure(*capture);
+            qDebug() << "set CAP_PROP_AUTO_EXPOSURE:" << (done ? "true" : "false");
+        } else {
+            ICaptureControls::setManualExposure(*capture, value);
+            qDebug() << "Manual exposure:" << capture->get(cv::CAP_PROP_EXPOSURE) << value;
+        }
+        break;
     case CAMERA_PROPERTY_RESOLUTION:
         return changeResolution();
-    case CAMERA_PROPERTY_DEVICE_OPENED:
+    case CAMERA_PROPERTY_DEVICE_OPENED: {
+        QMutexLocker locker(&mutex);
         qDebug() << "open-->success" << currentThreadId() << contrast << brightness << saturation << resolution;
+        locker.unlock();
         emit sgError(CAMERA_ERROR_RUNNING);
         break;
+    }
     default:
         break;
     }
     return true;
 }
 
+void IOpencvThread::runFocusSequence()
+{
+    qDebug() << "close auto foucs:" << ICaptureControls::setAutomaticFocus(*capture, false);
+    qDebug() << "foucs value:" << capture->get(cv::CAP_PROP_FOCUS);
+    qDebug() << "set foucs value:" << capture->set(cv::CAP_PROP_FOCUS, 0.0);
+    qDebug() << "foucs value:" << capture->get(cv::CAP_PROP_FOCUS);
+    clock->sleep(focusPauseMs);
+    qDebug() << "open auto foucs:" << ICaptureControls::setAutomaticFocus(*capture, true);
+}
+
 bool IOpencvThread::changeResolution()
 {
-    const int width = qRound(resolution.width());
-    const int height = qRound(resolution.height());
+    QSizeF size;
+    {
+        QMutexLocker locker(&mutex);
+        size = resolution;
+    }
+    const int width = qRound(size.width());
+    const int height = qRound(size.height());
     const ICaptureControls::FrameSizeResult first = ICaptureControls::requestFrameSize(*capture, width, height);
     bool widthDone = first.width;
     bool heightDone = first.height;
@@ -390,10 +439,11 @@ bool IOpencvThread::changeResolution()
         heightDone = retry.height;
         qDebug() << "CAP_PROP_FRAME_HEIGHT error reset: " << heightDone << lower;
     }
-    qDebug() << "change resolution:" << logTime() << resolution << widthDone << heightDone << first.codec;
+    qDebug() << "change resolution:" << logTime() << size << widthDone << heightDone << first.codec;
     if (widthDone && heightDone && first.codec)
         return true;
     emit sgError(CAMERA_ERROR_RESOLUTION);
+    QMutexLocker locker(&mutex);
     stopped = true;
     return false;
 }

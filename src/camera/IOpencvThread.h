@@ -10,11 +10,13 @@
 #include <QSizeF>
 #include <QThread>
 #include <QVariant>
+#include <QWaitCondition>
 #include <functional>
 #include <memory>
 
 // The USB camera's capture thread: reads frames on its own thread, emits them as pictures, and
-// applies the camera settings the GUI thread asks for after the next frame.
+// applies the camera settings the GUI thread asks for right after the frame being read. Only the
+// capture thread uses the device, and never while holding the lock the GUI thread takes.
 class IOpencvThread : public QThread
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ private:
     void queueRequest(int code);
     bool changeResolution();
     void runFocusSequence();
+    // Hands a copy of `frame` to a waiting image() call; the lock is held.
+    void answerPhotoRequest(const cv::Mat& frame);
 
     const CaptureFactory captureFactory;
     const std::shared_ptr<ICaptureClock> clock;
@@ -72,5 +76,11 @@ private:
     QSizeF resolution { -1, -1 };
     // Requests waiting for the next frame, oldest first, each code at most once.
     QList<int> pendingCodes;
+    // Set and reset only by the capture thread, which alone uses the device.
     std::unique_ptr<ICaptureDevice> capture;
+    // image() asks for the next frame by ticket; the capture thread answers with a copy.
+    QWaitCondition photoReady;
+    quint64 photoRequested = 0;
+    quint64 photoAnswered = 0;
+    cv::Mat photo;
 };

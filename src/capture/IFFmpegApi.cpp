@@ -1,7 +1,9 @@
 #include "capture/IFFmpegApi.h"
 
 #include "app/IInstanceTeardown.h"
+#include "capture/IPictureVynthesisVideo.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QHostAddress>
 #include <QProcess>
@@ -18,6 +20,7 @@ IFFmpegApi::IFFmpegApi()
     : QObject(nullptr)
     , recorderLink(nullptr)
     , recorderProcess(nullptr)
+    , synthesiser(nullptr)
 {
 }
 
@@ -55,34 +58,63 @@ bool IFFmpegApi::init()
 
 void IFFmpegApi::quit()
 {
-    if (!recorderProcess || recorderProcess->state() == QProcess::NotRunning)
-        return;
-    recorderProcess->terminate();
-    if (!recorderProcess->waitForFinished(recorderEndWaitMs)) {
-        recorderProcess->kill();
-        recorderProcess->waitForFinished(recorderEndWaitMs);
+    if (recorderProcess && recorderProcess->state() != QProcess::NotRunning) {
+        recorderProcess->terminate();
+        if (!recorderProcess->waitForFinished(recorderEndWaitMs)) {
+            recorderProcess->kill();
+            recorderProcess->waitForFinished(recorderEndWaitMs);
+        }
+        qDebug() << "recorder process ended";
     }
-    qDebug() << "recorder process ended";
+    if (synthesiser) {
+        synthesiser->finish(nullptr);
+        synthesiser->wait();
+    }
+}
+
+void IFFmpegApi::endSynthesiser()
+{
+    if (!synthesiser)
+        return;
+    synthesiser->finish(nullptr);
+    synthesiser->wait();
+    delete synthesiser;
+    synthesiser = nullptr;
 }
 
 bool IFFmpegApi::startSynthesis(const QString& folder, const QSize& size, const int& fps)
 {
-    qDebug().noquote() << QStringLiteral("time-lapse video not started (no encoder): %1 %2x%3 %4 fps")
-                              .arg(folder)
-                              .arg(size.width())
-                              .arg(size.height())
-                              .arg(fps);
+    static bool teardownAdded = false;
+    if (!teardownAdded) {
+        // A thread still running at static destruction would abort the process.
+        IInstanceTeardown::add([this] { endSynthesiser(); });
+        teardownAdded = true;
+    }
+    endSynthesiser();
+    QString file = folder;
+    if (!file.isEmpty() && !file.endsWith('/'))
+        file += '/';
+    file += QDateTime::currentDateTime().toString("yyyyMMddhhmmss.") + "mp4";
+    synthesiser = new IPictureVynthesisVideo;
+    connect(synthesiser, &IPictureVynthesisVideo::sgFailedAfterFinish, this, &IFFmpegApi::sgSynthesisFailed,
+        Qt::QueuedConnection);
+    synthesiser->setParams(file, size.width(), size.height(), fps);
+    synthesiser->start(QThread::InheritPriority);
     return false;
 }
 
 QString IFFmpegApi::finishSynthesis(int* seconds)
 {
-    if (seconds)
-        *seconds = 0;
-    return QString();
+    if (!synthesiser) {
+        if (seconds)
+            *seconds = 0;
+        return QString();
+    }
+    return synthesiser->finish(seconds);
 }
 
 void IFFmpegApi::addSynthesisImage(const QImage& image)
 {
-    Q_UNUSED(image);
+    if (synthesiser)
+        synthesiser->addImage(image);
 }

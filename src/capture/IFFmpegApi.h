@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class IPictureVynthesisVideo;
 class QProcess;
 class QTcpServer;
 
@@ -24,17 +25,26 @@ public Q_SLOTS:
     // root rights are needed and parallel instances never clash. Once only; false when it
     // cannot listen.
     virtual bool init();
-    // Ends the recorder program this process started, if it still runs. Nothing else is ended.
+    // Ends the recorder program this process started, if it still runs, and waits until a
+    // finishing time-lapse video is complete.
     virtual void quit();
-    // The time-lapse video; there is no encoder yet, so no video is made: start reports false,
-    // finish an empty path and 0 seconds, and frames are not kept.
+    // A new time-lapse video "yyyyMMddhhmmss.mp4" in folder; waits until an earlier one is
+    // complete. Opening failures come out through finishSynthesis.
     virtual bool startSynthesis(const QString& folder, const QSize& size, const int& fps);
+    // The video's file and its length in seconds; "" and 0 without a video or once it has failed.
     virtual QString finishSynthesis(int* seconds);
     virtual void addSynthesisImage(const QImage& image);
+
+Q_SIGNALS:
+    // A video whose file finishSynthesis had returned failed while it was being completed.
+    void sgSynthesisFailed(QString file);
 
 private:
     IFFmpegApi();
 
     QTcpServer* recorderLink;
     QProcess* recorderProcess;
+    IPictureVynthesisVideo* synthesiser;
+
+    void endSynthesiser();
 };

@@ -3,18 +3,40 @@
 #include "ui/kit/ICustomWidget.h"
 
 class IApplication;
+class ITimerCaptureControlFrame;
+class QLineEdit;
+class QTimer;
 
-// The timed-capture dialog, run modally over the main window.
+// The timed-capture dialog: the user enters an interval in seconds and a number of photos; each
+// interval then takes one camera photo. While a series runs the pages field counts the photos
+// still to take, and the control bar shows how many were taken.
 class ITimerCaptureFrame : public ICustomWidget
 {
     Q_OBJECT
 public:
     ITimerCaptureFrame(IApplication* app, QWidget* parent);
 
-    // true centres the dialog on the main window and runs it modally, returning when it
-    // closes; false ends it.
+    // true opens the dialog modally with empty fields, unless a series is under way; false
+    // clears the fields and ends the dialog.
     virtual void showFrame(const bool& show);
+    // A fresh interval begins.
+    virtual void startTimer();
+    virtual void stopTimer();
+    // Ends the series: timer stopped, no photos left, bar hidden.
+    virtual void resetTimer();
+
+public Q_SLOTS:
+    virtual void slTimerout();
 
 protected:
+    virtual void initUi();
+
     IApplication* app;
+    QLineEdit* intervalEdit;
+    QLineEdit* pagesEdit;
+    QTimer* timer;
+    ITimerCaptureControlFrame* controlFrame;
+
+private:
+    void confirm();
 };

@@ -2,43 +2,60 @@
 
 #include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
+#include "board/widgets/ICustomSlider.h"
 #include "ui/kit/PanelPlacement.h"
 
-#include <QtGlobal>
-
-namespace {
-
-constexpr int smallestEraser = 20;
-constexpr int largestEraser = 200;
-
-} // namespace
+#include <QVBoxLayout>
 
 IEraseFrame::IEraseFrame(IApplication* app, QWidget* parent)
-    : ICustomWidget(tr("Eraser"), true, parent)
+    : ICustomWidget(parent)
     , app(app)
-    // Every hide stores the size, so it starts from the loaded setting rather than a default.
-    , currentSize(qBound(smallestEraser, eraseSize, largestEraser))
+    , slider(nullptr)
+    , currentSize(20)
 {
+    initUi();
     setRoundedBackground(true);
-    resize(static_cast<int>(260 * uiScale), static_cast<int>(120 * uiScale));
-    connect(this, &ICustomWidget::sgClose, this, [this] { showFrame(false); });
 }
 
 void IEraseFrame::showFrame(const bool& show)
 {
-    if (show)
+    if (show) {
         placeAtBoardToolBarButton(this, app, 7);
-    else
+        slChangeValue(currentSize);
+    } else {
         IConfigureService::instance()->setEraseSize(currentSize);
+    }
     setVisible(show);
 }
 
 void IEraseFrame::setEraserSize(const int& size)
 {
-    currentSize = qBound(smallestEraser, size, largestEraser);
+    slider->setValue(size, true, true);
+    // An unchanged position sends no signal, yet the size must follow the slider.
+    slChangeValue(slider->value());
 }
 
 int IEraseFrame::eraserSize() const
 {
     return currentSize;
+}
+
+void IEraseFrame::initUi()
+{
+    setMinimumHeight(static_cast<int>(200 * uiScale));
+    setFixedWidth(50);
+    slider = new ICustomSlider(false, 2, 1, nullptr);
+    slider->setRange(20, 200);
+    auto* layout = new QVBoxLayout(this);
+    const int margin = static_cast<int>(10 * uiScale);
+    layout->setContentsMargins(margin, margin, margin, static_cast<int>(15 * uiScale));
+    layout->addWidget(slider);
+    adjustSize();
+    connect(slider, &ICustomSlider::sgValueChanged, this, &IEraseFrame::slChangeValue);
+}
+
+void IEraseFrame::slChangeValue(int value)
+{
+    slider->setToolTip(QString::number(value));
+    currentSize = value;
 }

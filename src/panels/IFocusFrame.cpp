@@ -136,6 +136,9 @@ void IFocusFrame::restore(const Control& control)
             CameraSliderMapping::toPosition(*control.record, control.record->defaultValue), true, false);
         (ICamera::instance()->*control.send)(automaticValue);
     } else {
-        control.slider->setValue(*control.kept, false, true);
+        // Sent whether or not the slider moves: a kept position equal to the one shown would
+        // otherwise never reach the camera.
+        control.slider->setValue(*control.kept, false, false);
+        onPosition(control, control.slider->value());
     }
 }

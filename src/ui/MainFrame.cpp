@@ -189,6 +189,7 @@ void MainFrame::createWidgets()
         Qt::DirectConnection);
     connect(
         timelapseFrame, &ITimelapseFrame::sgCaptureImage, this, &MainFrame::onTimelapseCommand, Qt::DirectConnection);
+    connect(IFFmpegApi::instance(), &IFFmpegApi::sgSynthesisFailed, this, &MainFrame::reportTimelapseVideoLost);
 }
 
 void MainFrame::initialize()
@@ -287,10 +288,20 @@ void MainFrame::setCameraToolBarButtonEnabled(int id, bool enabled)
         cameraToolBar->setButtonEnabled(id, enabled);
 }
 
+bool MainFrame::saveGalleryImage(const QImage& picture)
+{
+    return imgListWidget->saveImage(picture);
+}
+
 void MainFrame::setCameraToolBarButtonChecked(int id, bool checked)
 {
     if (cameraToolBar)
         cameraToolBar->setButtonChecked(id, checked);
+}
+
+QStringList MainFrame::checkedPictures() const
+{
+    return imgListWidget ? imgListWidget->selectedFiles(true) : QStringList();
 }
 
 void MainFrame::onCameraError(int code)
@@ -670,14 +681,29 @@ void MainFrame::onCaptureModeChanged(CaptureMode mode)
 {
     if (mode == CAPTURE_MODE_TIMELAPSE || !timelapseFrame->isVisible())
         return;
-    if (timelapseFrame->isRunning()) {
-        timelapseFrame->stopTimelapse();
-        int seconds = 0;
-        if (!IFFmpegApi::instance()->finishSynthesis(&seconds).isEmpty())
-            ITimeMsgBox::instance()->showMessage(tr("Video is saved."), 1000, screenCentre);
-        enableTimelapseLockedButtons(true);
-    }
+    if (timelapseFrame->isRunning())
+        finishTimelapse();
     timelapseFrame->showFrame(false);
+}
+
+void MainFrame::finishTimelapse()
+{
+    timelapseFrame->stopTimelapse();
+    int seconds = 0;
+    const QString path = IFFmpegApi::instance()->finishSynthesis(&seconds);
+    if (path.isEmpty()) {
+        reportTimelapseVideoLost(path);
+    } else {
+        ITimeMsgBox::instance()->showMessage(tr("Video is saved."), 1000, screenCentre);
+        qDebug().noquote() << "video times: " << seconds << path;
+    }
+    enableTimelapseLockedButtons(true);
+}
+
+void MainFrame::reportTimelapseVideoLost(const QString& path)
+{
+    qDebug().noquote() << "time-lapse video not saved" << path;
+    ITimeMsgBox::instance()->showMessage(tr("The video could not be saved."), 2000, screenCentre);
 }
 
 void MainFrame::enableTimelapseLockedButtons(bool enabled)
@@ -709,16 +735,9 @@ void MainFrame::onTimelapseCommand(OperateType op)
         IFFmpegApi::instance()->startSynthesis(videoPath, size, 30);
         break;
     }
-    case OPERATE_STOP: {
-        timelapseFrame->stopTimelapse();
-        ITimeMsgBox::instance()->showMessage(tr("Video is saved."), 1000, screenCentre);
-        int seconds = 0;
-        const QString path = IFFmpegApi::instance()->finishSynthesis(&seconds);
-        if (!path.isEmpty())
-            qDebug().noquote() << "video times: " << seconds << path;
-        enableTimelapseLockedButtons(true);
+    case OPERATE_STOP:
+        finishTimelapse();
         break;
-    }
     case OPERATE_PAUSE:
         timelapseFrame->pauseTimelapse();
         break;

@@ -51,7 +51,7 @@ public:
 
     // Lays out the board area, adds the first slide and the camera picture, starts the camera.
     virtual void initialize();
-    virtual void takePhoto(int effect);
+    void takePhoto(int effect) override;
 
     // True once the start was given up: the camera failed, or never reported, before the window
     // was ever shown. The program then ends as it does without a camera.
@@ -64,6 +64,8 @@ public:
     std::optional<QPoint> boardToolBarButtonPos(int id) const override;
     void setCameraToolBarButtonEnabled(int id, bool enabled) override;
     void setCameraToolBarButtonChecked(int id, bool checked) override;
+    QStringList checkedPictures() const override;
+    bool saveGalleryImage(const QImage& picture) override;
 
     // How much larger than shown on the board a picture is: the picture is shown fitted, aspect
     // kept, into the board area less 20·s each way. Empty when nothing fits.
@@ -140,6 +142,9 @@ private:
     void copyDesktopToClipboard();
     // The buttons a running time-lapse locks: resolution and rotate.
     void enableTimelapseLockedButtons(bool enabled);
+    // Stops a time-lapse and finishes its video, telling the user whether it was saved.
+    void finishTimelapse();
+    void reportTimelapseVideoLost(const QString& path);
 
     bool abandoned;
 };

@@ -5,17 +5,15 @@
 #include "camera/base/CameraCodes.h"
 #include "camera/base/DocumentOutlineDetection.h"
 #include "camera/base/ImageConversion.h"
-#include "camera/base/ImageEffects.h"
 #include "wifi/ITcpSocket.h"
 #include "wifi/RtspProbe.h"
+#include "wifi/WifiProtocol.h"
 
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTime>
 #include <QTimer>
-
-#include <opencv2/imgproc.hpp>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,32 +28,12 @@ extern "C" {
 
 namespace {
 
-// Six-byte headers of the request types 1..10.
-const char* const requestHeaders[] = {
-    "010002f3fd0c", // 1 automatic focus
-    "020002f9fd06", // 2 top lamp
-    "030002fafd05", // 3 wall lamp
-    "04000af0f50f", // 4 lamp query
-    "05000bf0f40f", // 5 encoder settings
-    "06000bf1f40e", // 6 encoder query
-    "07000bf2f40d", // 7 picture-quality settings
-    "08000bf3f40c", // 8 picture-quality query, second
-    "08000bf4f40b", // 9 picture-quality query, first
-    "09000bf5f40a", // 10 take picture
-};
-
 const QByteArray noticeId = QByteArray::fromHex("0f0f");
 const QByteArray noticeKind = QByteArray::fromHex("1000");
 
 QString hex(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes.toHex());
-}
-
-// A quality byte as the control value it stands for; a missing byte counts as 0.
-QVariant byteValue(const QByteArray& field)
-{
-    return QVariant(field.isEmpty() ? 0 : int(quint8(field.at(0))));
+    return wifiHex(bytes);
 }
 
 const int lastLampState = 4;
@@ -64,20 +42,6 @@ const int outageMs = 5000;
 // A read that fails at once (the stream ended) is not retried in a busy loop.
 const int failedReadPauseMs = 100;
 const int runningReportMs = 500;
-// Bytes of an invalid packet shown in its log line.
-const int invalidPacketDump = 256;
-
-// A control value as the camera's quality byte: its hexadecimal text, decoded.
-QByteArray valueByte(const QVariant& value)
-{
-    return QByteArray::fromHex(QString::number(value.toInt(), 16).toLatin1());
-}
-
-QByteArray qualityPayload(const WifiQualityState& state)
-{
-    return state.brightness + state.saturation + state.contrast + state.definition + state.antiflash + state.exposure
-        + state.focus + state.reserve;
-}
 
 } // namespace
 
@@ -583,14 +547,12 @@ void IWifiRtspThread::setQuality(
 {
     if (!isBound())
         return;
-    WifiQualityState record;
+    QByteArray payload;
     {
         QMutexLocker locker(&mutex);
-        (parameterSet.*control).currentValue = value;
-        qualityState.*field = valueByte(value);
-        record = qualityState;
+        payload = changeWifiQuality(parameterSet, qualityState, control, field, value);
     }
-    sendToLink(buildCommand(7, qualityPayload(record)));
+    sendToLink(buildCommand(7, payload));
 }
 
 void IWifiRtspThread::setContrast(const QVariant& value)
@@ -643,8 +605,7 @@ void IWifiRtspThread::setResolution(const QVariant& size)
         QMutexLocker locker(&mutex);
         resolutionValue = size;
         encodeState.ResIndex = index;
-        payload = encodeState.RateCtrl + encodeState.IDR + encodeState.FrameRate + encodeState.ResIndex
-            + encodeState.BitRate;
+        payload = wifiEncodePayload(encodeState);
     }
     sendToLink(buildCommand(5, payload));
 }
@@ -786,17 +747,12 @@ void IWifiRtspThread::sendToLink(const QByteArray& packet)
 
 QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
 {
-    if (type < 1 || type > 10)
-        return payload.toByteArray();
-    QByteArray command;
+    QByteArray id;
     {
         QMutexLocker locker(&mutex);
-        command = clientId;
+        id = clientId;
     }
-    command += QByteArray::fromHex(requestHeaders[type - 1]);
-    if (type == 2 || type == 3 || type == 5 || type == 7)
-        command += payload.toByteArray();
-    return command;
+    return wifiRequest(id, type, payload);
 }
 
 QByteArray IWifiRtspThread::parseReply(QByteArray packet)
@@ -814,17 +770,9 @@ QByteArray IWifiRtspThread::parseReply(QByteArray packet)
         return packet;
     }
 
-    // Replies sent close together arrive as one packet. Go on past a reply only where the next
-    // bytes are plainly another reply of this connection; anything else is handled whole.
-    int offset = 0;
-    forever
-    {
-        const QByteArray reply = offset == 0 ? packet : packet.mid(offset);
-        const int length = handleReply(reply, boundId);
-        if (length < 0 || length >= reply.size() || !startsReply(reply.mid(length), boundId))
-            break;
-        offset += length;
-    }
+    splitWifiReplies(
+        packet, [&](const QByteArray& reply) { return handleReply(reply, boundId); },
+        [&](const QByteArray& bytes) { return startsReply(bytes, boundId); });
     return packet;
 }
 
@@ -861,7 +809,7 @@ bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& bou
     const QByteArray kind = bytes.mid(2, 2);
     if (kind == noticeKind)
         return true;
-    return kind.at(1) == '\0' && kind.at(0) >= 0x01 && kind.at(0) <= 0x09;
+    return kind.at(1) == '\0' && isWifiCommandCode(kind.at(0));
 }
 
 // Handles the reply at the start of `reply`; returns its length, or -1 when it takes the rest.
@@ -934,60 +882,39 @@ void IWifiRtspThread::logInvalidPacket(const QString& reason, const QByteArray& 
         if (!invalidPacketLog.admit(reason, invalidPacketClock.elapsed(), &held))
             return;
     }
-    // Replies are a few bytes long; a packet of megabytes is shown by its start and its size.
-    const QString dump = packet.size() <= invalidPacketDump
-        ? hex(packet)
-        : QStringLiteral("%1... (%2 bytes)").arg(hex(packet.left(invalidPacketDump))).arg(packet.size());
+    const QString dump = wifiPacketDump(packet);
     qDebug().noquote() << reason + hex(field) << LogRepeatLimiter::withRepeats(dump, held);
 }
 
 void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
 {
-    const QByteArray rateCtrl = reply.mid(5, 1);
-    const QByteArray idr = reply.mid(6, 1);
-    const QByteArray frameRate = reply.mid(7, 1);
-    const QByteArray resIndex = reply.mid(8, 1);
-    const QByteArray bitRate = reply.mid(9, 4);
+    const WifiEncodeState fields = wifiEncoderFields(reply);
     qDebug().noquote() << QStringLiteral("image encod state: ") + hex(reply.mid(4, 1));
 
-    reportResolution(resolutionIndexToSize(resIndex).toSize(), false);
+    reportResolution(resolutionIndexToSize(fields.ResIndex).toSize(), false);
 
-    qDebug().noquote() << "RateCtrl:" << hex(rateCtrl) << "IDR:" << hex(idr) << "FrameRate:" << hex(frameRate)
-                       << "ResIndex:" << hex(resIndex) << "BitRate:" << hex(bitRate);
+    qDebug().noquote() << "RateCtrl:" << hex(fields.RateCtrl) << "IDR:" << hex(fields.IDR)
+                       << "FrameRate:" << hex(fields.FrameRate) << "ResIndex:" << hex(fields.ResIndex)
+                       << "BitRate:" << hex(fields.BitRate);
 
-    // No control writes `BitRate`, so it is empty until the first reply filled the record.
     QMutexLocker locker(&mutex);
-    if (!encodeState.BitRate.isEmpty())
-        return;
-    encodeState.RateCtrl = rateCtrl;
-    encodeState.IDR = idr;
-    encodeState.FrameRate = QByteArray::fromHex("1e");
-    encodeState.ResIndex = sizeToResolutionIndex(resolutionValue);
-    encodeState.BitRate = QByteArray::fromHex("ffffffff");
+    fillWifiEncodeState(encodeState, fields, sizeToResolutionIndex(resolutionValue), QByteArray::fromHex("ffffffff"));
 }
 
 void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
 {
-    WifiQualityState received;
-    received.brightness = reply.mid(5, 1);
-    received.saturation = reply.mid(6, 1);
-    received.contrast = reply.mid(7, 1);
-    received.definition = reply.mid(8, 1);
-    received.antiflash = reply.mid(9, 1);
-    received.exposure = reply.mid(10, 1);
-    received.focus = reply.mid(11, 1);
-    received.reserve = reply.mid(12, 1);
+    const WifiQualityState received = wifiQualityFields(reply);
     qDebug().noquote() << QStringLiteral("image quality state: ") + hex(reply.mid(4, 1));
     qDebug().noquote() << "brightness:" << hex(received.brightness) << "saturation:" << hex(received.saturation)
                        << "contrast:" << hex(received.contrast) << "definition:" << hex(received.definition)
                        << "antiflash:" << hex(received.antiflash) << "exposure:" << hex(received.exposure)
                        << "focus:" << hex(received.focus) << "reserve:" << hex(received.reserve);
 
-    const QVariant brightness = byteValue(received.brightness);
-    const QVariant saturation = byteValue(received.saturation);
-    const QVariant contrast = byteValue(received.contrast);
-    const QVariant exposure = byteValue(received.exposure);
-    const QVariant focus = byteValue(received.focus);
+    const QVariant brightness = wifiByteValue(received.brightness);
+    const QVariant saturation = wifiByteValue(received.saturation);
+    const QVariant contrast = wifiByteValue(received.contrast);
+    const QVariant exposure = wifiByteValue(received.exposure);
+    const QVariant focus = wifiByteValue(received.focus);
     const QString values = QStringLiteral("%1 %2 %3 %4 %5")
                                .arg(brightness.toInt())
                                .arg(saturation.toInt())
@@ -1032,12 +959,7 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
 
 void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
 {
-    // The protocol's unsigned 32-bit size, little-endian; 0xFFFFFFFF is a size like any other
-    // and is refused by the link as too large.
-    const QByteArray sizeBytes = reply.mid(5, 4);
-    qint64 size = 0;
-    for (int i = sizeBytes.size() - 1; i >= 0; --i)
-        size = (size << 8) | quint8(sizeBytes.at(i));
+    const qint64 size = wifiPictureSize(reply);
     ITcpSocket* link = nullptr;
     {
         QMutexLocker locker(&mutex);
@@ -1101,57 +1023,22 @@ void IWifiRtspThread::reportResolution(const QSize& size, bool fromNotice)
 
 QImage IWifiRtspThread::convertImage(int effect, cv::Mat& picture)
 {
-    switch (effect) {
-    case IMAGE_EFFECT_COLOR:
-        return matToQImage(picture).copy();
-    case IMAGE_EFFECT_GRAY:
-        picture = grayEffect(picture);
-        break;
-    case IMAGE_EFFECT_BLACK_WHITE:
-        picture = blackWhiteEffect(picture);
-        break;
-    case IMAGE_EFFECT_SHARPEN:
-        picture = sharpenEffect(picture);
-        break;
-    case IMAGE_EFFECT_SKETCH:
-        picture = sketchEffect(picture);
-        break;
-    case IMAGE_EFFECT_EMBOSS:
-        // The emboss takes three channels only, and camera pictures have four.
-        if (picture.channels() == 4)
-            cv::cvtColor(picture, picture, cv::COLOR_BGRA2BGR);
-        picture = embossEffect(picture);
-        break;
-    default:
+    if (effect != IMAGE_EFFECT_COLOR && !applyPictureEffect(effect, picture))
         return QImage();
-    }
-    const QImage image = matToQImage(picture);
-    // A four-channel matrix converts to an image over its memory; the picture must own its pixels.
-    return picture.channels() == 4 ? image.copy() : image;
+    return ownedPicture(picture);
 }
 
 QByteArray IWifiRtspThread::sizeToResolutionIndex(const QVariant& size)
 {
-    const QSizeF wanted = size.toSizeF();
-    for (int index = 0; index < supportedSizes.size(); ++index) {
-        if (supportedSizes.at(index) == wanted)
-            return QByteArray(1, char(index));
-    }
-    return QByteArray(1, '\0');
+    return wifiResolutionIndex(supportedSizes, size);
 }
 
 QVariant IWifiRtspThread::resolutionIndexToSize(const QByteArray& index)
 {
-    for (int i = 0; i < supportedSizes.size(); ++i) {
-        if (index == QByteArray(1, char(i)))
-            return QVariant(supportedSizes.at(i));
-    }
-    return QVariant(supportedSizes.first());
+    return wifiIndexResolution(supportedSizes, index);
 }
 
 int IWifiRtspThread::bytesToInt(QByteArray& bytes, bool bigEndian)
 {
-    if (!bigEndian)
-        std::reverse(bytes.begin(), bytes.end());
-    return bytes.toHex().toInt(nullptr, 16);
+    return wifiBytesToInt(bytes, bigEndian);
 }

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void saveWritesEveryKey();
     void setterWritesOnlyItsKeys_data();
     void setterWritesOnlyItsKeys();
+    void storeOfTheFilesOwnValueLeavesItAlone_data();
+    void storeOfTheFilesOwnValueLeavesItAlone();
     void freeCaptureOfZeroWidthSurvivesRoundTrip();
     void colourStoredAsValueOrNameLoadsTheSame();
     void unreadableValuesFallBack();
@@ -151,6 +153,46 @@ void ConfigureServiceTest::setterWritesOnlyItsKeys()
     written.sort();
     QCOMPARE(written, keys);
     QCOMPARE(settings->value(keys.last()).toString(), stored.toString());
+}
+
+// The transparency and eraser pop-ups store on every press on the board: a store of the value the
+// file holds need not rewrite it, any other must.
+void ConfigureServiceTest::storeOfTheFilesOwnValueLeavesItAlone_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Setter>("store77");
+    QTest::newRow("pen transparency") << "pencil/transparent" << Setter([](auto s) { s->setPencilTransparent(77); });
+    QTest::newRow("eraser") << "erase/size" << Setter([](auto s) { s->setEraseSize(77); });
+}
+
+void ConfigureServiceTest::storeOfTheFilesOwnValueLeavesItAlone()
+{
+    QFETCH(QString, key);
+    QFETCH(Setter, store77);
+    const QString group = key.section('/', 0, 0);
+    const QString name = key.section('/', 1);
+    // A rewrite drops the comment.
+    const auto writeRaw = [&](int value) {
+        QFile raw(IConfigureService::settingsFilePath());
+        QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        raw.write(QStringLiteral("[%1]\n; kept\n%2=%3\n").arg(group, name).arg(value).toUtf8());
+    };
+    const auto content = [] {
+        QFile raw(IConfigureService::settingsFilePath());
+        return raw.open(QIODevice::ReadOnly) ? QString::fromUtf8(raw.readAll()) : QString();
+    };
+    writeRaw(77);
+    service->load();
+
+    store77(service);
+    QVERIFY2(content().contains("; kept"), qPrintable(content()));
+    QCOMPARE(QScopedPointer<QSettings>(file())->value(key).toInt(), 77);
+
+    // Changed behind the service's back: the same store writes again.
+    writeRaw(5);
+    store77(service);
+    QVERIFY(!content().contains("; kept"));
+    QCOMPARE(QScopedPointer<QSettings>(file())->value(key).toInt(), 77);
 }
 
 void ConfigureServiceTest::freeCaptureOfZeroWidthSurvivesRoundTrip()

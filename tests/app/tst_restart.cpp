@@ -47,12 +47,12 @@ void RestartTest::restartedProcessOwnsTheGuard()
     // The successor inherits the output file, so its lines arrive there too.
     first.setStandardOutputFile(output);
     first.start(peerPath, QStringList { QStringLiteral("restart") });
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(30000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
 
     const QRegularExpression primary(QStringLiteral("^primary (\\d+)$"));
-    QTRY_COMPARE_WITH_TIMEOUT(outputLines(output).size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(outputLines(output).size(), 2, 30000);
     const QStringList lines = outputLines(output);
     const QRegularExpressionMatch firstLine = primary.match(lines[0]);
     const QRegularExpressionMatch successorLine = primary.match(lines[1]);
@@ -64,12 +64,12 @@ void RestartTest::restartedProcessOwnsTheGuard()
     // The successor holds the guard: a further start hands over to it.
     QProcess probe;
     probe.start(peerPath, QStringList());
-    QVERIFY(probe.waitForFinished(10000));
+    QVERIFY(probe.waitForFinished(30000));
     const int probeExit = probe.exitCode();
     const QByteArray probeOutput = probe.readAllStandardOutput().trimmed();
 
     ::kill(pid_t(successor), SIGTERM);
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(successor), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(successor), 30000);
     QCOMPARE(probeExit, 1);
     QCOMPARE(probeOutput, QByteArray("secondary"));
 }

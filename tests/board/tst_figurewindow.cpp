@@ -3,59 +3,18 @@
 // following the pointer mid-drag and, after the release, the normalised figure in the same place.
 #include "BoardFixture.h"
 #include "PathStrokes.h"
-#include "X11Tools.h"
+#include "ScreenInk.h"
 
 #include "board/IBoardState.h"
 #include "board/figures/IRectFigureElement.h"
 
-#include <QScreen>
 #include <QtTest>
 
-using x11::tool;
+using namespace screenink;
 
 namespace {
 
 const QColor figureBlue(0, 0, 255);
-
-bool isFigureBlue(QRgb pixel)
-{
-    return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
-}
-
-// The screen rectangle that holds the figure's blue pixels, within the search area.
-QRect blueBounds(const QRect& area)
-{
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QRect found;
-    const QRect inside = area & screen.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (isFigureBlue(screen.pixel(x, y)))
-                found |= QRect(x, y, 1, 1);
-        }
-    }
-    return found;
-}
-
-bool near(int a, int b, int tolerance = 6)
-{
-    return std::abs(a - b) <= tolerance;
-}
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("(%1, %2) to (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
-}
-
-void xdo(const QStringList& arguments)
-{
-    tool(QStringLiteral("xdotool"), arguments);
-}
-
-QString number(int value)
-{
-    return QString::number(value);
-}
 
 } // namespace
 
@@ -107,10 +66,7 @@ private Q_SLOTS:
         // Mid-drag the figure reaches from the press point to the pointer.
         const QRect expected = QRect(press, pointer).normalized();
         QRect seen;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (seen = blueBounds(search),
-                near(seen.left(), expected.left()) && near(seen.right(), expected.right())
-                    && near(seen.top(), expected.top()) && near(seen.bottom(), expected.bottom())),
+        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
 
         xdo({ "mouseup", "1" });
@@ -123,10 +79,7 @@ private Q_SLOTS:
         QVERIFY2(near(onScreen.left(), expected.left(), 2) && near(onScreen.top(), expected.top(), 2),
             qPrintable(text(onScreen)));
         // After the release the layer draws the normalised figure in the same place.
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (seen = blueBounds(search),
-                near(seen.left(), expected.left()) && near(seen.right(), expected.right())
-                    && near(seen.top(), expected.top()) && near(seen.bottom(), expected.bottom())),
+        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
     }
 };

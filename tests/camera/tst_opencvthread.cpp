@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QtTest>
 #include <opencv2/videoio.hpp>
 
@@ -103,6 +104,50 @@ QList<QPair<int, double>> setSequence(const FakeCamera& camera)
     return sequence;
 }
 
+// A camera whose every frame the test lets through, noting how many reads had begun when each
+// value reached it.
+class GatedDevice : public ICaptureDevice
+{
+public:
+    struct Shared
+    {
+        QSemaphore readStarted;
+        QSemaphore frames;
+        QAtomicInt reads = 0;
+        QAtomicInt inRead = 0;
+        QMutex mutex;
+        QList<QPair<int, int>> setsAtRead; // (property, reads begun)
+    };
+
+    explicit GatedDevice(Shared& shared)
+        : shared(shared)
+    {
+    }
+    bool open(int) override { return true; }
+    bool read(cv::Mat& frame) override
+    {
+        shared.inRead = 1;
+        shared.reads.fetchAndAddOrdered(1);
+        shared.readStarted.release();
+        // Bounded, so that a thread stuck elsewhere cannot hang the test.
+        const bool let = shared.frames.tryAcquire(1, 10000);
+        frame = let ? cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 90, 90)) : cv::Mat();
+        shared.inRead = 0;
+        return let;
+    }
+    bool set(int property, double) override
+    {
+        QMutexLocker locker(&shared.mutex);
+        shared.setsAtRead.append({ property, shared.reads.loadAcquire() });
+        return true;
+    }
+    double get(int) override { return 0; }
+    void release() override { }
+
+private:
+    Shared& shared;
+};
+
 } // namespace
 
 class OpencvThreadTest : public QObject
@@ -118,6 +163,8 @@ private Q_SLOTS:
     void storedResolutionRequestedAtOpen();
     void automaticFocusSequence();
     void exposureOnV4l2Controls();
+    void settersDoNotWaitForTheFrameBeingRead();
+    void focusAndExposureAskedWhileOpeningTakeWithTheFirstFrame();
     void photoCarriesNoOutlineDrawing();
     void deadDeviceReportedOnce_data();
     void deadDeviceReportedOnce();
@@ -204,7 +251,7 @@ void OpencvThreadTest::firstFrameReportsRunning()
     // Colour values are read back from the device at opening.
     QCOMPARE(rig.thread->property(CAMERA_PROPERTY_CONTRAST), QVariant(32.0));
     if (code == CAMERA_PROPERTY_BRIGHTNESS)
-        QCOMPARE(rig.camera.control(cv::CAP_PROP_BRIGHTNESS), 50.0);
+        QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_BRIGHTNESS), 50.0);
 }
 
 void OpencvThreadTest::resolutionChange_data()
@@ -281,12 +328,14 @@ void OpencvThreadTest::automaticFocusSequence()
     QCOMPARE(rig.clock->count(200), 1);
     QCOMPARE(rig.camera.control(cv::CAP_PROP_AUTOFOCUS), 1.0);
 
-    // A manual value takes at once and cancels an automatic request not yet carried out.
+    // A manual value cancels an automatic request not yet carried out and takes after the next
+    // frame.
     rig.thread->setProperty(CAMERA_PROPERTY_FOCUS, CAMERA_AUTOMATIC_VALUE);
     rig.thread->setProperty(CAMERA_PROPERTY_FOCUS, 250);
+    rig.camera.deliverFrames(1);
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_FOCUS), 250.0);
     QCOMPARE(rig.camera.control(cv::CAP_PROP_AUTOFOCUS), 0.0);
-    QCOMPARE(rig.camera.control(cv::CAP_PROP_FOCUS), 250.0);
-    rig.camera.deliverFrames(2);
+    rig.camera.deliverFrames(1);
     QTRY_COMPARE(rig.frames, 4);
     QCOMPARE(rig.clock->count(200), 1);
     QCOMPARE(rig.camera.control(cv::CAP_PROP_FOCUS), 250.0);
@@ -300,11 +349,68 @@ void OpencvThreadTest::exposureOnV4l2Controls()
     QVERIFY(rig.startRunning());
 
     rig.thread->setProperty(CAMERA_PROPERTY_EXPOSURE, CAMERA_AUTOMATIC_VALUE);
-    QCOMPARE(rig.camera.control(cv::CAP_PROP_AUTO_EXPOSURE), 3.0);
+    rig.camera.deliverFrames(1);
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_AUTO_EXPOSURE), 3.0);
 
     rig.thread->setProperty(CAMERA_PROPERTY_EXPOSURE, 300);
+    rig.camera.deliverFrames(1);
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_EXPOSURE), 300.0);
     QCOMPARE(rig.camera.control(cv::CAP_PROP_AUTO_EXPOSURE), 1.0);
-    QCOMPARE(rig.camera.control(cv::CAP_PROP_EXPOSURE), 300.0);
+}
+
+void OpencvThreadTest::settersDoNotWaitForTheFrameBeingRead()
+{
+    GatedDevice::Shared shared;
+    IOpencvThread thread(
+        [&shared] { return std::make_unique<GatedDevice>(shared); }, std::make_shared<CountingClock>());
+    thread.start(0);
+    shared.frames.release();
+    // The second read is in progress: the camera is between frames.
+    QVERIFY(shared.readStarted.tryAcquire(2, 5000));
+
+    thread.setProperty(CAMERA_PROPERTY_BRIGHTNESS, 40);
+    thread.setProperty(CAMERA_PROPERTY_CONTRAST, 20);
+    thread.setProperty(CAMERA_PROPERTY_EXPOSURE, 300);
+    // The setters came back while the frame was still being read, and the device was left alone.
+    QCOMPARE(shared.inRead.loadAcquire(), 1);
+    QCOMPARE(shared.reads.loadAcquire(), 2);
+    {
+        QMutexLocker locker(&shared.mutex);
+        QVERIFY(shared.setsAtRead.isEmpty());
+    }
+
+    // All three are on the device once that frame is in, before the next read begins.
+    shared.frames.release();
+    QVERIFY(shared.readStarted.tryAcquire(1, 5000));
+    QMutexLocker locker(&shared.mutex);
+    QList<int> properties;
+    for (const auto& set : qAsConst(shared.setsAtRead)) {
+        properties << set.first;
+        QCOMPARE(set.second, 2);
+    }
+    QVERIFY(properties.contains(cv::CAP_PROP_BRIGHTNESS));
+    QVERIFY(properties.contains(cv::CAP_PROP_CONTRAST));
+    QVERIFY(properties.contains(cv::CAP_PROP_EXPOSURE));
+    locker.unlock();
+    shared.frames.release(100);
+    thread.stop();
+}
+
+void OpencvThreadTest::focusAndExposureAskedWhileOpeningTakeWithTheFirstFrame()
+{
+    // As right after a camera switch: the panels send the kept choice before the camera is open.
+    Rig rig;
+    rig.camera.setControl(cv::CAP_PROP_AUTO_EXPOSURE, 3);
+    rig.thread->setProperty(CAMERA_PROPERTY_EXPOSURE, 300);
+    rig.thread->setProperty(CAMERA_PROPERTY_FOCUS, 120);
+    rig.thread->setProperty(CAMERA_PROPERTY_BRIGHTNESS, 40);
+    QVERIFY(rig.startRunning());
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_FOCUS), 120.0);
+    QTRY_COMPARE(rig.camera.control(cv::CAP_PROP_EXPOSURE), 300.0);
+    QCOMPARE(rig.camera.control(cv::CAP_PROP_AUTO_EXPOSURE), 1.0);
+    // Colour values are read from the device at opening, not carried over.
+    QCOMPARE(rig.camera.control(cv::CAP_PROP_BRIGHTNESS), 0.0);
+    QCOMPARE(rig.thread->property(CAMERA_PROPERTY_BRIGHTNESS), QVariant(0.0));
 }
 
 void OpencvThreadTest::photoCarriesNoOutlineDrawing()

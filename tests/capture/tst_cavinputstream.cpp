@@ -3,9 +3,11 @@
 #include "RecordingRig.h"
 #include "capture/IAudioInputFromQt.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -95,8 +97,12 @@ void TestCAVInputStream::areas()
     QCOMPARE(rig.input.captureArea(), expected);
     QCOMPARE(rig.hasSound, sound);
     QCOMPARE(log.contains("Not recording audio"), !sound);
+    QElapsedTimer recording;
+    recording.start();
     record(3000);
     QVERIFY(rig.stop());
+    // A loaded machine stops late; the file lasts until the stop, not longer.
+    const double recorded = recording.elapsed() / 1000.0;
     QCOMPARE(rig.output.droppedPictures(), 0);
 
     const media::FileInfo info = media::probe(file);
@@ -105,8 +111,10 @@ void TestCAVInputStream::areas()
     QCOMPARE(video->codec, QString("h264"));
     QCOMPARE(video->width, expected.width());
     QCOMPARE(video->height, expected.height());
-    QVERIFY2(qAbs(info.duration - 3.0) <= 0.3, qPrintable(QString::number(info.duration)));
-    QVERIFY2(video->frames >= 25 && video->frames <= 33, qPrintable(QString::number(video->frames)));
+    QVERIFY2(info.duration >= 2.7 && info.duration <= recorded + 0.3,
+        qPrintable(QStringLiteral("%1 s recorded in %2 s").arg(info.duration).arg(recorded)));
+    QVERIFY2(
+        video->frames >= 25 && video->frames <= qCeil(recorded * 10) + 3, qPrintable(QString::number(video->frames)));
     QCOMPARE(info.stream("audio") != nullptr, sound);
     if (sound) {
         QCOMPARE(info.stream("audio")->codec, QString("aac"));

@@ -2,9 +2,11 @@
 
 #include "app/SettingsVariables.h"
 #include "board/IBoardState.h"
+#include "board/paths/IShapePathElement.h"
 #include "capture/IImageTansformThread.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void strokesArePaintedOverThePicture();
     void timelapseFrameComesBackUnwritten();
     void refusedOffTheGuiThreadAndWhileTheLoopRuns();
+    void pathFiguresMatchTheAnnotationImage();
 
 private:
     // A stroke from (100, 100) over (300, 100) to (300, 250), rubbed out around (200, 100).
@@ -142,6 +145,68 @@ void DrawBoardItemsTest::refusedOffTheGuiThreadAndWhileTheLoopRuns()
     running.start();
     QTest::ignoreMessage(QtCriticalMsg, "board items are not drawn while the photo thread runs");
     running.drawBoardItems();
+}
+
+void DrawBoardItemsTest::pathFiguresMatchTheAnnotationImage()
+{
+    BoardFixture f;
+    IBoardState* state = f.board->boardState();
+    state->setInkColor(ink);
+    state->setInkThickness(6);
+    state->setInkOpacity(160);
+    const QRectF picture = f.board->backgroundRect();
+    // Each figure tool once; the circle (side 80) reaches beyond the picture's right edge, the triangle is
+    // small and dragged upwards.
+    const QList<QPair<int, QLineF>> drags {
+        { 9, QLineF(60, 60, 300, 120) },
+        { 19, QLineF(picture.right() - 40, 200, picture.right() - 10, 280) },
+        { 20, QLineF(400, 300, 250, 200) },
+        { 21, QLineF(500, 80, 700, 200) },
+        { 24, QLineF(600, 400, 612, 388) },
+    };
+    for (const auto& figure : drags) {
+        f.board->setModeType(figure.first);
+        drawThrough(f, { figure.second.p1(), figure.second.p2(), figure.second.p2() });
+    }
+    QCOMPARE(f.slide->elements().size(), drags.size());
+    auto* circle = dynamic_cast<IShapePathElement*>(f.slide->elements().at(1));
+    QVERIFY(circle);
+    QCOMPARE(circle->rect(), QRectF(picture.right() - 40, 200, 80, 80));
+    f.board->viewport()->grab();
+
+    QImage expected(1920, 1080, QImage::Format_ARGB32);
+    expected.fill(paper);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, f.board->renderAnnotations(2, 2));
+    }
+    IImageTansformThread thread(nullptr, nullptr);
+    QSignalSpy captured(&thread, &IImageTansformThread::sgCaptureImage);
+    thread.addTask(boardTask(f, QString()));
+    thread.drawBoardItems();
+    QCOMPARE(captured.count(), 1);
+    const QImage photo = captured.first().at(0).value<QImage>().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(photo.size(), expected.size());
+
+    // Antialiased edges may differ a little; the figures' bodies must not.
+    int inked = 0;
+    int differing = 0;
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            const QRgb a = photo.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (b != paper.rgba())
+                ++inked;
+            if (qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24 || qAbs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    QVERIFY2(inked > 20000, qPrintable(QString::number(inked)));
+    QVERIFY2(differing < inked / 100, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(inked)));
+    // The circle's outline at the picture's right edge and the upward triangle's base.
+    const auto at = [](const QPointF& scene) { return QPoint(qRound(scene.x() * 2), qRound(scene.y() * 2)); };
+    QCOMPARE(photo.pixelColor(at({ picture.right() - 40, 240 })), ink);
+    QCOMPARE(photo.pixelColor(at({ 606, 388 })), ink);
 }
 
 QTEST_MAIN(DrawBoardItemsTest)

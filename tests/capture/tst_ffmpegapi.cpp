@@ -1,8 +1,10 @@
+#include "MediaProbe.h"
 #include "app/IInstanceTeardown.h"
 #include "capture/IFFmpegApi.h"
 
 #include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -34,7 +36,9 @@ class FFmpegApiTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void recorderLinkListensOnLoopbackOnly();
-    void synthesisWithoutEncoderMakesNoVideo();
+    void finishBeforeAnyStartGivesNothing();
+    void startWaitsForTheEarlierVideo();
+    void unwritableFolderGivesNoVideo();
     void quitWithoutRecorderReturnsAtOnce();
     void cleanupTestCase();
 };
@@ -58,17 +62,76 @@ void FFmpegApiTest::recorderLinkListensOnLoopbackOnly()
     QCOMPARE(listeningAddresses("/proc/net/tcp6", port), QStringList());
 }
 
-void FFmpegApiTest::synthesisWithoutEncoderMakesNoVideo()
+namespace {
+
+qint64 videoFrames(const QString& file)
+{
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream("video");
+    return video ? video->frames : -1;
+}
+
+void addPictures(int count)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i) {
+        picture.fill(QColor::fromHsv(i * 30 % 360, 200, 200));
+        IFFmpegApi::instance()->addSynthesisImage(picture);
+    }
+}
+
+} // namespace
+
+void FFmpegApiTest::finishBeforeAnyStartGivesNothing()
+{
+    int seconds = 7;
+    QCOMPARE(IFFmpegApi::instance()->finishSynthesis(&seconds), QString());
+    QCOMPARE(seconds, 0);
+    // Pictures without a video go nowhere.
+    addPictures(1);
+}
+
+void FFmpegApiTest::startWaitsForTheEarlierVideo()
 {
     IFFmpegApi* api = IFFmpegApi::instance();
-    int seconds = 7;
-    QCOMPARE(api->finishSynthesis(&seconds), QString());
+    QTemporaryDir first;
+    QTemporaryDir second;
+    api->startSynthesis(first.path(), QSize(320, 240), 30);
+    addPictures(40);
+    int seconds = -1;
+    const QString firstFile = api->finishSynthesis(&seconds);
+    QCOMPARE(seconds, 1);
+    QVERIFY(firstFile.startsWith(first.path() + "/"));
+    // Named by the local time of the start.
+    QVERIFY(QRegularExpression("^\\d{14}\\.mp4$").match(QFileInfo(firstFile).fileName()).hasMatch());
+
+    // Returns only once the first file is complete.
+    api->startSynthesis(second.path() + "/", QSize(320, 240), 30);
+    QCOMPARE(videoFrames(firstFile), qint64(40));
+    addPictures(5);
+    const QString secondFile = api->finishSynthesis(&seconds);
     QCOMPARE(seconds, 0);
-    QVERIFY(!api->startSynthesis(QDir::tempPath() + "/", QSize(1920, 1080), 30));
-    api->addSynthesisImage(QImage(16, 16, QImage::Format_ARGB32));
-    seconds = 7;
-    QCOMPARE(api->finishSynthesis(&seconds), QString());
+    QVERIFY(secondFile.startsWith(second.path() + "/"));
+
+    // quit waits until the finishing video is complete.
+    api->quit();
+    QCOMPARE(videoFrames(secondFile), qint64(5));
+}
+
+void FFmpegApiTest::unwritableFolderGivesNoVideo()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    QSignalSpy lost(IFFmpegApi::instance(), &IFFmpegApi::sgSynthesisFailed);
+    IFFmpegApi::instance()->startSynthesis(blocker.fileName(), QSize(320, 240), 30);
+    addPictures(3);
+    int seconds = -1;
+    QCOMPARE(IFFmpegApi::instance()->finishSynthesis(&seconds), QString());
     QCOMPARE(seconds, 0);
+    // Already told through the empty path: no second report.
+    QCoreApplication::processEvents();
+    QCOMPARE(lost.size(), 0);
 }
 
 void FFmpegApiTest::quitWithoutRecorderReturnsAtOnce()

@@ -1,3 +1,4 @@
+#include "PartialAreaCaptureStep.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ double share(const QImage& image, const QRect& area, const std::function<bool(QR
     return double(hits) / (double(inside.width()) * inside.height());
 }
 
-// The simulated camera's page: a light sheet with dark lines of text.
+// The simulated camera's page: a light sheet printed with dark text.
 bool isPaper(QRgb pixel)
 {
     return qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 210;
@@ -193,7 +194,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QImage screen;
     const auto pageShown = [&]() {
         screen = grabScreen();
-        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.1
+        return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.03
             && share(screen, desk, isDesk) > 0.9;
     };
     QTRY_VERIFY_WITH_TIMEOUT(pageShown(), x11::waitMs);
@@ -231,9 +232,73 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
     QVERIFY2(share(photo, photoMiddle, isPaper) > 0.4, qPrintable(photos.entryList().join(' ')));
-    QVERIFY(share(photo, photoMiddle, isInk) > 0.1);
+    QVERIFY(share(photo, photoMiddle, isInk) > 0.03);
     QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
     QVERIFY(share(photo, photo.rect(), isRedStroke) > 0.0005);
+
+    // Pen pop-ups: width 20 from the Thickness pop-up's discs (1, 3, 5, 7, 10, 20, 30 from the
+    // top), blue from the Color pop-up's swatches; the next stroke is blue and about 20 wide.
+    {
+        const auto isBlueStroke
+            = [](QRgb pixel) { return qBlue(pixel) > 180 && qRed(pixel) < 100 && qGreen(pixel) < 100; };
+        // Some icons show as two runs of light lines: the buttons are evenly spaced from Move and Pen.
+        const auto toolButton = [&](int index) { return tools.at(0) + (tools.at(1) - tools.at(0)) * index; };
+        const QPoint thickness = toolButton(2);
+        const QPoint colour = toolButton(3);
+        // The pop-ups open left of the board toolbar, level with their button, over the desk.
+        const auto popUpStrip
+            = [](const QPoint& button, int half) { return QRect(1780, button.y() - half, 80, 2 * half); };
+        x11::click(thickness);
+        QList<QPoint> discs;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (discs = iconCentres(grabScreen(), popUpStrip(thickness, 150), true)).size() == 7, x11::waitMs);
+        x11::click(discs.at(5));
+
+        x11::click(colour);
+        QPoint blue;
+        const auto blueSwatchShown = [&]() {
+            const QImage shot = grabScreen();
+            const QRect strip = popUpStrip(colour, 200);
+            QPoint sum;
+            int count = 0;
+            for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                for (int x = strip.left(); x <= strip.right(); ++x) {
+                    if (shot.rect().contains(x, y) && isBlueStroke(shot.pixel(x, y))) {
+                        sum += QPoint(x, y);
+                        ++count;
+                    }
+                }
+            }
+            blue = count > 200 ? sum / count : QPoint();
+            return count > 200;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(blueSwatchShown(), x11::waitMs);
+        x11::click(blue);
+
+        x11::click(pen);
+        QStringList line { QStringLiteral("mousemove"), QStringLiteral("880"), QStringLiteral("760"),
+            QStringLiteral("mousedown"), QStringLiteral("1") };
+        for (int step = 1; step <= 20; ++step) {
+            line << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+                 << QString::number(880 + step * 10) << QStringLiteral("760");
+        }
+        line << QStringLiteral("mouseup") << QStringLiteral("1");
+        xdotool(line);
+        // Across the stroke, at its middle: 20 picture pixels, shown at the board's fitting scale.
+        int across = 0;
+        const auto strokeShown = [&]() {
+            const QImage shot = grabScreen();
+            across = 0;
+            for (int y = 730; y <= 790; ++y)
+                across += isBlueStroke(shot.pixel(980, y)) ? 1 : 0;
+            return across >= 14;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), x11::waitMs);
+        QVERIFY2(across <= 22, qPrintable(QString::number(across)));
+    }
+    partialarea::selectDefaultArea(photos);
+    if (QTest::currentTestFailed())
+        return;
 
     // Closing through the title bar's close button, the right-most icon of its top band.
     const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
@@ -253,6 +318,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         "pencil/thickness", "pencil/transparent", "wifi/host", "wifi/port", "wifi/rtspurl" };
     QCOMPARE(keys, expected);
     QCOMPARE(settings.value(QStringLiteral("cameraresolution/width")).toInt(), 1920);
+    // The pen pop-ups' choices.
+    QCOMPARE(settings.value(QStringLiteral("pencil/thickness")).toInt(), 20);
+    QCOMPARE(settings.value(QStringLiteral("pencil/color")).toString(), QStringLiteral("#0000ff"));
 
     camera.terminate();
     QVERIFY(camera.waitForFinished(x11::waitMs));

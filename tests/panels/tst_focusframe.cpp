@@ -24,6 +24,7 @@ private Q_SLOTS:
     void init();
     void refreshRestoresTheKeptChoice_data();
     void refreshRestoresTheKeptChoice();
+    void refreshAfterASwitchSendsTheKeptValuesAgain();
     void boxesSwitchBetweenAutomaticAndManual();
     void dragsAreKeptAndSavedWithTheSettings();
     void staysOnScreenNearTheLeftEdge();
@@ -98,6 +99,21 @@ void FocusFrameTest::refreshRestoresTheKeptChoice()
     QCOMPARE(lastExposure.toInt(), exposureSent);
     QCOMPARE(::cameraFocus, focusAutomatic ? -1 : focusPosition);
     QCOMPARE(::cameraExposure, exposureAutomatic ? -1 : exposurePosition);
+}
+
+void FocusFrameTest::refreshAfterASwitchSendsTheKeptValuesAgain()
+{
+    ::cameraFocus = 30;
+    ::cameraExposure = 50;
+    IFocusFrame frame(nullptr, &host);
+    frame.refreshParameters();
+    camera->requests.clear();
+
+    // Another camera: the sliders stay where they are, their values go to it on its ranges.
+    camera->controls.focus = cameraControl(0, 1000, 500, 500);
+    camera->controls.exposure = cameraControl(1, 5001, 300, 300);
+    frame.refreshParameters();
+    QCOMPARE(camera->requests, (Requests { { "exposure", 2501 }, { "focus", 300 } }));
 }
 
 void FocusFrameTest::boxesSwitchBetweenAutomaticAndManual()

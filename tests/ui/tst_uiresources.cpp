@@ -18,9 +18,9 @@ private Q_SLOTS:
 void UiResourcesTest::namedPicturesLoad_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("pop-up close box") << ":/root/root/close.svg";
-    // Every picture of the bars; the bars' own tests check that each name they use is here.
-    for (const char* folder : { ":/title/title", ":/cameratoolbar/cameratoolbar", ":/boardtoolbar/boardtoolbar" }) {
+    // Every picture of the bars and pop-ups; the bars' own tests check that each name they use is here.
+    for (const char* folder : { ":/root/root", ":/title/title", ":/cameratoolbar/cameratoolbar",
+             ":/boardtoolbar/boardtoolbar", ":/figure/figure", ":/android" }) {
         QDirIterator pictures(QLatin1String(folder), { QStringLiteral("*.svg") });
         while (pictures.hasNext()) {
             const QString path = pictures.next();

@@ -12,11 +12,12 @@ class ThreadSignals : public QObject
 {
     Q_OBJECT
 public:
-    explicit ThreadSignals(IWifiRtspThread* thread)
+    // Either wireless camera thread.
+    template<typename Thread> explicit ThreadSignals(Thread* thread)
     {
-        connect(thread, &IWifiRtspThread::sgCameraFrame, this, &ThreadSignals::sgCameraFrame, Qt::QueuedConnection);
-        connect(thread, &IWifiRtspThread::sgCaptureImage, this, &ThreadSignals::sgCaptureImage, Qt::QueuedConnection);
-        connect(thread, &IWifiRtspThread::sgError, this, &ThreadSignals::sgError, Qt::QueuedConnection);
+        connect(thread, &Thread::sgCameraFrame, this, &ThreadSignals::sgCameraFrame, Qt::QueuedConnection);
+        connect(thread, &Thread::sgCaptureImage, this, &ThreadSignals::sgCaptureImage, Qt::QueuedConnection);
+        connect(thread, &Thread::sgError, this, &ThreadSignals::sgError, Qt::QueuedConnection);
     }
 
 signals:

@@ -1,9 +1,10 @@
-// Feeds arbitrary packets to the wireless camera's reply parser. Built with libFuzzer
+// Feeds arbitrary packets to the reply parsers of both wireless camera threads. Built with libFuzzer
 // (-DLUMIDRA_LIBFUZZER=ON and clang) it is a fuzz target; otherwise main() below feeds it
 // random packets shaped like replies:  fuzz_wifireply [runs] [seed]
 #include "FakeLink.h"
 #include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
+#include "wifi/IWifiSocketThread.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -66,6 +67,18 @@ protected:
     }
 };
 
+// The socket-only thread on a fuzz link of its own.
+class FuzzSocketThread : public IWifiSocketThread
+{
+public:
+    FuzzSocketThread()
+        : IWifiSocketThread(nullptr, [this]() { return link = new FuzzLink; })
+    {
+    }
+
+    FuzzLink* link = nullptr;
+};
+
 // Photos the parser emitted, and null ones (time-outs).
 int pictures = 0;
 int nullPictures = 0;
@@ -91,6 +104,18 @@ FuzzThread& fuzzThread()
     return *thread;
 }
 
+FuzzSocketThread& fuzzSocketThread()
+{
+    fuzzThread();
+    static FuzzSocketThread* thread = []() {
+        auto* made = new FuzzSocketThread;
+        QObject::connect(made, &IWifiSocketThread::sgCaptureImage,
+            [](const QImage& picture) { ++(picture.isNull() ? nullPictures : pictures); });
+        return made;
+    }();
+    return *thread;
+}
+
 } // namespace
 
 // Input: one byte of mode, then packets, each a length byte and that many bytes. Mode bit 0
@@ -100,21 +125,30 @@ FuzzThread& fuzzThread()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzThread& thread = fuzzThread();
+    FuzzSocketThread& socketThread = fuzzSocketThread();
     thread.connectTcp();
+    socketThread.connectTcp();
     if (size == 0)
         return 0;
     const int cut = (data[0] >> 1) & 0x3f;
     thread.link->arriving = cut < 32 ? -1 : (cut - 32) * 8;
+    socketThread.link->arriving = thread.link->arriving;
     // Half the inputs have a photo outstanding, so refused pictures are asked for again.
-    if (data[0] & 0x80)
+    if (data[0] & 0x80) {
         thread.takePicture(IMAGE_EFFECT_COLOR);
-    if (data[0] & 1)
+        socketThread.takePicture(IMAGE_EFFECT_GRAY);
+    }
+    if (data[0] & 1) {
         thread.slTcpReceivePacket(QByteArray::fromHex("1234"));
+        socketThread.slTcpReceivePacket(QByteArray::fromHex("1234"));
+    }
     size_t at = 1;
     while (at < size) {
         const size_t length = std::min<size_t>(data[at], size - at - 1);
         ++at;
-        thread.slTcpReceivePacket(QByteArray(reinterpret_cast<const char*>(data + at), int(length)));
+        const QByteArray packet(reinterpret_cast<const char*>(data + at), int(length));
+        thread.slTcpReceivePacket(packet);
+        socketThread.slTcpReceivePacket(packet);
         at += length;
     }
     // Resolution reports are handed to the object's own thread.

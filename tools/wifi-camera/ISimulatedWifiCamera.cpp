@@ -183,6 +183,22 @@ void ISimulatedWifiCamera::sendRaw(const QByteArray& bytes)
         client->socket->write(bytes);
 }
 
+void ISimulatedWifiCamera::dropConnections()
+{
+    const QList<Client*> dropped = clients;
+    clients.clear();
+    for (Client* client : dropped) {
+        QTcpSocket* socket = client->socket;
+        socket->disconnect(this);
+        // A zero linger turns the close into a reset.
+        const linger noLinger { 1, 0 };
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof(noLinger));
+        socket->abort();
+        socket->deleteLater();
+        delete client;
+    }
+}
+
 void ISimulatedWifiCamera::sendPicture()
 {
     for (Client* client : qAsConst(clients)) {

@@ -48,6 +48,9 @@ public:
     // connection (Close) or drops it with a reset (Drop).
     void setPictureCut(PictureCut cut, int count);
 
+    // Resets every open connection at once, as a camera that lost its network does; the server
+    // goes on listening.
+    void dropConnections();
     // Connections accepted so far.
     int connectionCount() const;
     // Every whole request received, client id included, oldest first.

@@ -1,28 +1,57 @@
 #include "SimulatedPage.h"
 
 #include <QColor>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QRect>
 
-QImage simulatedPage(const QSize& size, int tick)
+namespace {
+
+QRect sheetRect(const QSize& size)
 {
+    const int sheetHeight = size.height() * 9 / 10;
+    const int sheetWidth = qMin(size.width() * 9 / 10, sheetHeight * 1000 / 1414);
+    return QRect((size.width() - sheetWidth) / 2, (size.height() - sheetHeight) / 2, sheetWidth, sheetHeight);
+}
+
+// The page without the marker; the stream asks for it every frame, so it is drawn once per size.
+QImage drawPage(const QSize& size)
+{
+    static const QImage text(QStringLiteral(SIMULATED_PAGE_TEXT));
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(QColor(58, 60, 66));
     QPainter painter(&picture);
-    const int sheetHeight = size.height() * 9 / 10;
-    const int sheetWidth = qMin(size.width() * 9 / 10, sheetHeight * 1000 / 1414);
-    const QRect sheet((size.width() - sheetWidth) / 2, (size.height() - sheetHeight) / 2, sheetWidth, sheetHeight);
+    const QRect sheet = sheetRect(size);
     painter.fillRect(sheet, QColor(250, 250, 246));
-    // Text lines as dark bars of varying length.
-    const int margin = qMax(2, sheetWidth / 10);
-    const int lineStep = qMax(4, sheetHeight / 30);
-    int line = 0;
-    for (int y = sheet.top() + margin; y + lineStep < sheet.bottom() - margin; y += lineStep, ++line) {
-        const int length = (sheetWidth - 2 * margin) * (60 + (line * 37) % 40) / 100;
-        painter.fillRect(sheet.left() + margin, y, length, qMax(1, lineStep / 2), QColor(30, 30, 40));
+    if (text.isNull()) {
+        qWarning("simulated page: no text picture at %s", SIMULATED_PAGE_TEXT);
+        return picture;
+    }
+    const int margin = qMax(2, sheet.width() / 12);
+    const QSize room(sheet.width() - 2 * margin, (sheet.height() - 2 * margin) * 3 / 4);
+    const QImage scaled = text.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(sheet.left() + margin, sheet.top() + margin, scaled);
+    return picture;
+}
+
+} // namespace
+
+QImage simulatedPage(const QSize& size, int tick)
+{
+    static QMutex lock;
+    static QImage cached;
+    QImage picture;
+    {
+        QMutexLocker locker(&lock);
+        if (cached.size() != size)
+            cached = drawPage(size);
+        picture = cached;
     }
     if (tick >= 0) {
-        const int side = qMax(2, (size.height() - sheetHeight) / 4);
+        QPainter painter(&picture);
+        const QRect sheet = sheetRect(size);
+        const int side = qMax(2, (size.height() - sheet.height()) / 4);
         const int travel = qMax(1, sheet.left() - side);
         const int x = (tick * side) % travel;
         painter.fillRect(x, size.height() - 2 * side, side, side, QColor(90, 160, 230));

@@ -40,6 +40,7 @@ IPathElement::IPathElement(const QPainterPath& path, QGraphicsItem* parent)
     , m_alpha(255)
     , m_width(0)
     , m_pathType(PencilPath)
+    , m_beingDrawn(false)
 {
     setZOrder(-9000000);
     setFlag(ItemIsSelectable, true);
@@ -72,7 +73,10 @@ void IPathElement::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     Q_UNUSED(option);
     Q_UNUSED(widget);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipRegion(region().subtracted(m_erasedRegion), Qt::ReplaceClip);
+    // Being dragged out, nothing is erased yet and the region holds the whole figure: clipping
+    // to it would only slow every step of the drag.
+    if (!m_beingDrawn || !m_erasedRegion.isEmpty())
+        painter->setClipRegion(region().subtracted(m_erasedRegion), Qt::ReplaceClip);
     painter->drawPath(path());
 }
 
@@ -294,8 +298,26 @@ QVariant IPathElement::itemChange(GraphicsItemChange change, const QVariant& val
     return IAbstractPathElement::itemChange(change, value);
 }
 
+void IPathElement::setBeingDrawn(bool drawing)
+{
+    if (drawing == m_beingDrawn)
+        return;
+    // The layers drop or take the element.
+    m_beingDrawn = drawing;
+    announceAnnotationChange(this, sceneBoundingRect());
+    update();
+}
+
+bool IPathElement::isBeingDrawn() const
+{
+    return m_beingDrawn;
+}
+
 void IPathElement::announceChange(const QRectF& sceneRect) const
 {
+    // No layer holds it; the view repaints it through the item's own updates.
+    if (m_beingDrawn)
+        return;
     announceAnnotationChange(this, sceneRect);
 }
 

@@ -77,6 +77,10 @@ public:
     // Moves the geometry, points and regions through the transform; the stroke width follows
     // its scale, so the element looks as it did when drawn with that transform.
     virtual void mapGeometry(const QTransform& transform);
+    // While a tool drags the element out, the view draws it itself and the boards' annotation
+    // layers leave it out, so a change redraws no strokes beneath it.
+    void setBeingDrawn(bool drawing);
+    bool isBeingDrawn() const;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -97,4 +101,5 @@ private:
     QRegion m_region;
     QRegion m_erasedRegion;
     QVector<QPointF> m_points;
+    bool m_beingDrawn;
 };

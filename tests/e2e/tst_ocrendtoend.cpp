@@ -1,0 +1,295 @@
+#include "SimulatedPageText.h"
+#include "X11Tools.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using x11::tool;
+
+namespace {
+
+struct ProcessGuard
+{
+    QProcess& process;
+    ~ProcessGuard()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void keepShot(const QImage& screen, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LUMIDRA_E2E_SHOTS");
+    if (!folder.isEmpty())
+        screen.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The largest run of indices whose count reaches `least`.
+QPair<int, int> longestRun(const QVector<int>& counts, int least)
+{
+    QPair<int, int> best(-1, -2);
+    int start = -1;
+    for (int i = 0; i <= counts.size(); ++i) {
+        const bool in = i < counts.size() && counts.at(i) >= least;
+        if (in && start < 0)
+            start = i;
+        if (!in && start >= 0) {
+            if (i - 1 - start > best.second - best.first)
+                best = { start, i - 1 };
+            start = -1;
+        }
+    }
+    return best;
+}
+
+// The rectangle of a window that appeared between two screens: the widest block of rows and
+// columns in which many pixels changed (the live picture changes only a little).
+QRect appearedWindow(const QImage& before, const QImage& after, int minimumSide)
+{
+    QVector<int> rows(after.height());
+    QVector<int> columns(after.width());
+    for (int y = 0; y < after.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        for (int x = 0; x < after.width(); ++x) {
+            const bool changed
+                = qAbs(qRed(a[x]) - qRed(b[x])) + qAbs(qGreen(a[x]) - qGreen(b[x])) + qAbs(qBlue(a[x]) - qBlue(b[x]))
+                > 40;
+            if (changed) {
+                ++rows[y];
+                ++columns[x];
+            }
+        }
+    }
+    const QPair<int, int> r = longestRun(rows, minimumSide / 2);
+    const QPair<int, int> c = longestRun(columns, minimumSide / 4);
+    return QRect(QPoint(c.first, r.first), QPoint(c.second, r.second));
+}
+
+// Centres of the light icons along a horizontal strip, right to left.
+QList<int> iconColumnsFromRight(const QImage& image, const QRect& strip)
+{
+    QList<int> centres;
+    int runStart = -1;
+    int runEnd = -1;
+    for (int x = strip.right(); x >= strip.left() - 1; --x) {
+        bool bright = false;
+        for (int y = strip.top(); x >= strip.left() && y <= strip.bottom() && !bright; ++y)
+            bright = qGray(image.pixel(x, y)) > 170;
+        if (bright) {
+            if (runStart < 0)
+                runStart = x;
+            runEnd = x;
+        } else if (runStart >= 0 && (runEnd - x > 12 || x < strip.left())) {
+            centres << (runStart + runEnd) / 2;
+            runStart = -1;
+        }
+    }
+    return centres;
+}
+
+// The visible window titled `title`, once there; xdotool's own wait gives up when another window
+// vanishes during its search, so the search is repeated.
+QString findWindow(const QString& title)
+{
+    return tool(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^%1$").arg(title) },
+        x11::waitMs, true)
+        .section(QLatin1Char('\n'), 0, 0)
+        .trimmed();
+}
+
+QString windowTitled(const QString& title)
+{
+    QString window;
+    QDeadlineTimer deadline(x11::waitMs);
+    while (window.isEmpty() && !deadline.hasExpired()) {
+        window = findWindow(title);
+        if (window.isEmpty())
+            QTest::qWait(100);
+    }
+    return window;
+}
+
+// Types `text` into the focused field of the window titled `title`, then Return.
+bool typeInto(const QString& title, const QString& text)
+{
+    const QString window = windowTitled(title);
+    if (window.isEmpty())
+        return false;
+    tool(
+        QStringLiteral("xdotool"), { QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }, x11::waitMs);
+    tool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text },
+        x11::waitMs);
+    tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Return") }, x11::waitMs);
+    return true;
+}
+
+bool holds(const QString& read, const QString& line)
+{
+    return read.simplified().contains(line, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// The shipped program reads the text of the simulated camera's page: a photo, the OCR button,
+// the picture imported and the output named through the real file dialogs, a PDF written.
+class OcrEndToEndTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void photographedPageBecomesSearchablePdf();
+};
+
+void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString data = folder.filePath(QStringLiteral("data"));
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/lumidra/ini")));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcess camera;
+    camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    camera.start(QStringLiteral(WIFI_CAMERA_PROGRAM),
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") });
+    QVERIFY(camera.waitForStarted(x11::waitMs));
+    const ProcessGuard cameraGuard { camera };
+    QString output;
+    QRegularExpressionMatch ports;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            output += QString::fromLatin1(camera.readAllStandardOutput());
+            ports = QRegularExpression(
+                QStringLiteral("listening on 127.0.0.1:(\\d+)\\nrtsp on 127.0.0.1:(\\d+)(/\\S+)\\n"))
+                        .match(output);
+            return ports.hasMatch();
+        }(),
+        x11::waitMs);
+    {
+        QSettings settings(data + QStringLiteral("/lumidra/ini/application.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("wifi/host"), QStringLiteral("127.0.0.1"));
+        settings.setValue(QStringLiteral("wifi/port"), ports.captured(1).toInt());
+        settings.setValue(QStringLiteral("wifi/rtspurl"),
+            QStringLiteral("rtsp://qzfwu:qzfwu@127.0.0.1:%1%2").arg(ports.captured(2), ports.captured(3)));
+    }
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(LUMIDRA_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted(x11::waitMs));
+    const ProcessGuard programGuard { program };
+
+    // The live page fills the middle of the maximised window.
+    const auto paper = [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 210; };
+    const auto pageShown = [&] {
+        const QImage screen = grabScreen();
+        int hits = 0;
+        for (int y = 440; y < 640; y += 4) {
+            for (int x = 860; x < 1060; x += 4)
+                hits += paper(screen.pixel(x, y)) ? 1 : 0;
+        }
+        return hits > 50 * 50 / 3;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 2 * x11::waitMs);
+
+    // A photo of the page.
+    tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("space") });
+    const QDir photos(data + QStringLiteral("/lumidra/photo"));
+    QString photo;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QStringList files = photos.entryList(QDir::Files);
+            photo = files.isEmpty() ? QString() : photos.filePath(files.first());
+            return !photo.isEmpty() && !QImage(photo).isNull();
+        }(),
+        x11::waitMs);
+
+    // The OCR button is the right-most icon of the camera bar along the bottom.
+    const QImage beforeDialog = grabScreen();
+    const QList<int> bottomIcons = iconColumnsFromRight(beforeDialog, QRect(960, 1000, 950, 60));
+    keepShot(beforeDialog, QStringLiteral("1-main"));
+    QVERIFY(!bottomIcons.isEmpty());
+    x11::click(QPoint(bottomIcons.first(), 1030));
+    QRect dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            dialog = appearedWindow(beforeDialog, grabScreen(), 400);
+            return dialog.width() > 600 && dialog.height() > 400;
+        }(),
+        x11::waitMs);
+    keepShot(grabScreen(), QStringLiteral("2-dialog"));
+
+    // Import File tops the left column, OCR Recognizing ends it.
+    x11::click(dialog.topLeft() + QPoint(20 + 60, 50 + 17));
+    QVERIFY(typeInto(QStringLiteral("Open Picture"), photo));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(QStringLiteral("Open Picture")).isEmpty(), x11::waitMs);
+    keepShot(grabScreen(), QStringLiteral("2-imported"));
+    x11::click(QPoint(dialog.left() + 20 + 60, dialog.bottom() - 20 - 17));
+    const QString target = folder.filePath(QStringLiteral("page"));
+    QVERIFY(typeInto(QStringLiteral("Save"), target));
+
+    // The job ends in the success box, centred on the screen; its Ok button is bottom right.
+    const bool written
+        = QTest::qWaitFor([&] { return QFile::exists(target + QStringLiteral(".pdf")); }, 2 * x11::waitMs);
+    keepShot(grabScreen(), QStringLiteral("3-job"));
+    QVERIFY2(written, qPrintable(QDir(folder.path()).entryList().join(' ')));
+    const QImage mainAgain = beforeDialog;
+    QRect box;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            box = appearedWindow(mainAgain, grabScreen(), 100);
+            return box.width() > 250 && box.height() > 80 && box.contains(QPoint(960, 540));
+        }(),
+        x11::waitMs);
+    keepShot(grabScreen(), QStringLiteral("4-box"));
+    x11::click(box.bottomRight() - QPoint(10 + 40, 10 + 15));
+    QTRY_VERIFY_WITH_TIMEOUT(!appearedWindow(mainAgain, grabScreen(), 100).contains(QPoint(960, 540)), x11::waitMs);
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), { target + QStringLiteral(".pdf"), QStringLiteral("-") });
+    QVERIFY(pdftotext.waitForFinished(x11::waitMs));
+    const QString read = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList english = simulatedPageLines().mid(0, 7);
+    int found = 0;
+    for (const QString& line : english)
+        found += holds(read, line) ? 1 : 0;
+    QVERIFY2(found >= 5, qPrintable(read));
+
+    // Closing through the title bar's close button ends the program cleanly.
+    const QImage screen = grabScreen();
+    const QList<int> titleIcons = iconColumnsFromRight(screen, QRect(1700, 4, 215, 32));
+    QVERIFY(!titleIcons.isEmpty());
+    x11::click(QPoint(titleIcons.first(), 20));
+    QVERIFY(program.waitForFinished(2 * x11::waitMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    camera.terminate();
+    QVERIFY(camera.waitForFinished(x11::waitMs));
+}
+
+QTEST_MAIN(OcrEndToEndTest)
+#include "tst_ocrendtoend.moc"

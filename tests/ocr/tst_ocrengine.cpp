@@ -1,0 +1,372 @@
+#include "JobRecorder.h"
+#include "OcrReadBack.h"
+#include "TextPages.h"
+
+#include "ocr/IOcrEngine.h"
+#include "ocr/OcrEngineGlue.h"
+#include "ocr/OcrEngineLibrary.h"
+
+#include <leptonica/allheaders.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList firstPage { QStringLiteral("The quick brown fox jumps over the lazy dog."),
+    QStringLiteral("Pack my box with five dozen liquor jugs.") };
+const QStringList secondPage { QStringLiteral("Sphinx of black quartz, judge my vow."),
+    QStringLiteral("How vexingly quick daft zebras jump!") };
+const QStringList thirdPage { QStringLiteral("Bright vixens jump; dozy fowl quack.") };
+
+// A worker that counts how often it sets the engine up.
+class CountingEngine : public IOcrEngine
+{
+public:
+    void setupEngine() override
+    {
+        ++setups;
+        IOcrEngine::setupEngine();
+    }
+    std::atomic<int> setups { 0 };
+};
+
+OcrParameter job(
+    const QStringList& pictures, const QString& output, int type, const QString& language = QStringLiteral("English"))
+{
+    OcrParameter parameter;
+    parameter.imageFiles = pictures;
+    parameter.outputFile = output;
+    parameter.exportType = static_cast<IOcrFrame::ExportFileType>(type);
+    parameter.language = language;
+    return parameter;
+}
+
+// True when the page's text holds every line, squeezed, in order.
+bool holdsLines(const QString& page, const QStringList& lines)
+{
+    const QString text = textpages::squeezed(page);
+    int from = 0;
+    for (const QString& line : lines) {
+        const int at = text.indexOf(line, from);
+        if (at < 0)
+            return false;
+        from = at + line.size();
+    }
+    return true;
+}
+
+} // namespace
+
+class OcrEngineTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void progressFollowsPicturesAndPages_data();
+    void progressFollowsPicturesAndPages();
+    void unreadablePictureKeepsExistingFile();
+    void emptyModelFolderFailsLoadUntilRestored();
+    void missingLanguageEndsJob_data();
+    void missingLanguageEndsJob();
+    void emptyJobEndsWithError();
+    void writersHoldPagesInOrder_data();
+    void writersHoldPagesInOrder();
+    void unknownTypesWriteWord_data();
+    void unknownTypesWriteWord();
+    void recognisesPrintedText_data();
+    void recognisesPrintedText();
+    void recognisesChinese();
+    void unloadEndsIdleEngines();
+
+private:
+    QString picture(const QString& name, const QStringList& lines);
+    QTemporaryDir folder;
+};
+
+void OcrEngineTest::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    QVERIFY2(QFile::exists(ocrTessdataFolder() + QStringLiteral("/eng.traineddata")), "English model missing");
+}
+
+QString OcrEngineTest::picture(const QString& name, const QStringList& lines)
+{
+    const QString path = folder.filePath(name);
+    if (!QFile::exists(path))
+        textpages::write(path, lines);
+    return path;
+}
+
+void OcrEngineTest::progressFollowsPicturesAndPages_data()
+{
+    QTest::addColumn<bool>("twoFrameTiff");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::newRow("three pictures") << false << progress({ 10, 20, 30, 40, 40, 40, 50, 60, 60, 60, 70, 80, 95, 100 });
+    // A picture per frame of a multi-page TIFF, the picture checked once.
+    QTest::newRow("TIFF of two frames and a picture")
+        << true << progress({ 10, 20, 30, 40, 40, 50, 60, 60, 60, 70, 80, 95, 100 });
+}
+
+void OcrEngineTest::progressFollowsPicturesAndPages()
+{
+    QFETCH(bool, twoFrameTiff);
+    QFETCH(QVariantList, expected);
+    QStringList pictures { picture(QStringLiteral("one.png"), firstPage),
+        picture(QStringLiteral("two.png"), secondPage), picture(QStringLiteral("three.png"), thirdPage) };
+    if (twoFrameTiff) {
+        const QString tiff = folder.filePath(QStringLiteral("two-frames.tif"));
+        QFile::remove(tiff);
+        for (int i = 0; i < 2; ++i) {
+            Pix* frame = pixRead(pictures.at(i).toLocal8Bit().constData());
+            QVERIFY(frame);
+            QCOMPARE(pixWriteTiff(tiff.toLocal8Bit().constData(), frame, IFF_TIFF_ZIP, i == 0 ? "w" : "a"), 0);
+            pixDestroy(&frame);
+        }
+        pictures = QStringList { tiff, pictures.at(2) };
+    }
+
+    CountingEngine engine;
+    JobRecorder recorder(&engine);
+    const QString output = folder.filePath(QStringLiteral("progress.txt"));
+    engine.startOcr(job(pictures, output, IOcrFrame::EXPORT_FILE_TEXT));
+    QCOMPARE(recorder.waitForJob(), expected);
+    QCOMPARE(engine.setups.load(), 1);
+    QFile written(output);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QStringList pages = QString::fromUtf8(written.readAll()).split(QLatin1Char('\f'));
+    QCOMPARE(pages.size(), 3);
+    QVERIFY2(holdsLines(pages.at(0), firstPage), qPrintable(pages.at(0)));
+    QVERIFY2(holdsLines(pages.at(1), secondPage), qPrintable(pages.at(1)));
+    QVERIFY2(holdsLines(pages.at(2), thirdPage), qPrintable(pages.at(2)));
+
+    // A second job reuses the engine without setting it up again.
+    engine.startOcr(job({ pictures.last() }, output, IOcrFrame::EXPORT_FILE_TEXT));
+    QCOMPARE(recorder.waitForJob(), progress({ 10, 20, 30, 40, 50, 60, 70, 80, 95, 100 }));
+    QCOMPARE(engine.setups.load(), 1);
+}
+
+void OcrEngineTest::unreadablePictureKeepsExistingFile()
+{
+    QTemporaryDir out;
+    const QString notAPicture = out.filePath(QStringLiteral("list.png"));
+    {
+        // The engine's own reader would take this for a list of files to read.
+        QFile file(notAPicture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(picture(QStringLiteral("one.png"), firstPage).toLocal8Bit() + "\n");
+    }
+    const QString target = out.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile existing(target);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("earlier result");
+    }
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    engine.startOcr(job({ picture(QStringLiteral("one.png"), firstPage), notAPicture }, target, 0));
+    const QVariantList events = recorder.waitForJob();
+    QCOMPARE(events.mid(0, 4), progress({ 10, 20, 30, 40 }));
+    QCOMPARE(events.size(), 5);
+    QVERIFY2(events.at(4).toString().contains(QStringLiteral("list.png")), qPrintable(events.at(4).toString()));
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("earlier result"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList({ QStringLiteral("kept.pdf"), QStringLiteral("list.png") }));
+}
+
+void OcrEngineTest::emptyModelFolderFailsLoadUntilRestored()
+{
+    QTemporaryDir empty;
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
+    CountingEngine engine;
+    JobRecorder recorder(&engine);
+    const QString output = folder.filePath(QStringLiteral("restored.txt"));
+    engine.startOcr(job({ picture(QStringLiteral("three.png"), thirdPage) }, output, IOcrFrame::EXPORT_FILE_TEXT));
+    const QVariantList failed = recorder.waitForJob();
+    if (saved.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", saved);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().toString().contains(empty.path()), qPrintable(failed.first().toString()));
+    QVERIFY(!QFile::exists(output));
+
+    engine.startOcr(job({ picture(QStringLiteral("three.png"), thirdPage) }, output, IOcrFrame::EXPORT_FILE_TEXT));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QCOMPARE(engine.setups.load(), 2);
+    QVERIFY(QFile::exists(output));
+}
+
+void OcrEngineTest::missingLanguageEndsJob_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no model") << QStringLiteral("English,Bashkir") << QStringLiteral("Bashkir");
+    QTest::newRow("unknown name") << QStringLiteral("Klingon") << QStringLiteral("Klingon");
+}
+
+void OcrEngineTest::missingLanguageEndsJob()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, named);
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    const QString output = folder.filePath(QStringLiteral("language.txt"));
+    engine.startOcr(
+        job({ picture(QStringLiteral("three.png"), thirdPage) }, output, IOcrFrame::EXPORT_FILE_TEXT, language));
+    const QVariantList events = recorder.waitForJob();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.first(), QVariant(10));
+    QVERIFY2(events.last().toString().contains(named), qPrintable(events.last().toString()));
+    QVERIFY(!QFile::exists(output));
+}
+
+void OcrEngineTest::emptyJobEndsWithError()
+{
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    const QString output = folder.filePath(QStringLiteral("nothing.pdf"));
+    engine.startOcr(job({}, output, 0));
+    const QVariantList events = recorder.waitForJob(10000);
+    QCOMPARE(events.mid(0, 4), progress({ 10, 20, 30, 50 }));
+    QCOMPARE(events.size(), 5);
+    QCOMPARE(events.last().type(), QVariant::String);
+    QVERIFY(!QFile::exists(output));
+}
+
+void OcrEngineTest::writersHoldPagesInOrder_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    // Linux save dialogs add no suffix: the format's is added when the name has none.
+    QTest::newRow("PDF") << 0 << QStringLiteral("pages") << QStringLiteral("pages.pdf");
+    QTest::newRow("Word") << 1 << QStringLiteral("pages") << QStringLiteral("pages.docx");
+    QTest::newRow("spreadsheet") << 2 << QStringLiteral("pages") << QStringLiteral("pages.xlsx");
+    QTest::newRow("text") << 3 << QStringLiteral("pages") << QStringLiteral("pages.txt");
+    QTest::newRow("own suffix kept") << 3 << QStringLiteral("pages.notes") << QStringLiteral("pages.notes");
+}
+
+void OcrEngineTest::writersHoldPagesInOrder()
+{
+    QFETCH(int, type);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QTemporaryDir out;
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    engine.startOcr(
+        job({ picture(QStringLiteral("one.png"), firstPage), picture(QStringLiteral("two.png"), secondPage) },
+            out.filePath(chosen), type));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList { written });
+    const QString path = out.filePath(written);
+    QStringList pages;
+    switch (type) {
+    case 0:
+        pages = ocrreadback::pdfPages(path);
+        // Searchable: each page's picture under its text.
+        QCOMPARE(ocrreadback::pdfPicturePages(path), QList<int>({ 1, 2 }));
+        break;
+    case 1:
+        pages = ocrreadback::wordPages(path);
+        break;
+    case 2:
+        pages = ocrreadback::sheetPages(path);
+        break;
+    default: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        pages = QString::fromUtf8(file.readAll()).split(QLatin1Char('\f'));
+    }
+    }
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(holdsLines(pages.at(0), firstPage), qPrintable(pages.at(0)));
+    QVERIFY2(holdsLines(pages.at(1), secondPage), qPrintable(pages.at(1)));
+}
+
+void OcrEngineTest::unknownTypesWriteWord_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("7") << 7;
+    QTest::newRow("-1") << -1;
+}
+
+void OcrEngineTest::unknownTypesWriteWord()
+{
+    QFETCH(int, type);
+    IOcrEngine engine;
+    QCOMPARE(engine.exportFormat(type), 8);
+    QTemporaryDir out;
+    JobRecorder recorder(&engine);
+    engine.startOcr(job({ picture(QStringLiteral("three.png"), thirdPage) }, out.filePath(QStringLiteral("w")), type));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    const QStringList pages = ocrreadback::wordPages(out.filePath(QStringLiteral("w.docx")));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(holdsLines(pages.first(), thirdPage), qPrintable(pages.first()));
+}
+
+void OcrEngineTest::recognisesPrintedText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("English and Chinese") << QStringLiteral("English,ChinesePRC");
+}
+
+void OcrEngineTest::recognisesPrintedText()
+{
+    QFETCH(QString, language);
+    const QStringList lines { QStringLiteral("Recognition turns the pictures of printed pages into text that"),
+        QStringLiteral("can be searched, copied and edited. Each page is read line by line,"),
+        QStringLiteral("and the words are written in the order in which they appear: 1234567890."),
+        QStringLiteral("Letters, digits and marks (commas, points; colons!) all count.") };
+    const QString output = folder.filePath(QStringLiteral("accuracy.txt"));
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    engine.startOcr(
+        job({ picture(QStringLiteral("accuracy.png"), lines) }, output, IOcrFrame::EXPORT_FILE_TEXT, language));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString expected = lines.join(QLatin1Char(' '));
+    const QString read = textpages::squeezed(QString::fromUtf8(file.readAll()));
+    const double correct = 1.0 - double(textpages::editDistance(read, expected)) / expected.size();
+    QVERIFY2(correct >= 0.98, qPrintable(QStringLiteral("%1: %2").arg(correct).arg(read)));
+}
+
+void OcrEngineTest::recognisesChinese()
+{
+    const QString line = QStringLiteral("文字识别把纸上的字变成文本");
+    const QString path = folder.filePath(QStringLiteral("chinese.png"));
+    QVERIFY(textpages::render({ line }, QStringLiteral("WenQuanYi Micro Hei")).save(path));
+    const QString output = folder.filePath(QStringLiteral("chinese.txt"));
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    engine.startOcr(job({ path }, output, IOcrFrame::EXPORT_FILE_TEXT, QStringLiteral("English,ChinesePRC")));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString read = QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(textpages::editDistance(read, line) <= 2, qPrintable(read));
+}
+
+void OcrEngineTest::unloadEndsIdleEngines()
+{
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    engine.startOcr(job({ picture(QStringLiteral("three.png"), thirdPage) }, folder.filePath(QStringLiteral("u.txt")),
+        IOcrFrame::EXPORT_FILE_TEXT));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QVERIFY(idleOcrEngineCount() > 0);
+    engine.destroyEngine();
+    QTRY_COMPARE(idleOcrEngineCount(), 0);
+    QVERIFY(recorder.events.isEmpty());
+}
+
+QTEST_MAIN(OcrEngineTest)
+#include "tst_ocrengine.moc"

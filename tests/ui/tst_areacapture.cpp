@@ -1,0 +1,517 @@
+#include "FakeCameraFacade.h"
+#include "ModalAnswers.h"
+#include "MouseEvents.h"
+#include "ToolButtons.h"
+
+#include "app/IApplication.h"
+#include "app/IConfigureService.h"
+#include "app/IInstanceTeardown.h"
+#include "app/SettingsVariables.h"
+#include "capture/ICaptureFrame.h"
+#include "capture/ICaptureModeFrame.h"
+#include "capture/IImgListWidget.h"
+#include "capture/ITimerCaptureControlFrame.h"
+#include "capture/ITimerCaptureFrame.h"
+#include "ui/ICameraToolBar.h"
+#include "ui/MainFrame.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The facade over the fake camera, noting the effect of every photo it is asked for.
+class CountingFacade : public FakeCameraFacade
+{
+public:
+    using FakeCameraFacade::FakeCameraFacade;
+
+    QImage image(int effect) override
+    {
+        effects << effect;
+        return FakeCameraFacade::image(effect);
+    }
+
+    QList<int> effects;
+};
+
+// Notes every modal widget that comes up while it lives, and closes it.
+class ModalWatch : public QObject
+{
+public:
+    ModalWatch()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        timer.start(10);
+    }
+
+    QStringList shown;
+
+private:
+    QTimer timer;
+};
+
+QRect corners(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+constexpr int backId = 0;
+constexpr int selectId = 1;
+constexpr int startId = 0;
+constexpr int haltId = 1;
+constexpr int stopId = 2;
+
+} // namespace
+
+class AreaCaptureTest : public QObject
+{
+    Q_OBJECT
+public:
+    AreaCaptureTest(IApplication& app, CountingFacade& facade)
+        : app(app)
+        , facade(facade)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstSnapOffersTheDefault();
+    void pressHidesTheBarUntilRelease_data();
+    void pressHidesTheBarUntilRelease();
+    void narrowSelectionAtTheLeftEdgeKeepsTheBarInside();
+    void selectStoresThePartOfTheMainWindow();
+    void backDiscardsAMove();
+
+    void seriesTakesOnePhotoPerTick();
+    void fieldsTakeOneOrTwoDigits_data();
+    void fieldsTakeOneOrTwoDigits();
+    void confirmNeedsBothFields();
+    void haltStartAndStop();
+    void runningSeriesIgnoresSnapAndModeChanges();
+
+private:
+    void chooseMode(int mode);
+    void snap();
+    QListWidget* gallery() const;
+    QWidget* captureBar() const;
+    ITimerCaptureControlFrame* timerBar() const;
+    QTimer* seriesTimer() const;
+    QList<QLineEdit*> fields() const;
+    // Snap in mode 3, answering the dialog with `interval` and `pages` and Confirm.
+    void startSeries(const QString& interval, const QString& pages);
+    void tick();
+    QString counter() const;
+
+    IApplication& app;
+    CountingFacade& facade;
+    MainFrame* frame = nullptr;
+    QTemporaryDir folder;
+};
+
+void AreaCaptureTest::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    // Whatever an earlier run left: the first showing offers the default all the same.
+    freeCaptureRect = corners(10, 10, 309, 309);
+    app.startMainWindow();
+    frame = app.mainFrame();
+    QVERIFY(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 10000);
+    // The offscreen screen is small; the capture window takes the main window's size when built.
+    frame->showNormal();
+    frame->setGeometry(0, 0, 1920, 1080);
+    QCOMPARE(frame->size(), QSize(1920, 1080));
+    // A still picture, so that a later grab shows what Select saw.
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Freeze));
+    photoFormat = QStringLiteral("png");
+}
+
+void AreaCaptureTest::init()
+{
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    photoPath = folder.path() + "/";
+    facade.effects.clear();
+}
+
+void AreaCaptureTest::cleanup()
+{
+    if (frame->captureFrame)
+        frame->captureFrame->showFrame(false);
+    chooseMode(CAPTURE_MODE_DEFAULT);
+}
+
+void AreaCaptureTest::chooseMode(int mode)
+{
+    const auto buttons = frame->captureModeFrame->findChildren<QRadioButton*>();
+    for (QRadioButton* button : buttons)
+        if (button->property("flag").toInt() == mode)
+            button->click();
+    QCOMPARE(int(frame->captureModeFrame->captureMode()), mode);
+}
+
+void AreaCaptureTest::snap()
+{
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+}
+
+QListWidget* AreaCaptureTest::gallery() const
+{
+    return frame->imgListWidget->findChild<QListWidget*>();
+}
+
+QWidget* AreaCaptureTest::captureBar() const
+{
+    IIToolButton* select = buttonWithId(frame->captureFrame, selectId);
+    return select ? select->parentWidget() : nullptr;
+}
+
+void AreaCaptureTest::firstSnapOffersTheDefault()
+{
+    QVERIFY(!frame->captureFrame);
+    chooseMode(CAPTURE_MODE_PARTIAL);
+    snap();
+    ICaptureFrame* capture = frame->captureFrame;
+    QVERIFY(capture);
+    QVERIFY(capture->isVisible());
+    QVERIFY(capture->isHandlesVisible());
+    QCOMPARE(capture->size(), frame->size());
+    QCOMPARE(capture->pos(), frame->mapToGlobal(QPoint(0, 0)));
+    const QRect s = capture->selectionRect();
+    QCOMPARE(s, corners(560, 240, 1359, 839));
+
+    // The bar two pixels clear of the selection's right and bottom edges.
+    QWidget* bar = captureBar();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->x(), s.right() - bar->width() - 2);
+    QCOMPARE(bar->y(), s.bottom() - bar->height() - 2);
+    QVERIFY(buttonWithId(bar, backId));
+}
+
+void AreaCaptureTest::pressHidesTheBarUntilRelease_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QRect>("selection");
+    QTest::newRow("handle") << QPoint(1359, 839) << QPoint(1400, 880) << true << corners(560, 240, 1400, 880);
+    QTest::newRow("inside") << QPoint(700, 400) << QPoint(650, 380) << true << corners(510, 220, 1309, 819);
+    QTest::newRow("outside") << QPoint(100, 100) << QPoint(150, 150) << false << corners(560, 240, 1359, 839);
+}
+
+void AreaCaptureTest::pressHidesTheBarUntilRelease()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(bool, hidden);
+    QFETCH(QRect, selection);
+    chooseMode(CAPTURE_MODE_PARTIAL);
+    snap();
+    ICaptureFrame* capture = frame->captureFrame;
+    capture->setSelectionRect(corners(560, 240, 1359, 839));
+    capture->showFrame(true);
+    QWidget* bar = captureBar();
+
+    sendMouse(capture, QEvent::MouseButtonPress, press);
+    QCOMPARE(bar->isVisible(), !hidden);
+    sendMouse(capture, QEvent::MouseMove, release);
+    QCOMPARE(bar->isVisible(), !hidden);
+    sendMouse(capture, QEvent::MouseButtonRelease, release);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(capture->selectionRect(), selection);
+    QCOMPARE(bar->geometry().bottomRight(), selection.bottomRight() - QPoint(3, 3));
+}
+
+void AreaCaptureTest::narrowSelectionAtTheLeftEdgeKeepsTheBarInside()
+{
+    chooseMode(CAPTURE_MODE_PARTIAL);
+    snap();
+    ICaptureFrame* capture = frame->captureFrame;
+    QWidget* bar = captureBar();
+    capture->setSelectionRect(corners(0, 300, bar->width() + 1, 700));
+    capture->showFrame(true);
+    QCOMPARE(bar->x(), 2);
+    // One pixel wider and the bar goes to the right edge again.
+    capture->setSelectionRect(corners(0, 300, bar->width() + 2, 700));
+    capture->showFrame(true);
+    QCOMPARE(bar->x(), 0);
+}
+
+void AreaCaptureTest::selectStoresThePartOfTheMainWindow()
+{
+    chooseMode(CAPTURE_MODE_PARTIAL);
+    snap();
+    ICaptureFrame* capture = frame->captureFrame;
+    capture->setSelectionRect(corners(560, 240, 1359, 839));
+    capture->showFrame(true);
+    const int rows = gallery()->count();
+
+    buttonWithId(captureBar(), selectId)->click();
+    QVERIFY(!capture->isVisible());
+    QCOMPARE(gallery()->count(), rows + 1);
+    QCOMPARE(freeCaptureRect, QRect(560, 240, 800, 600));
+    const QStringList photos = QDir(folder.path()).entryList(QDir::Files);
+    QCOMPARE(photos.size(), 1);
+    const QImage saved = QImage(folder.filePath(photos.first())).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = frame->grab().toImage().copy(560, 240, 800, 600).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.size(), QSize(800, 600));
+    QVERIFY(saved == expected);
+    QVERIFY(facade.effects.isEmpty());
+
+    IConfigureService::instance()->save();
+    QSettings stored(IConfigureService::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(stored.value("other/freecapture_x").toInt(), 560);
+    QCOMPARE(stored.value("other/freecapture_y").toInt(), 240);
+    QCOMPARE(stored.value("other/freecapture_w").toInt(), 800);
+    QCOMPARE(stored.value("other/freecapture_h").toInt(), 600);
+}
+
+void AreaCaptureTest::backDiscardsAMove()
+{
+    chooseMode(CAPTURE_MODE_PARTIAL);
+    snap();
+    ICaptureFrame* capture = frame->captureFrame;
+    // Select at one place...
+    capture->setSelectionRect(corners(100, 100, 899, 699));
+    capture->showFrame(true);
+    buttonWithId(captureBar(), selectId)->click();
+    QCOMPARE(freeCaptureRect, corners(100, 100, 899, 699));
+
+    // ...then move the selection and go back: the next Snap offers the selected place.
+    snap();
+    QVERIFY(capture->isVisible());
+    QCOMPARE(capture->selectionRect(), corners(100, 100, 899, 699));
+    sendMouse(capture, QEvent::MouseButtonPress, QPoint(400, 400));
+    sendMouse(capture, QEvent::MouseMove, QPoint(700, 500));
+    sendMouse(capture, QEvent::MouseButtonRelease, QPoint(700, 500));
+    QCOMPARE(capture->selectionRect(), corners(400, 200, 1199, 799));
+    const int rows = gallery()->count();
+    buttonWithId(captureBar(), backId)->click();
+    QVERIFY(!capture->isVisible());
+    QCOMPARE(gallery()->count(), rows);
+    snap();
+    QCOMPARE(capture->selectionRect(), corners(100, 100, 899, 699));
+}
+
+ITimerCaptureControlFrame* AreaCaptureTest::timerBar() const
+{
+    return frame->findChild<ITimerCaptureControlFrame*>();
+}
+
+QTimer* AreaCaptureTest::seriesTimer() const
+{
+    return frame->timerCaptureFrame->findChild<QTimer*>();
+}
+
+QList<QLineEdit*> AreaCaptureTest::fields() const
+{
+    // The interval field, then the pages field.
+    return frame->timerCaptureFrame->findChildren<QLineEdit*>();
+}
+
+QString AreaCaptureTest::counter() const
+{
+    return timerBar()->findChild<QLabel*>()->text();
+}
+
+void AreaCaptureTest::tick()
+{
+    QMetaObject::invokeMethod(frame->timerCaptureFrame, "slTimerout");
+}
+
+void AreaCaptureTest::startSeries(const QString& interval, const QString& pages)
+{
+    chooseMode(CAPTURE_MODE_TIMING);
+    bool answered = false;
+    answerNextModal<ITimerCaptureFrame>(
+        [this, interval, pages](ITimerCaptureFrame* dialog) {
+            QTest::keyClicks(fields().at(0), interval);
+            QTest::keyClicks(fields().at(1), pages);
+            buttonWithId(dialog, 2)->click();
+        },
+        &answered);
+    snap();
+    QVERIFY(answered);
+    QVERIFY(!frame->timerCaptureFrame->isVisible());
+}
+
+void AreaCaptureTest::seriesTakesOnePhotoPerTick()
+{
+    startSeries("5", "3");
+    QCOMPARE(seriesTimer()->interval(), 5000);
+    QVERIFY(seriesTimer()->isActive());
+    ITimerCaptureControlFrame* bar = timerBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(counter(), QStringLiteral("0 / 3"));
+
+    // Above the Photo-mode button: centred 42 right of its left edge, 30 clear of it.
+    const QPoint button = *frame->cameraToolBarButtonPos(11);
+    QCOMPARE(bar->x(), static_cast<int>(button.x() + 42 * uiScale - bar->width() / 2));
+    QCOMPARE(bar->geometry().bottom() + 1, static_cast<int>(button.y() - 30 * uiScale));
+
+    for (int k = 1; k <= 3; ++k) {
+        tick();
+        QCOMPARE(counter(), QStringLiteral("%1 / 3").arg(k));
+        QCOMPARE(facade.effects.size(), k);
+        QCOMPARE(fields().at(1)->text(), QString::number(3 - k));
+    }
+    QCOMPARE(facade.effects, (QList<int> { 1, 1, 1 }));
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files).size(), 3, 10000);
+    QVERIFY(bar->isVisible());
+    tick();
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!seriesTimer()->isActive());
+    QCOMPARE(facade.effects.size(), 3);
+}
+
+void AreaCaptureTest::fieldsTakeOneOrTwoDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one digit") << "5"
+                               << "5";
+    QTest::newRow("two digits") << "50"
+                                << "50";
+    QTest::newRow("leading zero") << "05"
+                                  << "5";
+    QTest::newRow("third digit") << "123"
+                                 << "12";
+    QTest::newRow("letters") << "a7b"
+                             << "7";
+}
+
+void AreaCaptureTest::fieldsTakeOneOrTwoDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    chooseMode(CAPTURE_MODE_TIMING);
+    QString interval;
+    QString pages;
+    answerNextModal<ITimerCaptureFrame>([&](ITimerCaptureFrame* dialog) {
+        QTest::keyClicks(fields().at(0), typed);
+        QTest::keyClicks(fields().at(1), typed);
+        interval = fields().at(0)->text();
+        pages = fields().at(1)->text();
+        buttonWithId(dialog, 1)->click();
+    });
+    snap();
+    QCOMPARE(interval, text);
+    QCOMPARE(pages, text);
+    // Cancel clears them and starts nothing.
+    QVERIFY(fields().at(1)->text().isEmpty());
+    QVERIFY(!seriesTimer()->isActive());
+}
+
+void AreaCaptureTest::confirmNeedsBothFields()
+{
+    chooseMode(CAPTURE_MODE_TIMING);
+    bool stayedOpen = false;
+    answerNextModal<ITimerCaptureFrame>([&](ITimerCaptureFrame* dialog) {
+        QTest::keyClicks(fields().at(0), "5");
+        buttonWithId(dialog, 2)->click();
+        stayedOpen = dialog->isVisible() && !seriesTimer()->isActive();
+        buttonWithId(dialog, 1)->click();
+    });
+    snap();
+    QVERIFY(stayedOpen);
+    QVERIFY(!timerBar()->isVisible());
+}
+
+void AreaCaptureTest::haltStartAndStop()
+{
+    startSeries("5", "3");
+    ITimerCaptureControlFrame* bar = timerBar();
+    tick();
+    QCOMPARE(counter(), QStringLiteral("1 / 3"));
+
+    buttonWithId(bar, haltId)->click();
+    QVERIFY(!seriesTimer()->isActive());
+    QVERIFY(buttonWithId(bar, startId)->isVisibleTo(bar));
+    QVERIFY(!buttonWithId(bar, haltId)->isVisibleTo(bar));
+
+    buttonWithId(bar, startId)->click();
+    QVERIFY(seriesTimer()->isActive());
+    // A fresh interval, not what was left of the halted one.
+    QVERIFY(seriesTimer()->remainingTime() > 4000);
+    QVERIFY(!buttonWithId(bar, startId)->isVisibleTo(bar));
+    QVERIFY(buttonWithId(bar, haltId)->isVisibleTo(bar));
+
+    buttonWithId(bar, stopId)->click();
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!seriesTimer()->isActive());
+    QCOMPARE(fields().at(1)->text(), QStringLiteral("0"));
+
+    // The next Snap opens the dialog again, with empty fields.
+    QStringList shownFields;
+    answerNextModal<ITimerCaptureFrame>([&](ITimerCaptureFrame* dialog) {
+        shownFields << fields().at(0)->text() << fields().at(1)->text();
+        buttonWithId(dialog, 1)->click();
+    });
+    snap();
+    QCOMPARE(shownFields, (QStringList { QString(), QString() }));
+}
+
+void AreaCaptureTest::runningSeriesIgnoresSnapAndModeChanges()
+{
+    startSeries("7", "2");
+    {
+        ModalWatch watch;
+        snap();
+        QTest::qWait(50);
+        QVERIFY(watch.shown.isEmpty());
+    }
+    QCOMPARE(fields().at(1)->text(), QStringLiteral("2"));
+    chooseMode(CAPTURE_MODE_DEFAULT);
+    QVERIFY(seriesTimer()->isActive());
+    QVERIFY(timerBar()->isVisible());
+    tick();
+    QCOMPARE(counter(), QStringLiteral("1 / 2"));
+    // Halted, the series is still under way.
+    buttonWithId(timerBar(), haltId)->click();
+    chooseMode(CAPTURE_MODE_TIMING);
+    {
+        ModalWatch watch;
+        snap();
+        QTest::qWait(50);
+        QVERIFY(watch.shown.isEmpty());
+    }
+    buttonWithId(timerBar(), stopId)->click();
+}
+
+int main(int argc, char** argv)
+{
+    int result = 0;
+    {
+        IApplication app(QStringLiteral("tst_areacapture"), argc, argv);
+        FakeCamera camera;
+        camera.deliverFrames(-1);
+        CountingFacade facade(camera);
+        ICamera::setInstance(&facade);
+
+        AreaCaptureTest test(app, facade);
+        result = QTest::qExec(&test, argc, argv);
+
+        app.destroyMainWindow();
+        IInstanceTeardown::releaseAll();
+        facade.close();
+        ICamera::setInstance(nullptr);
+    }
+    return result;
+}
+
+#include "tst_areacapture.moc"
