@@ -3,6 +3,7 @@
 #include "app/SettingsVariables.h"
 #include "board/IBoardState.h"
 #include "board/paths/IShapePathElement.h"
+#include "board/paths/ITextPathElement.h"
 #include "board/text/ITextElement.h"
 #include "capture/IImageTansformThread.h"
 
@@ -158,8 +159,8 @@ void DrawBoardItemsTest::pathFiguresMatchTheAnnotationImage()
     state->setInkThickness(6);
     state->setInkOpacity(160);
     const QRectF picture = f.board->backgroundRect();
-    // Each figure tool once; the circle (side 80) reaches beyond the picture's right edge, the triangle is
-    // small and dragged upwards.
+    // Each figure tool once and a text path; the circle (side 80) reaches beyond the picture's right edge, the triangle
+    // is small and dragged upwards.
     const QList<QPair<int, QLineF>> drags {
         { 9, QLineF(60, 60, 300, 120) },
         { 19, QLineF(picture.right() - 40, 200, picture.right() - 10, 280) },
@@ -175,6 +176,15 @@ void DrawBoardItemsTest::pathFiguresMatchTheAnnotationImage()
     auto* circle = dynamic_cast<IShapePathElement*>(f.slide->elements().at(1));
     QVERIFY(circle);
     QCOMPARE(circle->rect(), QRectF(picture.right() - 40, 200, 80, 80));
+    auto* text = new ITextPathElement(nullptr);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(24);
+    text->setFont(font);
+    text->setTextPos(QPointF(100, 470));
+    text->setColor(ink);
+    text->setAlpha(220);
+    text->setText(QStringLiteral("Lumidra\nphoto"));
+    f.slide->addElement(text, false);
     f.board->viewport()->grab();
 
     QImage expected(1920, 1080, QImage::Format_ARGB32);

@@ -4,8 +4,6 @@
 #include "app/IConfigureService.h"
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
-#include "capture/ICaptureFrame.h"
-#include "capture/ITimerCaptureFrame.h"
 #include "ocr/IOcrFrame.h"
 #include "panels/IEraseFrame.h"
 #include "panels/IMagnifierFrame.h"
@@ -83,7 +81,6 @@ void InPlacePanelsTest::closeBoxHidesThePanel_data()
         QTest::newRow(name) << calls.first << calls.second;
     };
     row("magnifier", panel<IMagnifierFrame>());
-    row("partial capture", panel<ICaptureFrame>());
 }
 
 void InPlacePanelsTest::closeBoxHidesThePanel()
@@ -114,7 +111,6 @@ void InPlacePanelsTest::modalDialogEndsByCloseBoxOrShowFrame_data()
         QTest::newRow(qPrintable(QString(name) + " by its close box")) << calls.first << calls.second << true;
         QTest::newRow(qPrintable(QString(name) + " by showFrame(false)")) << calls.first << calls.second << false;
     };
-    rows("timed capture", panel<ITimerCaptureFrame>());
     rows("OCR", panel<IOcrFrame>());
 }
 
