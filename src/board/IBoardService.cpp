@@ -8,6 +8,7 @@
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
 #include "board/ModeType.h"
+#include "board/text/ICommonTextElementFrame.h"
 #include "ui/IBoardToolBar.h"
 #include "ui/MainFrame.h"
 
@@ -81,15 +82,11 @@ void IBoardService::clearWith(int removal)
         break;
     }
 
-    // What left the slide is ours to free, once no frame holds it any more.
+    // What left the slide is ours to free, once no frame holds it any more. The text frame
+    // follows the destruction of its text, so texts are freed too.
     QSet<QGraphicsItem*> held;
     for (QGraphicsItem* item : frame->items())
         held.insert(item);
-    if (textFrame) {
-        held.insert(textFrame->item());
-        for (QGraphicsItem* item : textFrame->items())
-            held.insert(item);
-    }
     for (QGraphicsItem* item : qAsConst(removed)) {
         if (!held.contains(item))
             delete item;
@@ -236,6 +233,11 @@ void IBoardService::handleGlobalMousePress(const QPoint& globalPos)
     MainFrame* frame = mainFrame();
     const QPoint origin = frame ? frame->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
     if (boardArea(available, uiScale, origin).contains(globalPos))
+        return;
+    // The text toolbar and the frame's pop-ups often lie in the board's margins.
+    ISlide* slide = view->currentSlide();
+    auto* textFrame = slide ? dynamic_cast<ICommonTextElementFrame*>(slide->sceneElementFrame()) : nullptr;
+    if (textFrame && textFrame->isOnPopup(globalPos))
         return;
 
     if (mode == ZW_IBOARD_ENUM::Text) {

@@ -3,13 +3,13 @@
 #include "board/IDeviceEvent.h"
 
 #include <QColor>
+#include <QGraphicsTextItem>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
-
-class QGraphicsTextItem;
 
 // The drawing settings the board tools read: ink, figure and eraser values, plus a few working
 // values of the tools. Setters accept any value; a change is announced by notifyStateChanged.
@@ -88,5 +88,6 @@ private:
     QSizeF m_pointEraserSize;
     bool m_drawing;
     IDeviceEvent m_lastDeviceEvent;
-    QGraphicsTextItem* m_editingTextItem;
+    // Follows the item's destruction.
+    QPointer<QGraphicsTextItem> m_editingTextItem;
 };

@@ -3,6 +3,7 @@
 #include "app/SettingsVariables.h"
 #include "board/IElement.h"
 #include "board/paths/IPathElement.h"
+#include "board/text/ITextElement.h"
 #include "capture/PhotoFile.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTextDocument>
 #include <QTransform>
 #include <cmath>
 
@@ -136,6 +138,19 @@ void IImageTansformThread::processTask()
     tasks.removeFirst();
 }
 
+void IImageTansformThread::drawText(QPainter* painter, ITextElement* text, const QTransform& toPicture)
+{
+    // Through the scene transform: a text turned upright on a turned board stays turned here.
+    painter->save();
+    painter->setWorldTransform(text->sceneTransform() * toPicture);
+    painter->setFont(text->font());
+    painter->setPen(text->defaultTextColor());
+    const double margin = text->document()->documentMargin();
+    painter->drawText(text->boundingRect().adjusted(margin, margin, -margin, -margin), Qt::AlignLeft | Qt::TextWordWrap,
+        text->toPlainText());
+    painter->restore();
+}
+
 void IImageTansformThread::drawBoardItems()
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
@@ -163,8 +178,14 @@ void IImageTansformThread::drawBoardItems()
         QPainter painter(&painted.image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setWorldTransform(QTransform::fromScale(painted.scaleX, painted.scaleY));
+        const QTransform toPicture = QTransform::fromScale(painted.scaleX, painted.scaleY);
         for (IElement* element : qAsConst(painted.items)) {
             auto* item = dynamic_cast<QGraphicsItem*>(element);
+            if (item && item->type() == IElement::TextItem) {
+                if (auto* text = dynamic_cast<ITextElement*>(item))
+                    drawText(&painter, text, toPicture);
+                continue;
+            }
             if (!item || item->type() != IElement::PathItem)
                 continue;
             auto* path = dynamic_cast<IPathElement*>(item);

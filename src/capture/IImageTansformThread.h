@@ -8,6 +8,9 @@
 #include <QThread>
 
 class IApplication;
+class ITextElement;
+class QPainter;
+class QTransform;
 
 // The finished photo of a job: the annotations over the picture, cut out along the document
 // outline when it has four corners, turned upright and then as the board view is turned.
@@ -54,6 +57,7 @@ private:
     };
 
     bool isStopped();
+    static void drawText(QPainter* painter, ITextElement* text, const QTransform& toPicture);
 
     bool stopped;
     QMutex mutex;

@@ -321,13 +321,14 @@ void BoardServiceTest::clearing_data()
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QStringList>("freed");
 
-    // The text is the text frame's when the clearing starts: it stays alive.
+    // The text is the text frame's when the clearing starts; the frame follows its destruction, so
+    // it is freed as well.
     QTest::newRow("path and text") << ServiceCall([](IBoardService* s) { s->clearPathAndText(); })
-                                   << QStringList { "locked path", "figure" } << QStringList { "path" };
+                                   << QStringList { "locked path", "figure" } << QStringList { "path", "text" };
     QTest::newRow("ink") << ServiceCall([](IBoardService* s) { s->clearInk(); })
                          << QStringList { "text", "locked path" } << QStringList { "path", "figure" };
     QTest::newRow("all") << ServiceCall([](IBoardService* s) { s->clearAll(); }) << QStringList { "locked path" }
-                         << QStringList { "path", "figure" };
+                         << QStringList { "path", "figure", "text" };
 }
 
 void BoardServiceTest::clearing()

@@ -277,8 +277,14 @@ void SlideTest::textFrameIsMadeOnceAndOnlyForAShownPage()
     ISceneElementFrame* frame = slide.sceneElementFrame();
     QVERIFY(frame);
     QCOMPARE(slide.sceneElementFrame(), frame);
-    QCOMPARE(slide.items().size(), 1);
-    QGraphicsItem* item = slide.items().first();
+    // The frame and its handle buttons, which are its children.
+    QList<QGraphicsItem*> topLevel;
+    for (QGraphicsItem* shown : slide.items()) {
+        if (!shown->parentItem())
+            topLevel << shown;
+    }
+    QCOMPARE(topLevel.size(), 1);
+    QGraphicsItem* item = topLevel.first();
     QCOMPARE(item->type(), int(IElement::TextFrameItem));
     QVERIFY(!item->isVisible());
     QVERIFY(!frame->isFrameVisible());

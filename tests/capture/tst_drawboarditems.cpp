@@ -4,6 +4,7 @@
 #include "board/IBoardState.h"
 #include "board/paths/IShapePathElement.h"
 #include "board/paths/ITextPathElement.h"
+#include "board/text/ITextElement.h"
 #include "capture/IImageTansformThread.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void timelapseFrameComesBackUnwritten();
     void refusedOffTheGuiThreadAndWhileTheLoopRuns();
     void pathFiguresMatchTheAnnotationImage();
+    void textsAreDrawnTurnedAsOnTheBoard_data();
+    void textsAreDrawnTurnedAsOnTheBoard();
 
 private:
     // A stroke from (100, 100) over (300, 100) to (300, 250), rubbed out around (200, 100).
@@ -217,6 +220,48 @@ void DrawBoardItemsTest::pathFiguresMatchTheAnnotationImage()
     const auto at = [](const QPointF& scene) { return QPoint(qRound(scene.x() * 2), qRound(scene.y() * 2)); };
     QCOMPARE(photo.pixelColor(at({ picture.right() - 40, 240 })), ink);
     QCOMPARE(photo.pixelColor(at({ 606, 388 })), ink);
+}
+
+void DrawBoardItemsTest::textsAreDrawnTurnedAsOnTheBoard_data()
+{
+    QTest::addColumn<double>("rotation");
+    QTest::newRow("upright") << 0.0;
+    QTest::newRow("on a board turned by 90") << -90.0;
+}
+
+void DrawBoardItemsTest::textsAreDrawnTurnedAsOnTheBoard()
+{
+    QFETCH(double, rotation);
+    BoardFixture f;
+    auto* text = new ITextElement(QStringLiteral("MMMMMMMM"));
+    text->setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
+    text->setDefaultTextColor(ink);
+    text->setFittedTextWidth(600);
+    text->setPos(300, 400);
+    text->setRotation(rotation);
+    f.slide->addElement(text, false);
+    IImageTansformThread thread(nullptr, nullptr);
+    QSignalSpy captured(&thread, &IImageTansformThread::sgCaptureImage);
+    thread.addTask(boardTask(f, QString()));
+    thread.drawBoardItems();
+    QCOMPARE(captured.count(), 1);
+    const QImage photo = captured.first().at(0).value<QImage>();
+
+    // Where the ink lies: the line runs along the text's own x axis, at twice the scene's scale.
+    QRect inked;
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            if (photo.pixelColor(x, y) != paper)
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!inked.isEmpty());
+    const QRectF expected = QTransform::fromScale(2, 2).mapRect(text->sceneTransform().mapRect(text->boundingRect()));
+    QVERIFY(expected.contains(QRectF(inked)));
+    if (rotation == 0.0)
+        QVERIFY(inked.width() > 3 * inked.height());
+    else
+        QVERIFY(inked.height() > 3 * inked.width());
 }
 
 QTEST_MAIN(DrawBoardItemsTest)

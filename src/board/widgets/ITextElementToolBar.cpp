@@ -5,6 +5,7 @@
 #include "board/widgets/BoardFont.h"
 #include "board/widgets/CreateComboBox.h"
 #include "board/widgets/IColorPalette.h"
+#include "board/widgets/IColorPanel.h"
 #include "board/widgets/IToolButton.h"
 
 #include <QComboBox>
@@ -20,12 +21,18 @@ ITextElementToolBar::ITextElementToolBar(
     : IBaseWidget(parent)
     , m_view(view)
     , m_textItem(textItem)
+    , m_textObject(textItem ? textItem->toGraphicsObject() : nullptr)
+    , m_textIsObject(m_textObject)
     , m_ownerFrame(ownerFrame)
     , m_familyCombo(nullptr)
     , m_sizeCombo(nullptr)
     , m_palette(nullptr)
 {
     initUi();
+    setProperty(ITextElement::KeepsEditingProperty, true);
+    m_palette->setProperty(ITextElement::KeepsEditingProperty, true);
+    if (m_palette->colorPanel())
+        m_palette->colorPanel()->setProperty(ITextElement::KeepsEditingProperty, true);
     // No window type: a plain child widget of the board view.
     setWindowFlags(Qt::WindowStaysOnTopHint);
 }
@@ -53,14 +60,20 @@ void ITextElementToolBar::showToolBar(const bool& visible)
 
 void ITextElementToolBar::setTextElement(QGraphicsItem* item)
 {
-    if (!item || item == m_textItem)
+    if (!item || item == textItem())
         return;
     m_textItem = item;
+    m_textObject = item->toGraphicsObject();
+    m_textIsObject = m_textObject;
     ITextElement* element = textElement();
     if (!element)
         return;
     const QFont font = element->font();
-    m_sizeCombo->setCurrentText(QString::number(font.pointSize()));
+    {
+        // Showing the item's size formats nothing and moves no focus.
+        const QSignalBlocker blocker(m_sizeCombo);
+        m_sizeCombo->setCurrentText(QString::number(font.pointSize()));
+    }
     showFamily(font.family());
     m_palette->setColor(element->defaultTextColor());
 }
@@ -78,6 +91,8 @@ void ITextElementToolBar::setPaletteVisible(const bool& visible)
 
 QGraphicsItem* ITextElementToolBar::textItem() const
 {
+    if (m_textIsObject && !m_textObject)
+        return nullptr;
     return m_textItem;
 }
 
@@ -246,9 +261,10 @@ bool ITextElementToolBar::eventFilter(QObject* watched, QEvent* event)
 
 ITextElement* ITextElementToolBar::textElement() const
 {
-    if (!m_textItem || m_textItem->type() != ITextElement::Type)
+    QGraphicsItem* item = textItem();
+    if (!item || item->type() != ITextElement::Type)
         return nullptr;
-    return dynamic_cast<ITextElement*>(m_textItem);
+    return dynamic_cast<ITextElement*>(item);
 }
 
 void ITextElementToolBar::onPaletteColor(const QColor& color)
@@ -276,8 +292,14 @@ void ITextElementToolBar::showFamily(const QString& family)
 
 void ITextElementToolBar::focusElement(ITextElement* element)
 {
-    setFocus(Qt::OtherFocusReason);
+    // The bar's own focus step must not finish the edit it formats.
+    const bool endEdit = element->endEditOnFocusOut();
+    element->setEndEditOnFocusOut(false);
+    // A hidden widget asked for the focus would take it when it is shown next.
+    if (isVisible())
+        setFocus(Qt::OtherFocusReason);
     giveElementFocus(element);
+    element->setEndEditOnFocusOut(endEdit);
 }
 
 void ITextElementToolBar::giveElementFocus(ITextElement* element)

@@ -3,6 +3,7 @@
 #include "board/widgets/IBaseWidget.h"
 
 #include <QColor>
+#include <QPointer>
 
 class ICommonTextElementFrame;
 class IColorPalette;
@@ -60,6 +61,9 @@ private:
 
     QWidget* m_view;
     QGraphicsItem* m_textItem;
+    // Set for an item that is an object: the bar forgets an item destroyed since.
+    QPointer<QObject> m_textObject;
+    bool m_textIsObject;
     ICommonTextElementFrame* m_ownerFrame;
     QComboBox* m_familyCombo;
     QComboBox* m_sizeCombo;
