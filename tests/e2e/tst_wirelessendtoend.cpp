@@ -1,4 +1,5 @@
 #include "PartialAreaCaptureStep.h"
+#include "TimelapseStep.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -297,6 +298,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         QVERIFY2(across <= 22, qPrintable(QString::number(across)));
     }
     partialarea::selectDefaultArea(photos);
+    if (QTest::currentTestFailed())
+        return;
+    timelapse::recordOneSecondShots(QDir(data + QStringLiteral("/lumidra/video")));
     if (QTest::currentTestFailed())
         return;
 
