@@ -1,4 +1,5 @@
 #include "PartialAreaCaptureStep.h"
+#include "TextStep.h"
 #include "TimelapseStep.h"
 #include "X11Tools.h"
 
@@ -297,6 +298,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), x11::waitMs);
         QVERIFY2(across <= 22, qPrintable(QString::number(across)));
     }
+    textstep::typeAndPhotograph(photos, tools.at(0), tools.at(1));
+    if (QTest::currentTestFailed())
+        return;
     partialarea::selectDefaultArea(photos);
     if (QTest::currentTestFailed())
         return;
