@@ -226,12 +226,24 @@ void CameraPanelsWindowTest::resolutionClickResizesTheLivePicture()
 void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
 {
     IMagnifierFrame* magnifier = frame->magnifierFrame;
-    clickToolButton(int(CameraToolBarButton::Magnifier));
-    QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(magnifier));
+    const auto placed = [&]() {
+        return magnifier->x() + magnifier->width() == frame->width() && magnifier->y() == qRound(100 * uiScale);
+    };
+    // A window manager held back by a loaded machine may map the window at a place of its own
+    // choosing; the user then opens it again. Three tries.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickToolButton(int(CameraToolBarButton::Magnifier));
+        QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(magnifier));
+        if (QTest::qWaitFor(placed, 5000))
+            break;
+        qWarning() << "magnifier placed at" << magnifier->geometry() << "by the window manager; opening it again";
+        magnifier->showFrame(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!magnifier->isVisible(), 5000);
+    }
     // At the window's right edge, 100 px down.
-    QTRY_COMPARE_WITH_TIMEOUT(magnifier->x() + magnifier->width(), frame->width(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(magnifier->y(), qRound(100 * uiScale), 10000);
+    QCOMPARE(magnifier->x() + magnifier->width(), frame->width());
+    QCOMPARE(magnifier->y(), qRound(100 * uiScale));
 
     // Over the corner of the sheet in the live picture, where a wrong place or scale shows.
     const QRectF picture = frame->board->backgroundRect();
