@@ -66,4 +66,19 @@ inline void click(const QPoint& point)
             QStringLiteral("click"), QStringLiteral("1") });
 }
 
+// A left-button drag with the real pointer: a press at `from`, moves in `steps` paced steps to `to`
+// and a release there.
+inline void drag(const QPoint& from, const QPoint& to, int steps = 8)
+{
+    QStringList arguments { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+        QStringLiteral("mousedown"), QStringLiteral("1") };
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+                  << QString::number(p.x()) << QString::number(p.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup") << QStringLiteral("1");
+    tool(QStringLiteral("xdotool"), arguments);
+}
+
 } // namespace x11

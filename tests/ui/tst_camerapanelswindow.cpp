@@ -155,6 +155,10 @@ void CameraPanelsWindowTest::panelsOpenAboveTheirButtons()
 
     const QWidget* button = buttonWithId(frame->cameraToolBar, id);
     const QPoint buttonTopLeft = button->mapToGlobal(QPoint(0, 0));
+    // The window manager places the window after it is shown: wait for the final place.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(panel->mapToGlobal(QPoint(0, 0)).y() + panel->height() - (buttonTopLeft.y() - qRound(10 * uiScale))) <= 1,
+        10000);
     const QRect placed(panel->mapToGlobal(QPoint(0, 0)), panel->size());
     // Bottom edge 10 px above the button, centred 42 px right of its left edge (one pixel of
     // rounding either way).
@@ -226,8 +230,8 @@ void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
     QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
     QVERIFY(QTest::qWaitForWindowExposed(magnifier));
     // At the window's right edge, 100 px down.
-    QCOMPARE(magnifier->x() + magnifier->width(), frame->width());
-    QCOMPARE(magnifier->y(), qRound(100 * uiScale));
+    QTRY_COMPARE_WITH_TIMEOUT(magnifier->x() + magnifier->width(), frame->width(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(magnifier->y(), qRound(100 * uiScale), 10000);
 
     // Over the corner of the sheet in the live picture, where a wrong place or scale shows.
     const QRectF picture = frame->board->backgroundRect();
