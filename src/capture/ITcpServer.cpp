@@ -99,6 +99,11 @@ bool ITcpServer::isRecorderRunning() const
     return m_pProcess && m_pProcess->state() != QProcess::NotRunning;
 }
 
+qint64 ITcpServer::recorderProcessId() const
+{
+    return isRecorderRunning() ? m_pProcess->processId() : 0;
+}
+
 void ITcpServer::incomingConnection(qintptr socketDescriptor)
 {
     auto* socket = new QTcpSocket;

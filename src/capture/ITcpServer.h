@@ -42,8 +42,9 @@ public:
     QString recorderProgram() const { return m_program; }
     // How long a launched recorder has to connect with its token; 10 s unless a test asks less.
     void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
-    // Our recorder process is running.
+    // Our recorder process is running; its process id, 0 when none runs.
     bool isRecorderRunning() const;
+    qint64 recorderProcessId() const;
 
     virtual bool startRecorder(const QString& file, const QRect& area);
     virtual bool sendStop();

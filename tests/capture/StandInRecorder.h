@@ -10,12 +10,14 @@
 // Drives the scripted stand-in recorder (stand_in_recorder.cpp) through a recording link.
 namespace standin {
 
+#ifdef STAND_IN_RECORDER
 inline void useStandIn(ITcpServer* link, const QByteArray& mode, int startTimeoutMs = 10000)
 {
     qputenv("STAND_IN_MODE", mode);
     link->setRecorderProgram(QStringLiteral(STAND_IN_RECORDER));
     link->setStartTimeout(startTimeoutMs);
 }
+#endif
 
 // The lines a stand-in wrote for `file` with `suffix` ("args": arguments, then "port=", "token=";
 // "log": the commands it received).
