@@ -1,20 +1,79 @@
 #pragma once
 
-#include "ui/kit/ICustomWidget.h"
+#include "capture/IFreeZoneWidget.h"
+
+#include <QColor>
+#include <QLine>
+#include <QVariant>
+#include <QVector>
 
 class IApplication;
+class IIToolButton;
+class IMacosPermissionBox;
+class IVideoRecordMsgBox;
+class QLabel;
+class QTimer;
 
-// The screen-recording frame. Hiding it hands the camera toolbar's recording button back:
-// enabled and unchecked.
-class IVideoRecordFrame : public ICustomWidget
+// The screen-recording panel: a selection overlay over the main window with size presets and a
+// Start button; while recording, coloured corner marks around the selection and a control bar
+// (resume, halt, stop, running clock) on the main window. The recording itself is the facade's;
+// the panel follows its status codes and shows the finished file in the result box. Hiding the
+// panel hands the camera tool bar's recording button back: enabled and unchecked.
+class IVideoRecordFrame : public IFreeZoneWidget
 {
     Q_OBJECT
 public:
     IVideoRecordFrame(IApplication* app, QWidget* parent);
 
-    // true shows the frame; false hides it and releases the recording button.
-    virtual void showFrame(const bool& show);
+    // true shows the panel for choosing the area; false hides it, puts back the 800 x 600
+    // selection, preset 3 and a zero clock, and releases the recording button.
+    void showFrame(const bool& show) override;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // true places the preset bar in the selection's bottom-right corner and the Start button at
+    // its centre, and shows the handles.
+    virtual void showPresetBar(const bool& show);
+    virtual void checkPreset(const QVariant& id);
+    virtual void showControlBar(const bool& show);
+    // Asks the facade to record the selection into the video folder; false when an in-process
+    // start failed (through the recorder program the outcome comes later as a status code).
+    virtual bool startRecording();
+    virtual void initUi();
+    virtual IIToolButton* createPresetButton(const QVariant& id, const QString& text, const QSize& size);
+    virtual IIToolButton* createButton(const QVariant& id, const QString& tooltip, const QString& normalIcon,
+        const QString& pressedIcon, int radius, bool checkable, int width, int height, QWidget* parent);
+
+    // The four L-shaped marks just outside the selection, two legs each, in panel coordinates.
+    virtual QVector<QLine> cornerLines() const;
+    // What the marks' pen covers.
+    virtual QRegion cornerMarks() const;
+
     IApplication* app;
+    QWidget* presetBar;
+    QVector<IIToolButton*> presetButtons;
+    IIToolButton* startButton;
+    QLabel* timeLabel;
+    QTimer* clock;
+    int elapsedSeconds;
+    int lastRecolouredSecond;
+    IIToolButton* resumeButton;
+    IIToolButton* haltButton;
+    IIToolButton* stopButton;
+    QWidget* controlBar;
+    QColor cornerColor;
+    IVideoRecordMsgBox* resultBox;
+    IMacosPermissionBox* permissionBox;
+
+private:
+    void onButtonClick(bool checked, QVariant id);
+    void onPresetClick(bool checked, QVariant id);
+    void onRecordMessage(int code);
+    void onRecordVideo(const QString& path);
+    void onTick();
+    void enterRecording();
+    void leaveRecording();
 };

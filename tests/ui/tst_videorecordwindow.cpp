@@ -1,0 +1,471 @@
+// The screen-recording panel in real windows over the main window (Xvfb with a window manager and
+// no compositing manager), driven by camera button 12 and recording through a scripted stand-in
+// for the recorder program over the loopback link.
+#include "../capture/StandInRecorder.h"
+#include "FakeCameraFacade.h"
+#include "ModalAnswers.h"
+#include "MouseEvents.h"
+#include "ToolButtons.h"
+#include "X11Tools.h"
+
+#include "app/IApplication.h"
+#include "app/IInstanceTeardown.h"
+#include "app/SettingsVariables.h"
+#include "capture/IFFmpegApi.h"
+#include "capture/IVideoRecordFrame.h"
+#include "capture/IVideoRecordMsgBox.h"
+#include "ui/ICameraToolBar.h"
+#include "ui/MainFrame.h"
+#include "ui/kit/IMsgBox.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr int recordingButton = 12;
+enum { QuitButton = 5, StartButton = 6, ResumeButton = 7, HaltButton = 8, StopButton = 9 };
+
+QImage screenshot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect centred(const QSize& size)
+{
+    return QRect(QPoint(1920 / 2 - size.width() / 2, 1080 / 2 - size.height() / 2), size);
+}
+
+// Which of red, green and blue dominates the pixel; '-' when none does clearly.
+char dominant(QRgb pixel)
+{
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    if (r > 100 && r > 2 * g && r > 2 * b)
+        return 'r';
+    if (g > 100 && g > 2 * r && g > 2 * b)
+        return 'g';
+    if (b > 100 && b > 2 * r && b > 2 * g)
+        return 'b';
+    return '-';
+}
+
+double meanBrightness(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top() + 5; y < area.bottom(); y += 23)
+        for (int x = area.left() + 5; x < area.right(); x += 29) {
+            sum += qGray(image.pixel(x, y));
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+class VideoRecordWindowTest : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VideoRecordWindowTest(IApplication& app)
+        : app(app)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void presets_data();
+    void presets();
+    void quitPutsBackTheDefaults();
+    void adjustingHidesTheBar_data();
+    void adjustingHidesTheBar();
+    void barStaysInsideANarrowSelection();
+    void clock_data();
+    void clock();
+    void statusCodes_data();
+    void statusCodes();
+    void recordsThroughTheRecorder();
+    void recorderThatNeverConnects();
+    void cleanupTestCase();
+
+private:
+    IVideoRecordFrame* openPanel();
+    bool buttonEnabled() const;
+    QWidget* controlBar() const;
+    QLabel* timeLabel() const;
+    QString clockText() const { return timeLabel()->text(); }
+    void click(QWidget* button);
+
+    IApplication& app;
+    MainFrame* frame = nullptr;
+    QTemporaryDir folder;
+};
+
+void VideoRecordWindowTest::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir().mkpath(folder.path() + "/videos"));
+    videoPath = folder.path() + "/videos/";
+    videoFormat = "mp4";
+    app.startMainWindow();
+    frame = app.mainFrame();
+    QVERIFY(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 10000);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        x11::windowGeometry(QString::number(frame->winId())), QRect(0, 0, 1920, 1080), x11::waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->geometry(), QRect(0, 0, 1920, 1080), x11::waitMs);
+    QVERIFY(IFFmpegApi::instance()->recorderLink());
+}
+
+void VideoRecordWindowTest::cleanup()
+{
+    if (IVideoRecordFrame* panel = frame->videoRecordFrame) {
+        if (panel->isVisible())
+            buttonWithId(controlBar(), StopButton)->click();
+        panel->showFrame(false);
+    }
+}
+
+IVideoRecordFrame* VideoRecordWindowTest::openPanel()
+{
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, recordingButton);
+    IVideoRecordFrame* panel = frame->videoRecordFrame;
+    if (panel)
+        (void)QTest::qWaitForWindowExposed(panel);
+    return panel;
+}
+
+bool VideoRecordWindowTest::buttonEnabled() const
+{
+    return buttonWithId(frame->cameraToolBar, recordingButton)->isEnabled();
+}
+
+QWidget* VideoRecordWindowTest::controlBar() const
+{
+    return timeLabel()->parentWidget();
+}
+
+QLabel* VideoRecordWindowTest::timeLabel() const
+{
+    for (QLabel* label : frame->findChildren<QLabel*>()) {
+        if (label->text().count(" : ") == 2)
+            return label;
+    }
+    return nullptr;
+}
+
+// With the real pointer, so that what the X server puts on top decides who gets it.
+void VideoRecordWindowTest::click(QWidget* button)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), x11::waitMs);
+    x11::click(button->mapToGlobal(button->rect().center()));
+}
+
+void VideoRecordWindowTest::presets_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("full screen") << 0 << 1.0 << QSize(1920, 1080);
+    QTest::newRow("1024*768") << 1 << 1.0 << QSize(1024, 768);
+    QTest::newRow("1080*720") << 2 << 1.0 << QSize(1080, 720);
+    QTest::newRow("800*600") << 3 << 1.0 << QSize(800, 600);
+    QTest::newRow("640*480") << 4 << 1.0 << QSize(640, 480);
+    QTest::newRow("1024*768 at 0.75") << 1 << 0.75 << QSize(768, 576);
+    QTest::newRow("640*480 at 1.5") << 4 << 1.5 << QSize(960, 720);
+}
+
+void VideoRecordWindowTest::presets()
+{
+    QFETCH(int, id);
+    QFETCH(double, scale);
+    QFETCH(QSize, size);
+    IVideoRecordFrame* panel = openPanel();
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QVERIFY(!buttonEnabled());
+    QVERIFY(panel->isHandlesVisible());
+
+    const double kept = uiScale;
+    const auto restore = qScopeGuard([kept] { uiScale = kept; });
+    uiScale = scale;
+    QTest::mouseClick(buttonWithId(panel, id), Qt::LeftButton);
+    uiScale = kept;
+
+    const QRect s = panel->selectionRect();
+    QCOMPARE(s, centred(size));
+    for (int other = 0; other < 5; ++other)
+        QCOMPARE(buttonWithId(panel, other)->isButtonChecked(), other == id);
+    QWidget* bar = buttonWithId(panel, QuitButton)->parentWidget();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->geometry().right(), s.right() - 2 - 1);
+    QCOMPARE(bar->geometry().bottom(), s.bottom() - 2 - 1);
+    IIToolButton* start = buttonWithId(panel, StartButton);
+    QVERIFY(start->isVisible());
+    QCOMPARE(start->pos(),
+        QPoint((s.left() + s.right()) / 2 - start->width() / 2, (s.top() + s.bottom()) / 2 - start->height() / 2));
+
+    click(buttonWithId(panel, QuitButton));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+    QVERIFY(buttonEnabled());
+    QVERIFY(!buttonWithId(frame->cameraToolBar, recordingButton)->isButtonChecked());
+}
+
+void VideoRecordWindowTest::quitPutsBackTheDefaults()
+{
+    IVideoRecordFrame* panel = openPanel();
+    QTest::mouseClick(buttonWithId(panel, 2), Qt::LeftButton);
+    QCOMPARE(panel->selectionRect().size(), QSize(1080, 720));
+    QTest::mouseClick(buttonWithId(panel, QuitButton), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+
+    QCOMPARE(openPanel(), panel);
+    QCOMPARE(panel->selectionRect(), centred(QSize(800, 600)));
+    QVERIFY(buttonWithId(panel, 3)->isButtonChecked());
+    QVERIFY(!buttonWithId(panel, 2)->isButtonChecked());
+}
+
+void VideoRecordWindowTest::adjustingHidesTheBar_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<bool>("hides");
+    const QRect s = centred(QSize(800, 600));
+    QTest::newRow("bottom-right handle") << s.bottomRight() << QPoint(60, 40) << true;
+    QTest::newRow("inside") << s.center() << QPoint(-50, 30) << true;
+    QTest::newRow("outside") << QPoint(50, 50) << QPoint(60, 40) << false;
+}
+
+void VideoRecordWindowTest::adjustingHidesTheBar()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, drag);
+    QFETCH(bool, hides);
+    IVideoRecordFrame* panel = openPanel();
+    QWidget* bar = buttonWithId(panel, QuitButton)->parentWidget();
+    IIToolButton* start = buttonWithId(panel, StartButton);
+    sendMouse(panel, QEvent::MouseButtonPress, press);
+    sendMouse(panel, QEvent::MouseMove, press + drag);
+    QCOMPARE(bar->isVisible(), !hides);
+    QCOMPARE(start->isVisible(), !hides);
+    sendMouse(panel, QEvent::MouseButtonRelease, press + drag);
+    QVERIFY(bar->isVisible());
+    QVERIFY(start->isVisible());
+    const QRect s = panel->selectionRect();
+    QCOMPARE(bar->geometry().bottomRight(), s.bottomRight() - QPoint(3, 3));
+}
+
+void VideoRecordWindowTest::barStaysInsideANarrowSelection()
+{
+    IVideoRecordFrame* panel = openPanel();
+    QWidget* bar = buttonWithId(panel, QuitButton)->parentWidget();
+    panel->setSelectionRect(QRect(10, 100, 300, 300));
+    QVERIFY(bar->width() > 300);
+    clickAt(panel, QPoint(100, 200), QPoint(100, 200));
+    QCOMPARE(bar->x(), 12);
+    QCOMPARE(bar->geometry().bottom(), 100 + 300 - 1 - 2 - 1);
+}
+
+void VideoRecordWindowTest::clock_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one") << 1 << "00 : 00 : 01";
+    QTest::newRow("65") << 65 << "00 : 01 : 05";
+    QTest::newRow("3661") << 3661 << "01 : 01 : 01";
+    QTest::newRow("a day less one") << 86399 << "23 : 59 : 59";
+    QTest::newRow("a day and one") << 86401 << "00 : 00 : 01";
+}
+
+void VideoRecordWindowTest::clock()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, shown);
+    IVideoRecordFrame* panel = openPanel();
+    Q_EMIT IFFmpegApi::instance()->recordMessage(2);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(clockText(), QString("00 : 00 : 00"));
+    // Halted, the clock moves only by the ticks given here.
+    QTest::mouseClick(buttonWithId(controlBar(), HaltButton), Qt::LeftButton);
+    auto* timer = panel->findChild<QTimer*>();
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+    for (int i = 0; i < seconds; ++i)
+        QMetaObject::invokeMethod(timer, "timeout");
+    QCOMPARE(clockText(), shown);
+    QTest::mouseClick(buttonWithId(controlBar(), ResumeButton), Qt::LeftButton);
+    QVERIFY(timer->isActive());
+    QCOMPARE(clockText(), shown);
+    Q_EMIT IFFmpegApi::instance()->recordMessage(4);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(clockText(), QString("00 : 00 : 00"));
+}
+
+void VideoRecordWindowTest::statusCodes_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("recording, dropped") << "recording" << 4 << false << true;
+    QTest::newRow("paused, dropped") << "paused" << 4 << false << true;
+    QTest::newRow("recording, unknown code") << "recording" << 7 << true << false;
+    QTest::newRow("selecting, failed start") << "selecting" << 3 << false << true;
+    QTest::newRow("stopped, dropped") << "stopped" << 4 << false << true;
+}
+
+void VideoRecordWindowTest::statusCodes()
+{
+    QFETCH(QString, before);
+    QFETCH(int, code);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    IVideoRecordFrame* panel = openPanel();
+    if (before != "selecting")
+        Q_EMIT facade->recordMessage(2);
+    if (before == "paused")
+        QTest::mouseClick(buttonWithId(controlBar(), HaltButton), Qt::LeftButton);
+    if (before == "stopped")
+        QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    Q_EMIT facade->recordMessage(code);
+    QCOMPARE(panel->isVisible(), visible);
+    QCOMPARE(buttonEnabled(), enabled);
+    QCOMPARE(controlBar()->isVisible(), visible);
+    // Whatever ended the pause, the next recording starts with halt, not resume.
+    QCOMPARE(buttonWithId(controlBar(), HaltButton)->isVisibleTo(controlBar()), true);
+    QCOMPARE(buttonWithId(controlBar(), ResumeButton)->isVisibleTo(controlBar()), before == "paused" && visible);
+}
+
+void VideoRecordWindowTest::recordsThroughTheRecorder()
+{
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    standin::useStandIn(facade->recorderLink(), "normal");
+    const QImage window = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    IVideoRecordFrame* panel = openPanel();
+    QTest::mouseClick(buttonWithId(panel, 3), Qt::LeftButton);
+    const QRect s = panel->selectionRect();
+
+    click(buttonWithId(panel, StartButton));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+    QVERIFY(!buttonEnabled());
+    // The recorder's status 2 brings the panel back in its recording state.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    QVERIFY(!panel->isHandlesVisible());
+    QVERIFY(!buttonWithId(panel, StartButton)->isVisible());
+    QVERIFY(!buttonWithId(panel, QuitButton)->parentWidget()->isVisible());
+    QWidget* bar = controlBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->pos(), QPoint((1920 - bar->width()) / 2, static_cast<int>(1080 - bar->height() - 120 * uiScale)));
+    QVERIFY(!buttonEnabled());
+    const QString file = facade->recordPath();
+    QVERIFY(file.startsWith(videoPath));
+    QCOMPARE(standin::lines(file, "args").value(0), file);
+
+    // Cut to its corner marks: the selection shows the main window, not a black overlay.
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const QRect inside = s.adjusted(40, 40, -40, -40);
+    const double expected = meanBrightness(window, inside);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(meanBrightness(screenshot(), inside) - expected) < 6, x11::waitMs);
+    // The marks step through red, blue and green, once a second.
+    const int d = static_cast<int>(12 * uiScale);
+    const QPoint mark = panel->mapToGlobal(QPoint(s.left() - d + static_cast<int>(200 * uiScale) / 4, s.top() - d));
+    const auto markIs = [&](char colour) { return dominant(screenshot().pixel(mark)) == colour; };
+    QTRY_VERIFY_WITH_TIMEOUT(markIs('r'), x11::waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markIs('b'), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(markIs('g'), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(clockText() != "00 : 00 : 00", 5000);
+
+    // The control bar lies under the overlay's window: clicks reach it only through the cut.
+    click(buttonWithId(bar, HaltButton));
+    QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(bar, ResumeButton)->isVisible(), x11::waitMs);
+    QVERIFY(!buttonWithId(bar, HaltButton)->isVisible());
+    const QString halted = clockText();
+    QTRY_COMPARE_WITH_TIMEOUT(standin::lines(file, "log"), QStringList { "2" }, x11::waitMs);
+    QCOMPARE(clockText(), halted);
+    click(buttonWithId(bar, ResumeButton));
+    QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(bar, HaltButton)->isVisible(), x11::waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(clockText() > halted, 5000);
+
+    QString announced;
+    bool answered = false;
+    answerNextModal<IVideoRecordMsgBox>(
+        [&](IVideoRecordMsgBox* box) {
+            announced = box->findChild<QLabel*>()->text();
+            box->showFrame(false, QString());
+        },
+        &answered);
+    click(buttonWithId(bar, StopButton));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(buttonEnabled());
+    QCOMPARE(clockText(), QString("00 : 00 : 00"));
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+    QCOMPARE(announced, file);
+    QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
+    // The recorder's exit after its file reply leaves the hidden panel as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(!facade->recorderLink()->isRecorderRunning(), 10000);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(buttonEnabled());
+}
+
+void VideoRecordWindowTest::recorderThatNeverConnects()
+{
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    standin::useStandIn(facade->recorderLink(), "silent", 1000);
+    IVideoRecordFrame* panel = openPanel();
+    QString message;
+    bool answered = false;
+    answerNextModal<IMsgBox>(
+        [&](IMsgBox* box) {
+            const auto labels = box->findChildren<QLabel*>();
+            for (QLabel* label : labels)
+                message += label->text();
+            box->onOK();
+        },
+        &answered);
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!buttonEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+    QVERIFY2(message.contains("The screen recorder did not start."), qPrintable(message));
+    QVERIFY(!panel->isVisible());
+    QVERIFY(buttonEnabled());
+    QVERIFY(!facade->recorderLink()->isRecorderRunning());
+}
+
+void VideoRecordWindowTest::cleanupTestCase()
+{
+    app.destroyMainWindow();
+    frame = nullptr;
+}
+
+int main(int argc, char** argv)
+{
+    int result = 0;
+    {
+        IApplication app(QStringLiteral("tst_videorecordwindow"), argc, argv);
+        FakeCamera camera;
+        camera.deliverFrames(-1);
+        FakeCameraFacade facade(camera);
+        ICamera::setInstance(&facade);
+
+        VideoRecordWindowTest test(app);
+        result = QTest::qExec(&test, argc, argv);
+
+        IInstanceTeardown::releaseAll();
+        facade.close();
+        ICamera::setInstance(nullptr);
+    }
+    return result;
+}
+
+#include "tst_videorecordwindow.moc"
