@@ -22,6 +22,7 @@ struct Case
 inline const Case cases[] = {
     { "plain", false, 0 },
     { "turned", false, 270 },
+    { "upside-down", false, 180 },
     { "edged", true, 0 },
     { "edged-turned", true, 90 },
 };
