@@ -12,6 +12,9 @@
 
 namespace {
 
+// Level 2 keeps files within a third above the default level's size at a fraction of its time;
+// level 1 loses a little more than that on smooth pages.
+constexpr int deflateLevel = 2;
 // Fewer rows per band would cost more in lost context than the cores gain.
 constexpr int minRowsPerBand = 32;
 
@@ -116,7 +119,7 @@ void compressBand(const QImage& image, int channels, Band* band)
     band->adler = adler32(1L, filtered.data(), uInt(filtered.size()));
 
     z_stream stream {};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, deflateLevel, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
     band->deflated.resize(int(deflateBound(&stream, uLong(filtered.size())) + 16));
     stream.next_in = filtered.data();

@@ -7,7 +7,7 @@ class QIODevice;
 
 // Writes 8-bit RGB and RGBA pictures as PNG within a camera frame's time: the rows are filtered
 // and deflated in bands on several cores at once and the bands joined into one zlib stream, at
-// the fastest deflate level. The decoded pixels are those of the picture, as with Qt's writer.
+// a fast deflate level. The decoded pixels are those of the picture, as with Qt's writer.
 class PngWriter
 {
 public:
