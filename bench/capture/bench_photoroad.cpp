@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +136,7 @@ BENCHMARK_CAPTURE(BM_ReferenceImwrite, png, "png")->Arg(1080)->Arg(2160)->Unit(b
 BENCHMARK_CAPTURE(BM_ReferenceImwrite, jpeg, "jpeg")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 // From the job queued to the thumbnail and path announced: the file is complete by then.
+// "first_ms" is the session's first photo, which also sets up the worker's canvases.
 void BM_SnapToWrittenFile(benchmark::State& state, const char* format)
 {
     QTemporaryDir dir;
@@ -146,12 +148,21 @@ void BM_SnapToWrittenFile(benchmark::State& state, const char* format)
     QObject::connect(
         &thread, &IImageTansformThread::sgCaptureImage, &thread, [&](QImage, QString path) { written = path; },
         Qt::DirectConnection);
-    for (auto _ : state) {
+    const auto snap = [&] {
         written.clear();
         QEventLoop loop;
         QObject::connect(&thread, &IImageTansformThread::sgCaptureImage, &loop, &QEventLoop::quit);
         thread.addTask(task);
         loop.exec();
+    };
+    // The first photo of a session also sets up the worker's canvases: timed apart.
+    QElapsedTimer first;
+    first.start();
+    snap();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    QFile::remove(written);
+    for (auto _ : state) {
+        snap();
         state.PauseTiming();
         QFile::remove(written);
         state.ResumeTiming();

@@ -125,6 +125,7 @@ QImage composePhoto(const ImageTask& task)
     // Canvases that stay with the thread: a fresh one of 4K size costs more in page faults than
     // the painting on it. Each is used again only when nobody else holds the last one.
     thread_local QImage canvas;
+    thread_local QImage cutOut;
     thread_local QImage turned;
     {
         // Painted while the thread holds the only reference: a shared one would be copied first.
@@ -147,15 +148,15 @@ QImage composePhoto(const ImageTask& task)
         const QRectF bounds = polygon.boundingRect();
         const QRect cut(qRound(bounds.x()), qRound(bounds.y()), qRound(bounds.width()), qRound(bounds.height()));
         // Only the cut-out is painted: a whole-picture canvas would be cropped right away.
-        QImage clipped(cut.size(), QImage::Format_ARGB32);
-        clipped.fill(Qt::transparent);
         {
+            QImage& clipped = reusedCanvas(cutOut, cut.size());
+            clipped.fill(Qt::transparent);
             QPainter painter(&clipped);
             painter.translate(-cut.x(), -cut.y());
             painter.setClipPath(clip, Qt::ReplaceClip);
             painter.drawImage(0, 0, result);
         }
-        result = clipped;
+        result = cutOut;
         const double turn = uprightTurn(task.outlineAngle);
         if (turn != 0.0)
             result = result.transformed(QTransform().rotate(turn), Qt::FastTransformation);

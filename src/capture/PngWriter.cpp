@@ -98,36 +98,42 @@ struct Band
 };
 
 // Filters and deflates one band as a raw deflate stream that the next band continues: every band
-// but the last ends on a byte boundary without closing the stream.
+// but the last ends on a byte boundary without closing the stream. Row by row, so that only the
+// compressed bytes take fresh memory.
 void compressBand(const QImage& image, int channels, Band* band)
 {
     const int bytes = image.width() * channels;
     const auto rowBytes = static_cast<size_t>(bytes);
     std::vector<unsigned char> above(rowBytes), row(rowBytes), up(rowBytes), paethRow(rowBytes);
-    std::vector<unsigned char> filtered(size_t(bytes + 1) * size_t(band->rows));
-    bool haveAbove = band->firstRow > 0;
-    if (haveAbove)
-        convertRow(image, band->firstRow - 1, channels, above.data());
-    for (int r = 0; r < band->rows; ++r) {
-        convertRow(image, band->firstRow + r, channels, row.data());
-        filterRow(row.data(), haveAbove ? above.data() : nullptr, bytes, channels,
-            filtered.data() + size_t(r) * size_t(bytes + 1), up, paethRow);
-        std::swap(row, above);
-        haveAbove = true;
-    }
-    band->filteredBytes = uLong(filtered.size());
-    band->adler = adler32(1L, filtered.data(), uInt(filtered.size()));
+    std::vector<unsigned char> filtered(rowBytes + 1);
 
     z_stream stream {};
     if (deflateInit2(&stream, deflateLevel, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    band->deflated.resize(int(deflateBound(&stream, uLong(filtered.size())) + 16));
-    stream.next_in = filtered.data();
-    stream.avail_in = uInt(filtered.size());
+    band->filteredBytes = uLong(filtered.size()) * uLong(band->rows);
+    band->deflated.resize(int(deflateBound(&stream, band->filteredBytes) + 16));
     stream.next_out = reinterpret_cast<Bytef*>(band->deflated.data());
     stream.avail_out = uInt(band->deflated.size());
-    const int result = deflate(&stream, band->last ? Z_FINISH : Z_SYNC_FLUSH);
-    band->ok = band->last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
+
+    bool haveAbove = band->firstRow > 0;
+    if (haveAbove)
+        convertRow(image, band->firstRow - 1, channels, above.data());
+    uLong adler = adler32(0L, nullptr, 0);
+    bool ok = true;
+    for (int r = 0; r < band->rows && ok; ++r) {
+        convertRow(image, band->firstRow + r, channels, row.data());
+        filterRow(row.data(), haveAbove ? above.data() : nullptr, bytes, channels, filtered.data(), up, paethRow);
+        std::swap(row, above);
+        haveAbove = true;
+        adler = adler32(adler, filtered.data(), uInt(filtered.size()));
+        stream.next_in = filtered.data();
+        stream.avail_in = uInt(filtered.size());
+        const bool end = r == band->rows - 1;
+        const int result = deflate(&stream, end ? (band->last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+        ok = end && band->last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
+    }
+    band->adler = adler;
+    band->ok = ok;
     band->deflated.resize(int(stream.total_out));
     deflateEnd(&stream);
 }
