@@ -317,8 +317,10 @@ void MainFrameTest::recordingFrameHandsItsButtonBack()
     IVideoRecordFrame recording(&app, frame);
     recording.showFrame(true);
     QVERIFY(recording.isVisible());
-    const QPoint closeBox = closeBoxRect(recording.width(), uiScale, uiScaleX, uiScaleY).center().toPoint();
-    clickAt(&recording, closeBox, closeBox);
+    // Its Quit button, in the bar of presets.
+    IIToolButton* quit = toolButton(&recording, 5);
+    QVERIFY(quit);
+    quit->click();
 
     QVERIFY(!recording.isVisible());
     QVERIFY(record->isEnabled());
