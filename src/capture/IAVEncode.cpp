@@ -528,6 +528,7 @@ int IAVEncode::EncodeLoop()
                          << "true"
                          << " sizeAudio: " << samples << "/" << frameSize
                          << " sizeVideo: " << queuedPictures() * videoSlotSize << "/" << videoSlotSize;
+                qDebug() << "none buffer break----------------------------------";
                 break;
             }
             QMutexLocker locker(&m_waitMutex);

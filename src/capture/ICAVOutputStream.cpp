@@ -143,6 +143,9 @@ bool ICAVOutputStream::openVideo()
     m_pVideoCodecCtx->framerate = AVRational { m_frameRate, 1 };
     m_pVideoCodecCtx->bit_rate = m_videoBitRate;
     m_pVideoCodecCtx->gop_size = m_gopSize;
+    // A thread per core, as the ffmpeg program chooses: the library's default of one thread
+    // cannot encode full-screen pictures at 25 a second.
+    m_pVideoCodecCtx->thread_count = 0;
     if (m_pOutputFormatCtx->oformat->flags & AVFMT_GLOBALHEADER)
         m_pVideoCodecCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
@@ -176,8 +179,9 @@ bool ICAVOutputStream::openVideo()
         return false;
 
     m_videoStreamIndex = m_pVideoStream->index;
-    // About a second, but never more than a few hundred megabytes of full-screen pictures.
-    m_maxQueuedPictures = std::clamp(m_frameRate, 10, 60);
+    // Two seconds, to ride out a busy machine, but never more than a few hundred megabytes of
+    // full-screen pictures.
+    m_maxQueuedPictures = std::clamp(2 * m_frameRate, 10, 60);
     return true;
 }
 
