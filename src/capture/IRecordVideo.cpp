@@ -288,26 +288,9 @@ QStringList IRecordVideo::windowsArguments(const QString& pieceName)
     QStringList args { "-n", "-video_size", QStringLiteral("%1x%2").arg(areaWidth).arg(areaHeight), "-offset_x",
         QString::number(offsetX), "-offset_y", QString::number(offsetY), "-f", "gdigrab", "-i", "desktop" };
     if (!audioInput.isEmpty())
-        args << "-f"
-             << "dshow"
-             << "-i" << audioInput << "-acodec" << audioCodec;
-    args << "-pix_fmt"
-         << "yuv420p"
-         << "-vcodec" << videoCodec << "-framerate" << QString::number(frameRate) << "-q"
-         << "10"
-         << "-ar"
-         << "44100"
-         << "-ac"
-         << "2"
-         << "-tune"
-         << "zerolatency"
-         << "-preset"
-         << "ultrafast"
-         << "-bufsize"
-         << "1024M"
-         << "-f"
-         << "avi" << ffmpegPath(cacheFolder + pieceName);
-    return args;
+        args += QStringList { "-f", "dshow", "-i", audioInput, "-acodec", audioCodec };
+    args += QStringList { "-pix_fmt", "yuv420p", "-vcodec", videoCodec, "-framerate", QString::number(frameRate) };
+    return args + encodingOptions() + QStringList { ffmpegPath(cacheFolder + pieceName) };
 }
 
 QStringList IRecordVideo::linuxArguments(const QString& pieceName)
@@ -319,25 +302,15 @@ QStringList IRecordVideo::linuxArguments(const QString& pieceName)
         QStringLiteral("%1x%2").arg(areaWidth).arg(areaHeight), "-i",
         QStringLiteral("%1+%2,%3").arg(display).arg(offsetX).arg(offsetY) };
     if (!audioInput.isEmpty())
-        args << "-f"
-             << "pulse"
-             << "-i" << audioInput << "-acodec" << audioCodec << "-ar"
-             << "44100"
-             << "-ac"
-             << "2";
-    args << "-pix_fmt"
-         << "yuv420p"
-         << "-vcodec" << videoCodec << "-q"
-         << "10"
-         << "-tune"
-         << "zerolatency"
-         << "-preset"
-         << "ultrafast"
-         << "-bufsize"
-         << "1024M"
-         << "-f"
-         << "avi" << ffmpegPath(cacheFolder + pieceName);
-    return args;
+        args += QStringList { "-f", "pulse", "-i", audioInput, "-acodec", audioCodec };
+    args += QStringList { "-pix_fmt", "yuv420p", "-vcodec", videoCodec };
+    return args + encodingOptions() + QStringList { ffmpegPath(cacheFolder + pieceName) };
+}
+
+QStringList IRecordVideo::encodingOptions()
+{
+    return { "-q", "10", "-ar", "44100", "-ac", "2", "-tune", "zerolatency", "-preset", "ultrafast", "-bufsize",
+        "1024M", "-f", "avi" };
 }
 
 QStringList IRecordVideo::macArguments(const QString& pieceName)

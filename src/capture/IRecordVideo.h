@@ -45,6 +45,8 @@ private:
     explicit IRecordVideo(QObject* parent = nullptr);
     ~IRecordVideo() override;
 
+    // The piece's encoder and container options, the same on every system.
+    static QStringList encodingOptions();
     // Waits for the piece that a pause asked to finish.
     bool waitForPiece(int ms);
     void joinFinished(QProcess* join, const QString& output);
