@@ -1,26 +1,61 @@
 #include "capture/IFFmpegApi.h"
 
 #include "app/IInstanceTeardown.h"
+#include "app/SettingsVariables.h"
 #include "capture/IPictureVynthesisVideo.h"
+#include "capture/ITcpServer.h"
+#include "ui/kit/IMsgBox.h"
 
+#include <QAudioDeviceInfo>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
-#include <QHostAddress>
-#include <QProcess>
-#include <QTcpServer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 namespace {
 
-// How long the recorder program gets to end after being told to.
+// How long a connected recorder gets to save its file at quit.
 constexpr int recorderEndWaitMs = 3000;
+// How long quit waits for an in-process recording to be written out.
+constexpr int outputCloseWaitMs = 30000;
+constexpr int maxNameSuffix = 10000;
+
+// Creates `path`, or the first free "<stem>_N<extension>", empty, so that nothing else takes the
+// name; the output opens it again. Empty when no name could be had.
+QString reserveFreeName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = path.left(path.size() - suffix.size());
+    for (int n = 0; n < maxNameSuffix; ++n) {
+        const QString candidate = stem + (n == 0 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        if (!QFileInfo::exists(candidate)) {
+            qDebug().noquote() << "recording file not created:" << candidate << file.errorString();
+            return QString();
+        }
+    }
+    return QString();
+}
+
+void showFailure(const QString& text)
+{
+    IMsgBox::message(text, IMsgBox::OkOnly, QObject::tr("Lumidra"), nullptr);
+}
 
 } // namespace
 
 IFFmpegApi::IFFmpegApi()
     : QObject(nullptr)
-    , recorderLink(nullptr)
-    , recorderProcess(nullptr)
-    , synthesiser(nullptr)
 {
 }
 
@@ -32,44 +67,231 @@ IFFmpegApi* IFFmpegApi::instance()
 
 quint16 IFFmpegApi::recorderPort() const
 {
-    return recorderLink && recorderLink->isListening() ? recorderLink->serverPort() : 0;
+    return m_pTcpServer && m_pTcpServer->isListening() ? m_pTcpServer->serverPort() : 0;
 }
 
 bool IFFmpegApi::init()
 {
-    if (recorderLink)
-        return recorderLink->isListening();
-    recorderLink = new QTcpServer;
-    // The server and the recorder process need the event dispatcher: release them while the
-    // application object still exists, not at static destruction.
-    IInstanceTeardown::add([this] {
-        delete recorderProcess;
-        recorderProcess = nullptr;
-        delete recorderLink;
-        recorderLink = nullptr;
-    });
-    if (!recorderLink->listen(QHostAddress::LocalHost, 0)) {
-        qDebug().noquote() << "server listen error!" << recorderLink->errorString();
-        return false;
+    if (m_bExternalRecorder) {
+        if (m_pTcpServer)
+            return m_pTcpServer->isListening();
+        m_pTcpServer = new ITcpServer;
+        // The server and the recorder process need the event dispatcher: release them while the
+        // application object still exists, not at static destruction.
+        IInstanceTeardown::add([this] {
+            delete m_pTcpServer;
+            m_pTcpServer = nullptr;
+        });
+        connect(m_pTcpServer, &ITcpServer::recordMessage, this, &IFFmpegApi::onRecorderMessage, Qt::DirectConnection);
+        connect(m_pTcpServer, &ITcpServer::recorderNotStarted, this, &IFFmpegApi::onRecorderNotStarted,
+            Qt::DirectConnection);
+        if (!m_pTcpServer->isListening())
+            return false;
+        qDebug() << "recorder link listening on port" << m_pTcpServer->serverPort();
+        return true;
     }
-    qDebug() << "recorder link listening on port" << recorderLink->serverPort();
+    if (m_bInitialised)
+        return true;
+    m_bInitialised = true;
+    // The capture threads hand their frames straight to the encoder.
+    connect(&m_input, &ICAVInputStream::sgWriteVideoFrame, this, &IFFmpegApi::slWriteVideoFrame, Qt::DirectConnection);
+    connect(&m_input, &ICAVInputStream::sgWriteAudioFrame, this, &IFFmpegApi::slWriteAudioFrame, Qt::DirectConnection);
+    connect(&m_input, &ICAVInputStream::sgAVEncode, this, &IFFmpegApi::slAVEncode, Qt::DirectConnection);
+    connect(&m_output, &ICAVOutputStream::sgOutputClosed, this, &IFFmpegApi::onOutputClosed, Qt::QueuedConnection);
+    IInstanceTeardown::add([this] { quit(); });
+    selectAudioDevice();
+    m_input.init();
     return true;
+}
+
+void IFFmpegApi::slWriteVideoFrame(AVFrame* pframe, qlonglong lTimeStamp)
+{
+    m_output.writeVideoFrame(pframe, lTimeStamp);
+}
+
+void IFFmpegApi::slWriteAudioFrame(AVFrame* pframe, qlonglong lTimeStamp)
+{
+    m_output.writeAudioFrame(pframe, lTimeStamp);
+}
+
+void IFFmpegApi::slAVEncode()
+{
+    m_output.startEncode();
+}
+
+void IFFmpegApi::onRecorderMessage(int code, const QString& info)
+{
+    if (code == 1)
+        emit sgRecordVideo(info);
+    else if (code >= 2 && code <= 4)
+        emit recordMessage(code);
+}
+
+void IFFmpegApi::onRecorderNotStarted()
+{
+    emit recordMessage(3);
+    emit sgRecordError(tr("The screen recorder did not start."));
+}
+
+void IFFmpegApi::onOutputClosed(bool allWritten)
+{
+    // Only the close that ends a stopped recording names a file.
+    if (!m_bFinishing.exchange(false))
+        return;
+    if (allWritten) {
+        emit sgRecordVideo(m_recordPath);
+        return;
+    }
+    qDebug().noquote() << "recording not written whole:" << m_recordPath;
+    emit sgRecordError(tr("The recording could not be written completely."));
 }
 
 void IFFmpegApi::quit()
 {
-    if (recorderProcess && recorderProcess->state() != QProcess::NotRunning) {
-        recorderProcess->terminate();
-        if (!recorderProcess->waitForFinished(recorderEndWaitMs)) {
-            recorderProcess->kill();
-            recorderProcess->waitForFinished(recorderEndWaitMs);
+    if (m_bExternalRecorder) {
+        if (m_pTcpServer)
+            m_pTcpServer->closeRecorder(recorderEndWaitMs);
+    } else if (m_bInitialised) {
+        if (m_bRecording)
+            stopRecord();
+        // The file is complete only once the encoder has closed it.
+        QDeadlineTimer deadline(outputCloseWaitMs);
+        while (m_bFinishing && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            QThread::msleep(10);
         }
-        qDebug() << "recorder process ended";
+        QCoreApplication::processEvents();
+        m_input.destroyAudio();
     }
     if (synthesiser) {
         synthesiser->finish(nullptr);
         synthesiser->wait();
     }
+}
+
+void IFFmpegApi::setVideoDevice(const QString& name)
+{
+    if (!m_bExternalRecorder)
+        m_input.setVideoDevice(name);
+}
+
+void IFFmpegApi::setAudioDevice(const QString& name)
+{
+    if (!m_bExternalRecorder)
+        m_input.setAudioDevice(name);
+}
+
+QString IFFmpegApi::recordFileName(const QString& folder) const
+{
+    QString file = folder;
+    if (!file.isEmpty() && !file.endsWith('/'))
+        file += '/';
+    const QString format = videoFormat.isEmpty() ? QStringLiteral("mp4") : videoFormat;
+    return file + QDateTime::currentDateTime().toString("yyyyMMddhhmmss.") + format;
+}
+
+bool IFFmpegApi::startRecord(const QString& folder, const QRect& area)
+{
+    if (m_bExternalRecorder) {
+        m_recordPath = recordFileName(folder);
+        if (m_pTcpServer)
+            m_pTcpServer->startRecorder(m_recordPath, area);
+        else
+            onRecorderNotStarted();
+        return false;
+    }
+    return startRecordTo(recordFileName(folder), area);
+}
+
+bool IFFmpegApi::startRecordTo(const QString& file, const QRect& area)
+{
+    setVideoDevice(m_videoDevice);
+    setAudioDevice(m_audioDevice);
+    if (m_bRecording || m_bFinishing)
+        return false;
+    m_recordPath = reserveFreeName(file);
+    if (m_recordPath.isEmpty()) {
+        showFailure(tr("Initialization output failed"));
+        return false;
+    }
+    if (!m_input.openInputDevices(area)) {
+        m_input.stop();
+        QFile::remove(m_recordPath);
+        showFailure(tr("Failed to open acquisition device"));
+        return false;
+    }
+    int width = 0, height = 0, fps = 0, pixFmt = 0;
+    if (m_input.getVideoParameters(&width, &height, &fps, &pixFmt))
+        m_output.setVideoParameters(AV_CODEC_ID_H264, fps, width * height, 100, width, height, AV_PIX_FMT_YUV420P);
+    int sampleFormat = 0, sampleRate = 0, channels = 0;
+    if (m_input.getAudioParameters(&sampleFormat, &sampleRate, &channels))
+        m_output.setAudioParameters(AV_CODEC_ID_AAC, sampleRate, channels, 64000);
+    if (!m_output.openOutputStream(m_recordPath)) {
+        m_input.stop();
+        QFile::remove(m_recordPath);
+        showFailure(tr("Initialization output failed"));
+        return false;
+    }
+    m_bRecording = m_input.start();
+    if (!m_bRecording) {
+        // Nothing recorded: the empty file goes, unannounced.
+        m_output.closeOutputStream();
+        QFile::remove(m_recordPath);
+    }
+    return m_bRecording;
+}
+
+bool IFFmpegApi::stopRecord()
+{
+    if (m_bExternalRecorder) {
+        if (m_pTcpServer)
+            m_pTcpServer->sendStop();
+        return true;
+    }
+    if (!m_bRecording)
+        return true;
+    m_bRecording = false;
+    m_bFinishing = true;
+    m_input.stop();
+    // The file is announced once the encoder reports it closed and complete.
+    m_output.requestStop();
+    return true;
+}
+
+bool IFFmpegApi::pauseRecord(const bool& pause)
+{
+    if (m_bExternalRecorder) {
+        if (m_pTcpServer)
+            m_pTcpServer->sendPause(pause);
+    } else if (m_bRecording) {
+        m_input.pause(pause);
+    }
+    return true;
+}
+
+bool IFFmpegApi::selectAudioDevice()
+{
+    if (m_bExternalRecorder)
+        return true;
+    m_audioDevice.clear();
+    const auto devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    for (const QAudioDeviceInfo& device : devices) {
+        if (device.deviceName().contains(QStringLiteral("麦克风"))) {
+            m_audioDevice = device.deviceName();
+            break;
+        }
+    }
+    m_videoDevice = QStringLiteral("desktop");
+    // The sound server's default source, not the first entry: that may be a monitor of the output.
+    if (m_audioDevice.isEmpty())
+        m_audioDevice = QStringLiteral("default");
+    qDebug().noquote() << "windows record device:" << m_videoDevice << m_audioDevice;
+    return true;
+}
+
+bool IFFmpegApi::useExternalRecorder() const
+{
+    return m_bExternalRecorder;
 }
 
 void IFFmpegApi::endSynthesiser()

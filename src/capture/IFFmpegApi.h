@@ -1,16 +1,22 @@
 #pragma once
 
+#include "capture/ICAVInputStream.h"
+#include "capture/ICAVOutputStream.h"
+
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
-class IPictureVynthesisVideo;
-class QProcess;
-class QTcpServer;
+#include <atomic>
 
-// The recording front end: the local link to the screen-recorder program and the time-lapse
-// video. One instance, created on first use.
+class IPictureVynthesisVideo;
+class ITcpServer;
+struct AVFrame;
+
+// The recording front end: screen recordings, through the recorder program over the local link
+// or in this process, and the time-lapse video. One instance, created on first use.
 class IFFmpegApi : public QObject
 {
     Q_OBJECT
@@ -19,15 +25,50 @@ public:
 
     // The loopback port the recorder program is told to connect to; 0 until init has listened.
     quint16 recorderPort() const;
+    // The link to the recorder program; null until init (and in the recorder program itself).
+    ITcpServer* recorderLink() const { return m_pTcpServer; }
+    // Only the recorder program records in its own process; before init.
+    void setExternalRecorder(bool external) { m_bExternalRecorder = external; }
+    // In-process: records into `file` (a free "_N" name when it is taken); false when the
+    // capture did not start.
+    bool startRecordTo(const QString& file, const QRect& area);
+    // The file of the current or last screen recording.
+    QString recordPath() const { return m_recordPath; }
+    // In-process: a capture runs or its file is still being finished.
+    bool isRecording() const { return m_bRecording || m_bFinishing; }
+
+Q_SIGNALS:
+    // A screen recording has been written whole to `path`.
+    void sgRecordVideo(QString path);
+    // 2 recording started, 3 recording failed to start, 4 the recorder's connection dropped.
+    void recordMessage(int code);
+    // A recording failed; `message` is for the user ("The screen recorder did not start.").
+    void sgRecordError(QString message);
+    // A video whose file finishSynthesis had returned failed while it was being completed.
+    void sgSynthesisFailed(QString file);
 
 public Q_SLOTS:
-    // Starts the recorder link: a server on 127.0.0.1 on a port the system picks, so that no
-    // root rights are needed and parallel instances never clash. Once only; false when it
-    // cannot listen.
+    void slWriteVideoFrame(AVFrame* pframe, qlonglong lTimeStamp);
+    void slWriteAudioFrame(AVFrame* pframe, qlonglong lTimeStamp);
+    void slAVEncode();
+
+    // Through the recorder program: starts the link, a server on 127.0.0.1 on a port the system
+    // picks. In-process: chooses the devices and prepares the capture. Once only; false when
+    // the link cannot listen.
     virtual bool init();
-    // Ends the recorder program this process started, if it still runs, and waits until a
-    // finishing time-lapse video is complete.
+    // Stops a recording, lets it finish its file, ends the recorder program this process
+    // started, and waits until a finishing time-lapse video is complete.
     virtual void quit();
+    virtual void setVideoDevice(const QString& name);
+    virtual void setAudioDevice(const QString& name);
+    // A recording of `area` (global screen coordinates) into "yyyyMMddhhmmss.<videoFormat>" in
+    // folder. Through the recorder program the outcome comes later as recordMessage; returns
+    // false then. In-process: true when the capture started.
+    virtual bool startRecord(const QString& folder, const QRect& area);
+    virtual bool stopRecord();
+    virtual bool pauseRecord(const bool& pause);
+    virtual bool selectAudioDevice();
+    virtual bool useExternalRecorder() const;
     // A new time-lapse video "yyyyMMddhhmmss.mp4" in folder; waits until an earlier one is
     // complete. Opening failures come out through finishSynthesis.
     virtual bool startSynthesis(const QString& folder, const QSize& size, const int& fps);
@@ -35,16 +76,25 @@ public Q_SLOTS:
     virtual QString finishSynthesis(int* seconds);
     virtual void addSynthesisImage(const QImage& image);
 
-Q_SIGNALS:
-    // A video whose file finishSynthesis had returned failed while it was being completed.
-    void sgSynthesisFailed(QString file);
-
 private:
     IFFmpegApi();
 
-    QTcpServer* recorderLink;
-    QProcess* recorderProcess;
-    IPictureVynthesisVideo* synthesiser;
-
+    void onRecorderMessage(int code, const QString& info);
+    void onRecorderNotStarted();
+    void onOutputClosed(bool allWritten);
+    QString recordFileName(const QString& folder) const;
     void endSynthesiser();
+
+    QString m_recordPath;
+    ICAVInputStream m_input;
+    ICAVOutputStream m_output;
+    bool m_bExternalRecorder = true;
+    ITcpServer* m_pTcpServer = nullptr;
+    IPictureVynthesisVideo* synthesiser = nullptr;
+
+    QString m_videoDevice;
+    QString m_audioDevice;
+    bool m_bInitialised = false;
+    bool m_bRecording = false;
+    std::atomic_bool m_bFinishing { false };
 };

@@ -1,4 +1,5 @@
 #include "MediaProbe.h"
+#include "StandInRecorder.h"
 #include "app/IInstanceTeardown.h"
 #include "capture/IFFmpegApi.h"
 
@@ -40,6 +41,10 @@ private Q_SLOTS:
     void startWaitsForTheEarlierVideo();
     void unwritableFolderGivesNoVideo();
     void quitWithoutRecorderReturnsAtOnce();
+    void recorderRepliesBecomeFacadeSignals();
+    void quit_data();
+    void quit();
+    void failedStartIsReported();
     void cleanupTestCase();
 };
 
@@ -140,6 +145,89 @@ void FFmpegApiTest::quitWithoutRecorderReturnsAtOnce()
     timer.start();
     IFFmpegApi::instance()->quit();
     QVERIFY(timer.elapsed() < 1000);
+}
+
+void FFmpegApiTest::recorderRepliesBecomeFacadeSignals()
+{
+    IFFmpegApi* api = IFFmpegApi::instance();
+    QVERIFY(api->init());
+    QVERIFY(api->useExternalRecorder());
+    standin::useStandIn(api->recorderLink(), "normal");
+    QSignalSpy codes(api, &IFFmpegApi::recordMessage);
+    QSignalSpy files(api, &IFFmpegApi::sgRecordVideo);
+    QTemporaryDir dir;
+    QVERIFY(!api->startRecord(dir.path(), QRect(0, 0, 64, 48)));
+    // Named by the local time of the start, with the video format.
+    QVERIFY(QRegularExpression("^\\d{14}\\.mp4$").match(QFileInfo(api->recordPath()).fileName()).hasMatch());
+    QCOMPARE(QFileInfo(api->recordPath()).path(), dir.path());
+    // The recorder's "connected" is not passed on.
+    QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 1, 10000);
+    QCOMPARE(codes.at(0).at(0).toInt(), 2);
+    api->pauseRecord(true);
+    api->pauseRecord(false);
+    api->stopRecord();
+    QTRY_COMPARE_WITH_TIMEOUT(files.size(), 1, 10000);
+    QCOMPARE(files.at(0).at(0).toString(), api->recordPath());
+    QCOMPARE(standin::lines(api->recordPath(), "log"), (QStringList { "2", "3", "1" }));
+    // The recorder leaves after its file: the drop comes as 4.
+    QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 2, 10000);
+    QCOMPARE(codes.at(1).at(0).toInt(), 4);
+}
+
+void FFmpegApiTest::quit_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("reply 1 within the wait") << QByteArray("slowstop") << true;
+    QTest::newRow("hung recorder") << QByteArray("hang") << false;
+}
+
+void FFmpegApiTest::quit()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, announced);
+    IFFmpegApi* api = IFFmpegApi::instance();
+    QVERIFY(api->init());
+    QTemporaryDir dir;
+
+    // A process of the same name that we did not start survives quit.
+    QVERIFY(QFile::copy(STAND_IN_RECORDER, dir.filePath("DeskCapture")));
+    QProcess stranger;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("STAND_IN_MODE", "silent");
+    stranger.setProcessEnvironment(environment);
+    stranger.start(dir.filePath("DeskCapture"), { dir.filePath("stranger.mp4") });
+    QVERIFY(stranger.waitForStarted(10000));
+
+    standin::useStandIn(api->recorderLink(), mode);
+    api->recorderLink()->setRecorderProgram(dir.filePath("DeskCapture"));
+    QSignalSpy codes(api, &IFFmpegApi::recordMessage);
+    QSignalSpy files(api, &IFFmpegApi::sgRecordVideo);
+    api->startRecord(dir.path(), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 1, 10000);
+    api->quit();
+    QCOMPARE(files.size(), announced ? 1 : 0);
+    if (announced)
+        QCOMPARE(files.at(0).at(0).toString(), api->recordPath());
+    QVERIFY(!api->recorderLink()->isRecorderRunning());
+    QCOMPARE(stranger.state(), QProcess::Running);
+    stranger.kill();
+    stranger.waitForFinished(5000);
+}
+
+void FFmpegApiTest::failedStartIsReported()
+{
+    IFFmpegApi* api = IFFmpegApi::instance();
+    QVERIFY(api->init());
+    api->recorderLink()->setRecorderProgram("/nonexistent/DeskCapture");
+    QSignalSpy codes(api, &IFFmpegApi::recordMessage);
+    QSignalSpy errors(api, &IFFmpegApi::sgRecordError);
+    QTemporaryDir dir;
+    api->startRecord(dir.path(), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("The screen recorder did not start."));
+    QCOMPARE(codes.size(), 1);
+    QCOMPARE(codes.at(0).at(0).toInt(), 3);
 }
 
 void FFmpegApiTest::cleanupTestCase()

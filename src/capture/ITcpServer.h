@@ -1,0 +1,95 @@
+#pragma once
+
+#include "capture/LinkFrameParser.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+
+class QProcess;
+class QTcpSocket;
+
+// Our end of the link to the screen-recorder program: a server on the loopback address, the
+// launcher of the recorder and its framed commands and replies. A connection counts as the
+// recorder only once its first message is "0;<token>" with the token of the last launch; the
+// port and the token reach the recorder through its environment.
+class ITcpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    // Environment variables that carry the link to the recorder.
+    static constexpr const char* portVariable = "LUMIDRA_RECORDER_PORT";
+    static constexpr const char* tokenVariable = "LUMIDRA_RECORDER_TOKEN";
+
+    explicit ITcpServer(QObject* parent = nullptr);
+    ~ITcpServer() override;
+
+    void startServer();
+    void setAddress(const QString& address);
+    // 0 lets the system pick a free port.
+    void setPort(const int& port);
+    void stopServer();
+
+    QByteArray packMessage(const QByteArray& payload) const;
+    bool sendMessage(const QByteArray& payload);
+
+    // The recorder program; by default DeskCapture/DeskCapture beside the application.
+    void setRecorderProgram(const QString& program);
+    QString recorderProgram() const { return m_program; }
+    // How long a launched recorder has to connect with its token; 10 s unless a test asks less.
+    void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
+    // Our recorder process is running; its process id, 0 when none runs.
+    bool isRecorderRunning() const;
+    qint64 recorderProcessId() const;
+
+    virtual bool startRecorder(const QString& file, const QRect& area);
+    virtual bool sendStop();
+    virtual bool sendPause(const bool& pause);
+    virtual bool isConnected() const;
+    // Ends our recorder: asked to stop when connected and given `stopWaitMs` to finish its file
+    // (replies still handled), then terminated, then killed.
+    virtual void closeRecorder(int stopWaitMs = 0);
+
+Q_SIGNALS:
+    void error(QString text);
+    void recordMessage(int code, QString info = QString());
+    // The launched recorder failed, never connected with its token in time, or went away before
+    // saying whether the recording started; it has been ended.
+    void recorderNotStarted();
+
+public Q_SLOTS:
+    void onDisconnectedSlot();
+    void onReadMessageSlot();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    enum class Launch { Idle, AwaitingConnect, AwaitingStart, Started };
+
+    void handleReply(const QByteArray& payload);
+    void readPending(QTcpSocket* socket);
+    void dropPending(QTcpSocket* socket);
+    void releaseClient();
+    void failStart(const char* why);
+    void endProcess();
+
+    QString m_address;
+    int m_port = 0;
+    LinkFrameParser m_clientFrames;
+    QTcpSocket* m_pClient = nullptr;
+    bool m_bConnected = false;
+    bool m_bFirstStart = true;
+    QProcess* m_pProcess = nullptr;
+    QString m_program;
+    QByteArray m_token;
+    Launch m_launch = Launch::Idle;
+    int m_startTimeoutMs = 10000;
+    QTimer m_startTimer;
+    // Connections that have not yet shown the token.
+    QHash<QTcpSocket*, LinkFrameParser> m_pending;
+};

@@ -1,0 +1,101 @@
+// A scripted stand-in for the screen recorder, launched by the recording link under test.
+// STAND_IN_MODE picks the behaviour:
+//   normal     token, reply 2; commands are logged; "1" replies "1;<file>" and exits
+//   split      as normal, but every reply goes out one byte at a time
+//   slowstop   as normal, but "1" waits a second before replying
+//   replies    token, then the payloads of STAND_IN_REPLIES ('|' between them), then waits
+//   wrongtoken a wrong token, then waits
+//   tokenexit  the token, then exits
+//   late       the token only after two seconds
+//   silent     never connects
+//   exit       exits at once
+//   hang       token, reply 2, then ignores commands and SIGTERM
+// The arguments and the link's environment are written to "<file>.args" as lines.
+#include "capture/LinkFrameParser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+void writeLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (file.open(mode | QIODevice::Text))
+        file.write((lines.join('\n') + '\n').toUtf8());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const QByteArray mode = qgetenv("STAND_IN_MODE");
+    const QString file = arguments.value(0);
+    QStringList record = arguments;
+    record << "port=" + qEnvironmentVariable("LUMIDRA_RECORDER_PORT")
+           << "token=" + qEnvironmentVariable("LUMIDRA_RECORDER_TOKEN");
+    writeLines(file + ".args", record, QIODevice::WriteOnly);
+    if (mode == "exit")
+        return 3;
+    if (mode == "silent") {
+        QThread::sleep(60);
+        return 0;
+    }
+    if (mode == "hang")
+        std::signal(SIGTERM, SIG_IGN);
+
+    QTcpSocket socket;
+    LinkFrameParser frames;
+    auto send = [&](const QByteArray& payload) {
+        const QByteArray frame = LinkFrameParser::pack(payload);
+        if (mode == "split") {
+            // Each byte in a segment of its own.
+            socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            for (char byte : frame) {
+                socket.write(&byte, 1);
+                socket.flush();
+                QThread::msleep(1);
+            }
+        } else {
+            socket.write(frame);
+        }
+        socket.waitForBytesWritten(1000);
+    };
+    socket.connectToHost(QHostAddress::LocalHost, quint16(qEnvironmentVariableIntValue("LUMIDRA_RECORDER_PORT")));
+    if (!socket.waitForConnected(5000))
+        return 4;
+    const QByteArray token = qgetenv("LUMIDRA_RECORDER_TOKEN");
+    if (mode == "late")
+        QThread::sleep(2);
+    send(mode == "wrongtoken" ? QByteArray("0;0123456789abcdef0123456789abcdef") : "0;" + token);
+    if (mode == "tokenexit")
+        return 0;
+    if (mode == "replies") {
+        for (const QByteArray& reply : qgetenv("STAND_IN_REPLIES").split('|'))
+            send(reply);
+    } else if (mode != "wrongtoken") {
+        send("2");
+    }
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        for (const QByteArray& command : frames.feed(socket.readAll())) {
+            writeLines(file + ".log", { QString::fromUtf8(command) }, QIODevice::Append);
+            if (command != "1" || mode == "hang")
+                continue;
+            if (mode == "slowstop")
+                QThread::sleep(1);
+            send("1;" + file.toUtf8());
+            socket.disconnectFromHost();
+            app.quit();
+        }
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &app, &QCoreApplication::quit);
+    return app.exec();
+}

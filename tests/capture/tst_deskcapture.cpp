@@ -1,0 +1,136 @@
+#include "MediaProbe.h"
+#include "StandInRecorder.h"
+#include "capture/ITcpServer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+// The recorder program DeskCapture, driven through the recording link on Xvfb with a private
+// sound server.
+class DeskCaptureTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void recordsPausesAndNamesTheRealFile();
+    void endsWithAFinishedFile_data();
+    void endsWithAFinishedFile();
+    void badArgumentsAreRefused();
+};
+
+namespace {
+
+bool startRecording(ITcpServer* link, QSignalSpy* replies, const QString& file)
+{
+    link->setRecorderProgram(QStringLiteral(DESK_CAPTURE));
+    link->startRecorder(file, QRect(16, 8, 320, 240));
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (standin::messages(*replies).contains(QStringLiteral("2:")))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+} // namespace
+
+void DeskCaptureTest::initTestCase()
+{
+    QVERIFY(QFileInfo(DESK_CAPTURE).isExecutable());
+}
+
+void DeskCaptureTest::recordsPausesAndNamesTheRealFile()
+{
+    QTemporaryDir dir;
+    const QString taken = dir.filePath("录屏 one.mp4");
+    {
+        QFile existing(taken);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+    }
+    ITcpServer link;
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QVERIFY(startRecording(&link, &replies, taken));
+    QTest::qWait(1500);
+    link.sendPause(true);
+    QTest::qWait(1500);
+    link.sendPause(false);
+    QTest::qWait(1500);
+    link.sendStop();
+    QTRY_VERIFY_WITH_TIMEOUT(standin::messages(replies).size() >= 3, 30000);
+    const QString written = dir.filePath("录屏 one_1.mp4");
+    QCOMPARE(standin::messages(replies).at(2), "1:" + written);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 10000);
+
+    QFile existing(taken);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("keep me"));
+
+    const media::FileInfo info = media::probe(written);
+    QVERIFY(info.readable);
+    const media::StreamInfo* video = info.stream("video");
+    QVERIFY(video);
+    QCOMPARE(video->codec, QStringLiteral("h264"));
+    QCOMPARE(video->width, 320);
+    QCOMPARE(video->height, 240);
+    // Three seconds recorded; the pause left out.
+    QVERIFY2(info.duration > 2.2 && info.duration < 4.2, qPrintable(QString::number(info.duration)));
+    QVERIFY(info.stream("audio"));
+    QVERIFY(media::loudness(written).maxVolume > -40);
+}
+
+void DeskCaptureTest::endsWithAFinishedFile_data()
+{
+    QTest::addColumn<bool>("terminate");
+    QTest::newRow("link dropped") << false;
+    QTest::newRow("terminated") << true;
+}
+
+void DeskCaptureTest::endsWithAFinishedFile()
+{
+    QFETCH(bool, terminate);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cut.mp4");
+    ITcpServer link;
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QVERIFY(startRecording(&link, &replies, file));
+    QTest::qWait(2000);
+    if (terminate)
+        ::kill(pid_t(link.recorderProcessId()), SIGTERM);
+    else
+        link.stopServer();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 30000);
+    // Still linked when terminated: the file is announced.
+    if (terminate)
+        QCOMPARE(standin::messages(replies).value(2), "1:" + file);
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.readable);
+    QVERIFY2(info.duration > 1.2, qPrintable(QString::number(info.duration)));
+    const media::StreamInfo* video = info.stream("video");
+    QVERIFY(video && video->frames >= 10);
+}
+
+void DeskCaptureTest::badArgumentsAreRefused()
+{
+    QProcess recorder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ITcpServer::portVariable, "1234");
+    environment.remove(ITcpServer::tokenVariable);
+    recorder.setProcessEnvironment(environment);
+    recorder.start(DESK_CAPTURE, { "/tmp/x.mp4", "0", "0", "320", "240", "1" });
+    QVERIFY(recorder.waitForFinished(20000));
+    QCOMPARE(recorder.exitCode(), 2);
+    environment.insert(ITcpServer::tokenVariable, "abc");
+    recorder.setProcessEnvironment(environment);
+    recorder.start(DESK_CAPTURE, { "/tmp/x.mp4", "0", "0", "wide", "240", "1" });
+    QVERIFY(recorder.waitForFinished(20000));
+    QCOMPARE(recorder.exitCode(), 2);
+    QVERIFY(!QFileInfo::exists("/tmp/x.mp4"));
+}
+
+QTEST_MAIN(DeskCaptureTest)
+#include "tst_deskcapture.moc"

@@ -1,0 +1,294 @@
+#include "StandInRecorder.h"
+#include "capture/ITcpServer.h"
+#include "capture/LinkFrameParser.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TcpServerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void stopFrameBytes();
+    void framesSurviveEverySplit();
+    void damagedFramesAreSkipped_data();
+    void damagedFramesAreSkipped();
+    void launchPassesAreaAndLinkOnlyInEnvironment();
+    void commandsAndRepliesSplitByteByByte();
+    void replies_data();
+    void replies();
+    void startFailures_data();
+    void startFailures();
+    void strangersNeverTakeTheRecorder();
+    void silentConnectionIsClosed();
+    void secondLaunchLetsTheFirstFinish();
+    void hungRecorderIsEndedByForce();
+};
+
+namespace {
+
+QByteArray frame(const QByteArray& payload)
+{
+    return LinkFrameParser::pack(payload);
+}
+
+QList<QByteArray> feedAll(const QList<QByteArray>& chunks)
+{
+    LinkFrameParser parser;
+    QList<QByteArray> payloads;
+    for (const QByteArray& chunk : chunks)
+        payloads += parser.feed(chunk);
+    return payloads;
+}
+
+} // namespace
+
+void TcpServerTest::stopFrameBytes()
+{
+    ITcpServer link;
+    QCOMPARE(link.packMessage("1"),
+        QByteArray("TSMT8\0\0\0"
+                   "1END",
+            12));
+    QCOMPARE(frame(QByteArray(9992, 'x')).size(), 9992 + 11);
+    QVERIFY(frame(QByteArray(9993, 'x')).isEmpty());
+}
+
+void TcpServerTest::framesSurviveEverySplit()
+{
+    const QString path = QStringLiteral("/tmp/a b/录屏 é.mp4");
+    const QByteArray stream = frame("0;token") + frame("1;" + path.toUtf8()) + frame("2") + frame(QByteArray(120, 'p'));
+    const QList<QByteArray> expected { "0;token", "1;" + path.toUtf8(), "2", QByteArray(120, 'p') };
+    QCOMPARE(feedAll({ stream }), expected);
+    for (int cut = 1; cut < stream.size(); ++cut)
+        QCOMPARE(feedAll({ stream.left(cut), stream.mid(cut) }), expected);
+    QList<QByteArray> bytes;
+    for (char byte : stream)
+        bytes << QByteArray(1, byte);
+    QCOMPARE(feedAll(bytes), expected);
+}
+
+void TcpServerTest::damagedFramesAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    const QByteArray good = frame("2");
+    QTest::newRow("junk before") << QByteArray("xyzTSM") + good << QList<QByteArray> { "2" };
+    QTest::newRow("wrong trailer") << QByteArray("TSMT8\0\0\0"
+                                                 "1ENX",
+                                          12)
+            + good << QList<QByteArray> { "2" };
+    QTest::newRow("length not a number") << QByteArray("TSMTab\0\0"
+                                                       "1END",
+                                                12)
+            + good << QList<QByteArray> { "2" };
+    QTest::newRow("length too short") << QByteArray("TSMT3\0\0\0"
+                                                    "END",
+                                             11)
+            + good << QList<QByteArray> { "2" };
+    QTest::newRow("head inside a payload") << frame("TSMT") + good << QList<QByteArray> { "TSMT", "2" };
+    QTest::newRow("empty payload") << frame("") + good << QList<QByteArray> { "", "2" };
+}
+
+void TcpServerTest::damagedFramesAreSkipped()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QList<QByteArray>, expected);
+    QCOMPARE(feedAll({ stream }), expected);
+    for (int cut = 1; cut < stream.size(); ++cut)
+        QCOMPARE(feedAll({ stream.left(cut), stream.mid(cut) }), expected);
+}
+
+void TcpServerTest::launchPassesAreaAndLinkOnlyInEnvironment()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    QVERIFY(link.isListening());
+    QCOMPARE(link.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    QVERIFY(link.serverPort() != 308);
+    standin::useStandIn(&link, "normal");
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    const QString first = dir.filePath("first.mp4");
+    link.startRecorder(first, QRect(QPoint(10, 20), QPoint(809, 619)));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    QVERIFY(link.isConnected());
+    const QStringList args = standin::lines(first, "args");
+    QCOMPARE(args.mid(0, 6), (QStringList { first, "10", "20", "800", "600", "1" }));
+    QCOMPARE(args.value(6), "port=" + QString::number(link.serverPort()));
+    QVERIFY(QRegularExpression("^token=[0-9a-f]{32}$").match(args.value(7)).hasMatch());
+
+    const QString second = dir.filePath("second.mp4");
+    link.startRecorder(second, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::lines(second, "args").size(), 8, 10000);
+    const QStringList args2 = standin::lines(second, "args");
+    QCOMPARE(args2.at(5), QStringLiteral("0"));
+    // Every launch has a fresh token.
+    QVERIFY(args2.at(7) != args.at(7));
+    QTRY_VERIFY_WITH_TIMEOUT(link.isConnected(), 10000);
+    link.closeRecorder(3000);
+}
+
+void TcpServerTest::commandsAndRepliesSplitByteByByte()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, "split", 30000);
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    // Before the recorder connects, commands go nowhere.
+    link.sendPause(true);
+    link.sendStop();
+    const QString file = dir.filePath("录 屏.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 30000);
+    link.sendPause(true);
+    link.sendPause(false);
+    link.sendStop();
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 30000);
+    QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(3), QStringLiteral("4:"), 30000);
+    QVERIFY(!link.isConnected());
+    // After the drop nothing is sent.
+    QVERIFY(!link.sendMessage("2"));
+}
+
+void TcpServerTest::replies_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("started, info ignored") << QByteArray("2;x") << QStringList { "0:", "2:" };
+    QTest::newRow("failed to start") << QByteArray("3") << QStringList { "0:", "3:" };
+    QTest::newRow("finished without path") << QByteArray("2|1") << QStringList { "0:", "2:", "1:" };
+    QTest::newRow("unknown codes ignored") << QByteArray("7;a|4|2") << QStringList { "0:", "2:" };
+    QTest::newRow("code not a number") << QByteArray("2|x;y") << QStringList { "0:", "2:", "0:" };
+    QTest::newRow("text after a NUL ignored") << QByteArray("2|1;/a\0/b", 9) << QStringList { "0:", "2:", "1:/a" };
+}
+
+void TcpServerTest::replies()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, "replies");
+    qputenv("STAND_IN_REPLIES", sent);
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    link.startRecorder(dir.filePath("r.mp4"), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), expected, 10000);
+    link.closeRecorder();
+}
+
+void TcpServerTest::startFailures_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("program missing") << QByteArray("normal") << QStringLiteral("/nonexistent/DeskCapture");
+    QTest::newRow("exits at once") << QByteArray("exit") << QString();
+    QTest::newRow("never connects") << QByteArray("silent") << QString();
+    QTest::newRow("wrong token") << QByteArray("wrongtoken") << QString();
+    QTest::newRow("token too late") << QByteArray("late") << QString();
+    QTest::newRow("leaves after the token") << QByteArray("tokenexit") << QString();
+}
+
+void TcpServerTest::startFailures()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, program);
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, mode, 1000);
+    if (!program.isEmpty())
+        link.setRecorderProgram(program);
+    QSignalSpy failed(&link, &ITcpServer::recorderNotStarted);
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    link.startRecorder(dir.filePath("f.mp4"), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    QVERIFY(!link.isRecorderRunning());
+    QVERIFY(!link.isConnected());
+    QTest::qWait(200);
+    QCOMPARE(failed.size(), 1);
+    for (const QString& message : standin::messages(replies))
+        QVERIFY2(!message.startsWith("2") && !message.startsWith("4"), qPrintable(message));
+}
+
+void TcpServerTest::strangersNeverTakeTheRecorder()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, "normal");
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    const QString file = dir.filePath("s.mp4");
+
+    // A stranger before the recorder, without the token, is not the recorder.
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, link.serverPort());
+    QVERIFY(early.waitForConnected(5000));
+    early.write(frame("0;guess") + frame("1;/evil"));
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(early.state(), QAbstractSocket::UnconnectedState, 10000);
+
+    // After it, even with the spent token, a stranger neither displaces it nor is heard.
+    const QString token = standin::lines(file, "args").value(7).mid(6);
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, link.serverPort());
+    QVERIFY(late.waitForConnected(5000));
+    late.write(frame("0;" + token.toLatin1()) + frame("1;/evil") + frame("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(late.state(), QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(late.readAll(), QByteArray());
+    QCOMPARE(standin::messages(replies), (QStringList { "0:", "2:" }));
+    QVERIFY(link.isConnected());
+    link.sendStop();
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
+}
+
+void TcpServerTest::silentConnectionIsClosed()
+{
+    ITcpServer link;
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, link.serverPort());
+    QVERIFY(silent.waitForConnected(5000));
+    QElapsedTimer timer;
+    timer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 15000);
+    QVERIFY(timer.elapsed() >= 4000);
+}
+
+void TcpServerTest::secondLaunchLetsTheFirstFinish()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, "slowstop");
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    const QString first = dir.filePath("1.mp4");
+    link.startRecorder(first, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    link.startRecorder(dir.filePath("2.mp4"), QRect(0, 0, 64, 48));
+    // The first recorder's file was announced during the relaunch.
+    QVERIFY(standin::messages(replies).contains("1:" + first));
+    QTRY_VERIFY_WITH_TIMEOUT(link.isConnected(), 10000);
+    link.closeRecorder(3000);
+}
+
+void TcpServerTest::hungRecorderIsEndedByForce()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, "hang");
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QSignalSpy failed(&link, &ITcpServer::recorderNotStarted);
+    link.startRecorder(dir.filePath("h.mp4"), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    // Ignores stop and SIGTERM: ended by force.
+    QElapsedTimer timer;
+    timer.start();
+    link.closeRecorder(500);
+    QVERIFY(!link.isRecorderRunning());
+    QVERIFY(!link.isConnected());
+    QCOMPARE(failed.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TcpServerTest)
+#include "tst_tcpserver.moc"
