@@ -751,6 +751,9 @@ bool IBoard::isLayered(const QGraphicsItem* item)
         const auto* path = dynamic_cast<const IPathElement*>(item);
         return !path || !path->isBeingDrawn();
     }
+    // An ink stroke is only ever finished: the pencil draws its segments loose in the scene.
+    if (item->type() == IElement::InkItem)
+        return true;
     if (item->type() == IElement::TextItem) {
         const auto* text = dynamic_cast<const ITextElement*>(item);
         return text && !text->isDrawnLive();

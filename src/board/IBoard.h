@@ -172,7 +172,8 @@ private:
         // The viewport area that holds anything drawn.
         QRect bounds;
     };
-    // Top-level path elements and finished figures, which the annotation layers draw.
+    // Top-level path elements, ink strokes, finished figures and texts not being edited, which
+    // the annotation layers draw.
     static bool isLayered(const QGraphicsItem* item);
     // The item or the element it belongs to is drawn by a layer.
     static bool isInLayer(const QGraphicsItem* item);
