@@ -5,6 +5,7 @@
 #include "board/IDeviceEvent.h"
 #include "board/IElement.h"
 #include "board/IElementFrame.h"
+#include "board/IPolygonInkElement.h"
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
 
@@ -82,14 +83,17 @@ void IObjectEraseMode::release(IDeviceEvent* event)
     m_lastViewPoint = event->point();
     const QPointF point = scenePoint(event);
     ISlide* slide = currentSlide();
-    QList<QGraphicsItem*> hits;
+    QList<IElement*> elements;
     if (slide && differ(m_pressViewPoint, m_lastViewPoint)) {
         closeLasso(point);
-        hits = slide->items(*m_lassoPath, Qt::IntersectsItemShape, Qt::DescendingOrder);
+        const QPainterPath& lasso = *m_lassoPath;
+        elements
+            = elementsToRemove(slide->items(lasso.boundingRect(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder),
+                [&lasso](QGraphicsItem* item) { return touches(item, lasso); });
     } else if (slide) {
-        hits = slide->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder);
+        elements = elementsToRemove(
+            slide->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder), [](QGraphicsItem*) { return true; });
     }
-    const QList<IElement*> elements = elementsToRemove(hits);
     destroyLasso();
     removeAndFree(elements);
 }
@@ -175,19 +179,31 @@ void IObjectEraseMode::destroyLasso()
     m_lassoPath = nullptr;
 }
 
-QList<IElement*> IObjectEraseMode::elementsToRemove(const QList<QGraphicsItem*>& hits) const
+bool IObjectEraseMode::touches(QGraphicsItem* item, const QPainterPath& lasso)
+{
+    // A segment's shape is its bounding rectangle: one rectangle test against the lasso instead
+    // of intersecting two paths, thousands of times over a board of long strokes.
+    const QTransform toScene = item->sceneTransform();
+    if (toScene.type() <= QTransform::TxTranslate && dynamic_cast<IPolygonInkElement*>(item))
+        return lasso.intersects(item->boundingRect().translated(toScene.dx(), toScene.dy()));
+    return item->collidesWithPath(item->mapFromScene(lasso), Qt::IntersectsItemShape);
+}
+
+QList<IElement*> IObjectEraseMode::elementsToRemove(
+    const QList<QGraphicsItem*>& items, const std::function<bool(QGraphicsItem*)>& hit) const
 {
     QList<IElement*> elements;
     QSet<QGraphicsItem*> seen;
-    for (QGraphicsItem* hit : hits) {
+    for (QGraphicsItem* item : items) {
         QGraphicsItem* candidate = nullptr;
-        if (IBoard::isBoardElement(hit) && hit->type() != IElement::ReservedItem12) {
-            if (!m_view->isReservedItem(hit))
-                candidate = hit;
-        } else if (hit->type() == IElement::PolygonInkItem) {
-            candidate = hit->parentItem();
+        if (IBoard::isBoardElement(item) && item->type() != IElement::ReservedItem12) {
+            if (!m_view->isReservedItem(item))
+                candidate = item;
+        } else if (item->type() == IElement::PolygonInkItem) {
+            candidate = item->parentItem();
         }
-        if (!candidate || seen.contains(candidate))
+        // A stroke found through one segment needs no test of its others.
+        if (!candidate || seen.contains(candidate) || !hit(item))
             continue;
         seen.insert(candidate);
         auto* element = dynamic_cast<IElement*>(candidate);

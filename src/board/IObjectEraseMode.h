@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointF>
 
+#include <functional>
+
 class IElement;
 class QGraphicsItem;
 class QGraphicsPathItem;
@@ -38,8 +40,11 @@ private:
     void extendLasso(const QPointF& point);
     void closeLasso(const QPointF& point);
     void destroyLasso();
-    // The unlocked elements the hit items stand for, each once.
-    QList<IElement*> elementsToRemove(const QList<QGraphicsItem*>& hits) const;
+    // Whether the item's shape meets the closed lasso's area (scene coordinates).
+    static bool touches(QGraphicsItem* item, const QPainterPath& lasso);
+    // The unlocked elements that the items the test hits stand for, each once.
+    QList<IElement*> elementsToRemove(
+        const QList<QGraphicsItem*>& items, const std::function<bool(QGraphicsItem*)>& hit) const;
     // Takes the elements off the slide, announcing each, and frees them.
     void removeAndFree(const QList<IElement*>& elements);
 

@@ -2,6 +2,7 @@
 // the picture: what a lasso or a click removes, the lasso line, a switch mid-lasso, and that
 // removed elements are announced and then freed.
 #include "FrameFixture.h"
+#include "InkStrokes.h"
 #include "PathStrokes.h"
 #include "TestElements.h"
 
@@ -38,8 +39,9 @@ public:
     ~Tracked() override { destroyedIds << this->id(); }
 };
 
-// The scene of every case: a stroke along y 60, a large rectangle, a text, a locked rectangle
-// and an item of type 65548, all inside the picture (0, 0) to (960, 540).
+// The scene of every case: a stroke along y 60, a large rectangle, a text, a locked rectangle,
+// an item of type 65548 and an ink stroke of four segments zigzagging along y 470 to 500, all
+// inside the picture (0, 0) to (960, 540).
 struct LassoBoard : BoardFixture
 {
     LassoBoard()
@@ -57,6 +59,8 @@ struct LassoBoard : BoardFixture
         add(locked);
         add(new Tracked<RectElement>(
             QStringLiteral("reserved"), QRectF(750, 300, 80, 80), static_cast<int>(IElement::ReservedItem12)));
+        add(inkStrokeThrough(new Tracked<IInkElement>(QStringLiteral("ink")),
+            { { 100, 470 }, { 250, 500 }, { 400, 470 }, { 550, 500 }, { 700, 470 } }, 6, QColor(20, 120, 20)));
         board->setModeType(ZW_IBOARD_ENUM::ObjectErase);
     }
 
@@ -134,14 +138,18 @@ void ObjectEraseModeTest::removing_data()
         << Points { { 250, 30 }, { 280, 95 }, { 220, 95 } } << QStringList { "stroke" };
     QTest::newRow("a lasso wholly inside a large element removes it")
         << Points { { 200, 250 }, { 300, 250 }, { 300, 300 }, { 200, 300 } } << QStringList { "big" };
-    QTest::newRow("a click on empty board removes nothing") << Points { { 500, 480 } } << QStringList();
+    QTest::newRow("a click on empty board removes nothing") << Points { { 800, 200 } } << QStringList();
     QTest::newRow("a click on a text removes the text") << Points { { 610, 110 } } << QStringList { "text" };
     QTest::newRow("locked and 65548 items stay, the text inside the lasso goes")
         << Points { { 580, 80 }, { 880, 80 }, { 880, 420 }, { 580, 420 } } << QStringList { "text" };
     QTest::newRow("a drag back to its start is a click there")
         << Points { { 560, 60 }, { 720, 60 }, { 720, 180 }, { 560, 180 }, { 560, 60 } } << QStringList();
-    QTest::newRow("a lasso around everything")
-        << Points { { 20, 20 }, { 940, 20 }, { 940, 520 }, { 20, 520 } } << QStringList { "big", "stroke", "text" };
+    QTest::newRow("a lasso crossing one ink segment removes the whole stroke")
+        << Points { { 160, 440 }, { 200, 440 }, { 180, 530 } } << QStringList { "ink" };
+    QTest::newRow("a click on one ink segment removes the whole stroke")
+        << Points { { 625, 486 } } << QStringList { "ink" };
+    QTest::newRow("a lasso around everything") << Points { { 20, 20 }, { 940, 20 }, { 940, 530 }, { 20, 530 } }
+                                               << QStringList { "big", "ink", "stroke", "text" };
 }
 
 void ObjectEraseModeTest::removing()
@@ -169,6 +177,11 @@ void ObjectEraseModeTest::removing()
     QVERIFY(lassosOn(f.slide).isEmpty());
     QVERIFY(!f.tool()->lassoItem());
     QVERIFY(!f.board->boardState()->isDrawing());
+    // A removed stroke takes all its segments along.
+    int segments = 0;
+    for (QGraphicsItem* item : f.slide->items())
+        segments += item->type() == IElement::PolygonInkItem ? 1 : 0;
+    QCOMPARE(segments, removed.contains(QStringLiteral("ink")) ? 0 : 4);
 }
 
 void ObjectEraseModeTest::lassoLine_data()

@@ -2,6 +2,7 @@
 // frame takes a clicked element, when it shows, dragging through the frame, texts, empty board
 // and Ctrl.
 #include "FrameFixture.h"
+#include "InkStrokes.h"
 #include "PathStrokes.h"
 #include "text/TextFixture.h"
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-// A slide with a text at (200, 150), a rectangle and a pencil stroke, the selector current.
+// A slide with a text at (200, 150), a rectangle, a path stroke and an ink stroke of three
+// segments, the selector current.
 struct SelectorBoard : TextFixture
 {
     SelectorBoard()
@@ -24,6 +26,9 @@ struct SelectorBoard : TextFixture
         slide->addElement(rect, true);
         stroke = strokeThrough(new IPencilPathElement, { { 150, 420 }, { 300, 440 }, { 450, 420 } }, 8, Qt::darkRed);
         slide->addElement(stroke, true);
+        ink = inkStrokeThrough(
+            new IInkElement, { { 100, 490 }, { 250, 520 }, { 400, 490 }, { 550, 520 } }, 6, Qt::darkGreen);
+        slide->addElement(ink, true);
         elementFrame = board->elementFrame();
         // No tool number selects it; tool 0 keeps the board's own select-mode panning out.
         board->setModeType(ZW_IBOARD_ENUM::None);
@@ -53,11 +58,14 @@ struct SelectorBoard : TextFixture
     {
         if (name == QLatin1String("figure"))
             return rect;
+        if (name == QLatin1String("ink"))
+            return ink;
         return stroke;
     }
 
     RectElement* rect = nullptr;
     IPencilPathElement* stroke = nullptr;
+    IInkElement* ink = nullptr;
     IElementFrame* elementFrame = nullptr;
 };
 
@@ -90,6 +98,7 @@ void SelectorModeTest::framedAfterTheRelease_data()
 
     QTest::newRow("figure") << "figure" << QPointF(560, 340);
     QTest::newRow("path element") << "path" << QPointF(300, 430);
+    QTest::newRow("ink stroke, by its last segment") << "ink" << QPointF(475, 506);
 }
 
 void SelectorModeTest::framedAfterTheRelease()
