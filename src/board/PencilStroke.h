@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+
+class IInkProxy;
+class IPolygonInkElement;
+
+// One ink stroke in progress: its loose segments and where the next one starts.
+struct PencilStroke
+{
+    // Shared by the stroke's segments; made with the first one.
+    IInkProxy* proxy = nullptr;
+    QList<IPolygonInkElement*> segments;
+    QPointF lastPoint;
+};
