@@ -257,25 +257,34 @@ void ObjectEraseModeTest::framedElementsAreLetGoBeforeTheyAreFreed()
 {
     LassoBoard f;
     IElementFrame* frame = f.board->elementFrame();
-    RectElement* big = nullptr;
+    ISceneElementFrame* textFrame = f.board->sceneElementFrame();
+    QGraphicsItem* big = nullptr;
+    QGraphicsItem* text = nullptr;
     for (IElement* element : f.slide->elements()) {
         if (element->id() == QLatin1String("big"))
-            big = dynamic_cast<RectElement*>(element);
+            big = itemOf(element);
+        else if (element->id() == QLatin1String("text"))
+            text = itemOf(element);
     }
-    QVERIFY(big);
+    QVERIFY(big && text);
     frame->setSelectedItems({ big }, true);
     QVERIFY(frame->isVisible());
     QVERIFY(big->parentItem());
+    textFrame->attachItem(text);
+    textFrame->setFrameVisible(true);
 
-    f.lasso({ { 200, 250 }, { 300, 250 }, { 300, 300 } });
+    // Round the rectangle and the text.
+    f.lasso({ { 200, 250 }, { 300, 250 }, { 680, 90 }, { 680, 130 }, { 300, 300 } });
 
-    QCOMPARE(destroyedIds, QStringList { "big" });
+    QCOMPARE(sorted(destroyedIds), QStringList({ "big", "text" }));
     QVERIFY(frame->items().isEmpty());
     QVERIFY(!frame->isVisible());
+    QVERIFY(!textFrame->item());
+    QVERIFY(!textFrame->isFrameVisible());
     // The frame's group is left empty and usable: framing another element works.
-    IElement* other = f.slide->elements().first();
-    frame->setSelectedItems({ itemOf(other) }, true);
-    QCOMPARE(frame->items(), QList<QGraphicsItem*> { itemOf(other) });
+    QGraphicsItem* other = itemOf(f.slide->elements().first());
+    frame->setSelectedItems({ other }, true);
+    QCOMPARE(frame->items(), QList<QGraphicsItem*> { other });
 }
 
 QTEST_MAIN(ObjectEraseModeTest)
