@@ -43,6 +43,7 @@ IObjectEraseMode::IObjectEraseMode(QGraphicsView* view)
     , m_pressing(false)
     , m_lassoItem(nullptr)
     , m_lassoPath(nullptr)
+    , m_lassoShown(false)
 {
 }
 
@@ -143,8 +144,11 @@ void IObjectEraseMode::createLasso()
     m_lassoItem->setBrush(Qt::NoBrush);
     m_lassoItem->hide();
     m_lassoItem->setZValue(lassoZ);
-    if (ISlide* slide = currentSlide())
+    if (ISlide* slide = currentSlide()) {
         slide->addItem(m_lassoItem);
+        m_lassoScene = slide;
+        m_lassoShown = true;
+    }
 }
 
 void IObjectEraseMode::startLasso(const QPointF& point)
@@ -168,13 +172,17 @@ void IObjectEraseMode::closeLasso(const QPointF& point)
 
 void IObjectEraseMode::destroyLasso()
 {
-    if (m_lassoItem) {
+    // A scene deleted while it showed the lasso has deleted the lasso too.
+    const bool diedWithScene = m_lassoShown && m_lassoScene.isNull();
+    if (m_lassoItem && !diedWithScene) {
         m_lassoItem->hide();
         if (QGraphicsScene* scene = m_lassoItem->scene())
             scene->removeItem(m_lassoItem);
         delete m_lassoItem;
-        m_lassoItem = nullptr;
     }
+    m_lassoItem = nullptr;
+    m_lassoShown = false;
+    m_lassoScene.clear();
     delete m_lassoPath;
     m_lassoPath = nullptr;
 }

@@ -2,8 +2,10 @@
 
 #include "board/IMode.h"
 
+#include <QGraphicsScene>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 
@@ -53,4 +55,7 @@ private:
     bool m_pressing;
     QGraphicsPathItem* m_lassoItem;
     QPainterPath* m_lassoPath;
+    // The scene showing the lasso: a scene destroyed first has destroyed the lasso with it.
+    QPointer<QGraphicsScene> m_lassoScene;
+    bool m_lassoShown;
 };

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void lassoLine();
     void switchMidLassoDropsItUnused();
     void framedElementsAreLetGoBeforeTheyAreFreed();
+    void aSlideDeletedUnderALassoTakesItAlong();
 };
 
 void ObjectEraseModeTest::initTestCase()
@@ -285,6 +286,25 @@ void ObjectEraseModeTest::framedElementsAreLetGoBeforeTheyAreFreed()
     QGraphicsItem* other = itemOf(f.slide->elements().first());
     frame->setSelectedItems({ other }, true);
     QCOMPARE(frame->items(), QList<QGraphicsItem*> { other });
+}
+
+void ObjectEraseModeTest::aSlideDeletedUnderALassoTakesItAlong()
+{
+    LassoBoard f;
+    f.press({ 200, 250 });
+    f.moveTo({ 300, 250 });
+    QVERIFY(f.tool()->lassoItem());
+    ISlide* shown = f.slide;
+    f.board->deleteSlide(shown);
+    f.removed.remove(shown);
+    delete shown;
+
+    // Leaving the tool must not free the lasso a second time.
+    f.board->setModeType(ZW_IBOARD_ENUM::PathErase);
+    QVERIFY(!f.tool()->lassoItem());
+    f.board->setModeType(ZW_IBOARD_ENUM::ObjectErase);
+    f.lasso({ { 100, 100 }, { 200, 100 }, { 200, 200 } });
+    QVERIFY(lassosOn(f.board->currentSlide()).isEmpty());
 }
 
 QTEST_MAIN(ObjectEraseModeTest)
