@@ -13,6 +13,7 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QPainterPath>
 #include <QPixmap>
 
 IPencilMode::IPencilMode(QGraphicsView* view)
@@ -92,6 +93,7 @@ void IPencilMode::beginStroke(const QPointF& scenePoint, int deviceId)
         return;
     stroke->lastPoint = scenePoint;
     stroke->segments.clear();
+    stroke->bounds.clear();
 }
 
 void IPencilMode::addSegment(const QPointF& scenePoint, double width, const QColor& color, int deviceId)
@@ -102,12 +104,19 @@ void IPencilMode::addSegment(const QPointF& scenePoint, double width, const QCol
     auto* segment
         = static_cast<IPolygonInkElement*>(createSegment(QLineF(stroke->lastPoint, scenePoint), width, color));
     if (!segment->brush().isOpaque()) {
-        // Translucent joints would be painted twice and show darker.
+        // Translucent joints would be painted twice and show darker. Cutting the union of the
+        // earlier pieces it overlaps at once takes one clipping instead of one per piece.
         const QRectF bounds = segment->boundingRect();
-        for (const IPolygonInkElement* earlier : qAsConst(stroke->segments)) {
-            if (!earlier->boundingRect().intersects(bounds))
-                continue;
-            const QPolygonF rest = segment->polygon().subtracted(earlier->polygon());
+        QPainterPath earlier;
+        earlier.setFillRule(Qt::WindingFill);
+        for (int i = 0; i < stroke->bounds.size(); ++i) {
+            if (stroke->bounds.at(i).intersects(bounds))
+                earlier.addPolygon(stroke->segments.at(i)->polygon());
+        }
+        if (!earlier.isEmpty()) {
+            QPainterPath own;
+            own.addPolygon(segment->polygon());
+            const QPolygonF rest = own.subtracted(earlier).toFillPolygon();
             if (rest != segment->polygon())
                 segment->setPolygon(rest);
         }
@@ -118,6 +127,7 @@ void IPencilMode::addSegment(const QPointF& scenePoint, double width, const QCol
         stroke->proxy = new IInkProxy;
     segment->attachToProxy(stroke->proxy);
     stroke->segments.append(segment);
+    stroke->bounds.append(segment->boundingRect());
     stroke->lastPoint = scenePoint;
     if (color != m_cursorColor && m_view)
         showTintedCursor(color, false);
@@ -165,7 +175,6 @@ void IPencilMode::finishStroke(int deviceId)
     auto* element = new IInkElement(nullptr);
     element->setThickness(strokeWidth());
     for (IPolygonInkElement* segment : segments) {
-        stroke->segments.removeOne(segment);
         if (QGraphicsScene* shownIn = segment->scene())
             shownIn->removeItem(segment);
         segment->setOwner(element);

@@ -59,7 +59,12 @@ IPolygonInkElement::~IPolygonInkElement()
 
 QRectF IPolygonInkElement::boundingRect() const
 {
-    return polygon().boundingRect();
+    const QPolygonF shown = polygon();
+    if (shown.constData() != m_boundsOf.constData() || shown.size() != m_boundsOf.size()) {
+        m_bounds = shown.boundingRect();
+        m_boundsOf = shown;
+    }
+    return m_bounds;
 }
 
 QPainterPath IPolygonInkElement::shape() const

@@ -68,4 +68,8 @@ private:
     QString m_texturePath;
     QString m_textureName;
     QColor m_color;
+    // The bounds of the polygon they were taken from; the view asks for them on every paint.
+    // Holding that polygon's data keeps its address from being reused by a newer polygon.
+    mutable QPolygonF m_boundsOf;
+    mutable QRectF m_bounds;
 };

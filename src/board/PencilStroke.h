@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
+#include <QVector>
 
 class IInkProxy;
 class IPolygonInkElement;
@@ -12,5 +14,7 @@ struct PencilStroke
     // Shared by the stroke's segments; made with the first one.
     IInkProxy* proxy = nullptr;
     QList<IPolygonInkElement*> segments;
+    // The segments' bounding rectangles, in the same order: asked at every new segment.
+    QVector<QRectF> bounds;
     QPointF lastPoint;
 };

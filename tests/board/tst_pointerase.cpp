@@ -158,7 +158,13 @@ void PointEraseTest::erasing()
     QSignalSpy erasered(f.slide, &ISlide::sgElementsEraseredEvent);
     f.board->viewport()->grab();
 
-    drag(f, track);
+    f.mouse(QEvent::MouseButtonPress, f.viewPointOf(track.first()));
+    QCOMPARE(circlesOn(f.slide).size(), 1);
+    const double diameter = view == 1 ? 20 : 40;
+    QCOMPARE(circlesOn(f.slide).first()->rect().size(), QSizeF(diameter, diameter));
+    for (const QPointF& p : track)
+        f.mouse(QEvent::MouseMove, f.viewPointOf(p), Qt::NoButton);
+    f.mouse(QEvent::MouseButtonRelease, f.viewPointOf(track.last()), Qt::LeftButton, Qt::NoButton);
 
     QCOMPARE(erasered.count(), 1);
     QCOMPARE(erasered.first().at(1).value<QList<IElement*>>(), QList<IElement*> { line });
@@ -252,7 +258,9 @@ void PointEraseTest::secondPointerIsIgnored()
     tools->press(&first);
     tools->press(&second);
     tools->move(&move);
+    // One circle, of the eraser's width, on the first pointer.
     QCOMPARE(circlesOn(f.slide).size(), 1);
+    QCOMPARE(circlesOn(f.slide).first()->rect(), QRectF(400, 250, 40, 40));
     tools->release(&release);
 
     QVERIFY(!eraserOf(f)->isErasing());
