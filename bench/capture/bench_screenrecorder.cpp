@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -62,6 +63,15 @@ void waitMs(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The machine may be shared: every figure is printed with the load it was measured under.
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return file.readAll().split(' ').mid(0, 3).join(' ');
 }
 
 struct Usage
@@ -164,21 +174,25 @@ int main(int argc, char** argv)
     const double perMinute = 60.0 / pacedSeconds;
     std::printf("(1) paced, 25 fps, %d s, 1920x1080, expected %d pictures\n", pacedSeconds, pacedSeconds * 25);
     const Result cli = runCommandLine(dir.filePath("cli.mp4"), 25, pacedMs);
-    std::printf("  command line: %lld pictures, %.2f s, CPU %.1f s/min, peak RSS %.0f MB\n", cli.pictures, cli.duration,
-        cli.usage.cpuSeconds * perMinute, cli.usage.peakMb);
+    std::printf("  command line: %lld pictures, %.2f s, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n", cli.pictures,
+        cli.duration, cli.usage.cpuSeconds * perMinute, cli.usage.peakMb, loadAverage().constData());
     const Result engine = runEngine(dir.filePath("engine.mp4"), 25, pacedMs);
-    std::printf("  engine:       %lld pictures (%.1f%%), %lld dropped, %.2f s, CPU %.1f s/min, peak RSS %.0f MB\n",
+    std::printf(
+        "  engine:       %lld pictures (%.1f%%), %lld dropped, %.2f s, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n",
         engine.pictures, 100.0 * engine.pictures / (pacedSeconds * 25), engine.dropped, engine.duration,
-        engine.usage.cpuSeconds * perMinute, engine.usage.peakMb);
+        engine.usage.cpuSeconds * perMinute, engine.usage.peakMb, loadAverage().constData());
 
     const int unpacedMs = 10000;
     std::printf("(2) unpaced (grabber asked for 1000 fps), %d s\n", unpacedMs / 1000);
     const Result cliFast = runCommandLine(dir.filePath("cli-fast.mp4"), 1000, unpacedMs);
+    const QByteArray cliLoad = loadAverage();
     const Result engineFast = runEngine(dir.filePath("engine-fast.mp4"), 1000, unpacedMs);
     const double cliFps = cliFast.pictures / (unpacedMs / 1000.0);
     const double engineFps = engineFast.pictures / (unpacedMs / 1000.0);
-    std::printf("  command line: %.1f fps; engine: %.1f fps (%lld dropped at the queue); ratio %.2f\n", cliFps,
-        engineFps, engineFast.dropped, cliFps > 0 ? engineFps / cliFps : 0.0);
+    std::printf(
+        "  command line: %.1f fps (load %s); engine: %.1f fps (%lld dropped at the queue, load %s); ratio %.2f\n",
+        cliFps, cliLoad.constData(), engineFps, engineFast.dropped, loadAverage().constData(),
+        cliFps > 0 ? engineFps / cliFps : 0.0);
 
     animator.kill();
     animator.waitForFinished();

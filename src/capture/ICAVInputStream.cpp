@@ -258,6 +258,7 @@ bool ICAVInputStream::start()
         return false;
     }
     m_startTime = av_gettime();
+    m_stopTime = 0;
     m_bStopped = false;
     m_bPaused = false;
     m_videoReadFailures = m_audioReadFailures = 0;
@@ -310,6 +311,7 @@ void ICAVInputStream::pause(const bool& paused)
 void ICAVInputStream::stop()
 {
     qDebug().noquote() << QStringLiteral("采集用时：%1 秒").arg((av_gettime() - m_startTime) / 1000000);
+    m_stopTime = av_gettime();
     {
         QMutexLocker locker(&m_backOffMutex);
         m_bStopped = true;
@@ -475,7 +477,7 @@ int ICAVInputStream::slReadAudioPackets()
             break;
         }
         while (avcodec_receive_frame(m_pAudioCodecCtx, frame) == 0) {
-            if (!m_bPaused)
+            if (!m_bPaused && heardBeforeStop(frame))
                 Q_EMIT sgWriteAudioFrame(frame, stamp());
             av_frame_unref(frame);
         }
@@ -486,6 +488,22 @@ int ICAVInputStream::slReadAudioPackets()
     av_packet_free(&packet);
     av_frame_free(&frame);
     return packet || frame ? result : AVERROR(ENOMEM);
+}
+
+bool ICAVInputStream::heardBeforeStop(AVFrame* frame) const
+{
+    // The server may hand sound over in lumps of seconds: the read in flight at the stop brings
+    // sound from after it, which would make the file outlast the recording. It is cut at the stop.
+    const qint64 stopTime = m_stopTime;
+    if (stopTime == 0 || frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0)
+        return true;
+    const AVRational timeBase = m_pAudioFormatCtx->streams[m_audioIndex]->time_base;
+    const int64_t start = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
+    const int64_t kept = av_rescale(stopTime - start, frame->sample_rate, 1000000);
+    if (kept <= 0)
+        return false;
+    frame->nb_samples = int(std::min<int64_t>(kept, frame->nb_samples));
+    return true;
 }
 
 void ICAVInputStream::slReadAudioData(QByteArray data, int size, int channels, int sampleFormat, int sampleRate)

@@ -63,6 +63,8 @@ private:
     bool openAudioDevice();
     bool openAudioInput(const char* channels);
     void dropAudio();
+    // Cuts off the part of a sound frame heard after a stop; false when nothing is left.
+    bool heardBeforeStop(AVFrame* frame) const;
     void closeInputs();
     int initFilters(int sarNum, int sarDen, int pixFmt, int timeBaseNum, int timeBaseDen, int width, int height,
         const QString& description);
@@ -91,6 +93,8 @@ private:
     std::atomic_bool m_bPaused { false };
     qint64 m_pauseTime = 0;
     std::atomic<qint64> m_startTime { 0 };
+    // Wall-clock microseconds of the last stop; 0 while recording.
+    std::atomic<qint64> m_stopTime { 0 };
     AVFilterContext* m_pBufferSinkCtx = nullptr;
     AVFilterContext* m_pBufferSrcCtx = nullptr;
     AVFilterGraph* m_pFilterGraph = nullptr;

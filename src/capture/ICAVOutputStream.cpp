@@ -1,5 +1,7 @@
 #include "capture/ICAVOutputStream.h"
 
+#include "capture/SoundFrames.h"
+
 #include <QDebug>
 #include <QThread>
 
@@ -141,6 +143,9 @@ bool ICAVOutputStream::openVideo()
     m_pVideoCodecCtx->framerate = AVRational { m_frameRate, 1 };
     m_pVideoCodecCtx->bit_rate = m_videoBitRate;
     m_pVideoCodecCtx->gop_size = m_gopSize;
+    // A thread per core, as the ffmpeg program chooses: the library's default of one thread
+    // cannot encode full-screen pictures at 25 a second.
+    m_pVideoCodecCtx->thread_count = 0;
     if (m_pOutputFormatCtx->oformat->flags & AVFMT_GLOBALHEADER)
         m_pVideoCodecCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
@@ -174,8 +179,9 @@ bool ICAVOutputStream::openVideo()
         return false;
 
     m_videoStreamIndex = m_pVideoStream->index;
-    // About a second, but never more than a few hundred megabytes of full-screen pictures.
-    m_maxQueuedPictures = std::clamp(m_frameRate, 10, 60);
+    // Two seconds, to ride out a busy machine, but never more than a few hundred megabytes of
+    // full-screen pictures.
+    m_maxQueuedPictures = std::clamp(2 * m_frameRate, 10, 60);
     return true;
 }
 
@@ -281,19 +287,8 @@ void ICAVOutputStream::writeAudioFrame(AVFrame* frame, qlonglong)
     QMutexLocker locker(&m_audioMutex);
     if (!m_bAccepting || !m_bHasAudio)
         return;
-    if (!m_pSwrCtx) {
-        AVChannelLayout inLayout;
-        av_channel_layout_default(&inLayout, frame->ch_layout.nb_channels);
-        const int made = swr_alloc_set_opts2(&m_pSwrCtx, &m_pAudioCodecCtx->ch_layout, m_pAudioCodecCtx->sample_fmt,
-            m_pAudioCodecCtx->sample_rate, &inLayout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-            nullptr);
-        av_channel_layout_uninit(&inLayout);
-        if (made < 0 || swr_init(m_pSwrCtx) < 0) {
-            qDebug() << "Could not open the sample converter";
-            swr_free(&m_pSwrCtx);
-            return;
-        }
-    }
+    if (!m_pSwrCtx && !soundframes::makeResampler(&m_pSwrCtx, m_pAudioCodecCtx, frame))
+        return;
     const int outSamples = swr_get_out_samples(m_pSwrCtx, frame->nb_samples);
     uint8_t** converted = nullptr;
     if (av_samples_alloc_array_and_samples(
@@ -452,36 +447,9 @@ void ICAVOutputStream::encodeVideo(AVFrame* frame)
 
 void ICAVOutputStream::audioStep(bool lastFrame)
 {
-    int samples;
-    {
-        QMutexLocker locker(&m_audioMutex);
-        samples = std::min(av_audio_fifo_size(m_pAudioFifo), m_audioFrameSize);
-    }
-    if (samples <= 0 || (!lastFrame && samples < m_audioFrameSize))
+    AVFrame* frame = soundframes::takeFrame(m_pAudioFifo, &m_audioMutex, m_pAudioCodecCtx, m_audioFrameSize, lastFrame);
+    if (!frame)
         return;
-    AVFrame* frame = av_frame_alloc();
-    if (!frame) {
-        qDebug() << "av_frame_get_buffer error";
-        return;
-    }
-    // An encoder that takes only whole frames gets the short last one padded with silence.
-    const bool padded = samples < m_audioFrameSize
-        && !(m_pAudioCodec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
-    frame->nb_samples = padded ? m_audioFrameSize : samples;
-    av_channel_layout_copy(&frame->ch_layout, &m_pAudioCodecCtx->ch_layout);
-    frame->format = m_pAudioCodecCtx->sample_fmt;
-    frame->sample_rate = m_pAudioCodecCtx->sample_rate;
-    if (av_frame_get_buffer(frame, 0) < 0) {
-        av_frame_free(&frame);
-        qDebug() << "av_frame_get_buffer error";
-        return;
-    }
-    if (padded)
-        av_samples_set_silence(frame->extended_data, 0, frame->nb_samples, m_channels, m_pAudioCodecCtx->sample_fmt);
-    {
-        QMutexLocker locker(&m_audioMutex);
-        av_audio_fifo_read(m_pAudioFifo, reinterpret_cast<void**>(frame->extended_data), samples);
-    }
     frame->pts = m_audioFrameCounter * m_audioFrameSize;
     ++m_audioFrameCounter;
     encodeAudio(frame);

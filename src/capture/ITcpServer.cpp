@@ -149,8 +149,8 @@ void ITcpServer::readPending(QTcpSocket* socket)
     }
     // The token is spent: no later connection can take the recorder's place.
     m_token.clear();
-    m_clientFrames = LinkFrameParser();
-    m_pending.remove(socket);
+    // Keeps the start of a reply that came right behind the token.
+    m_clientFrames = m_pending.take(socket);
     m_pClient = socket;
     m_launch = Launch::AwaitingStart;
     handleReply("0");

@@ -55,16 +55,21 @@ QImage shown(const BoardFixture& f)
 
 // The largest difference of a colour channel, inside the picture, between what the view shows
 // and the scene drawn item by item into a picture of the viewport.
+// The scene drawn item by item into a picture of the viewport, bypassing the layer.
+QImage directDrawing(const BoardFixture& f, const QSize& size)
+{
+    QImage direct(size, QImage::Format_ARGB32);
+    direct.fill(Qt::transparent);
+    QPainter painter(&direct);
+    painter.setRenderHints(f.board->renderHints());
+    f.board->render(&painter, QRectF(direct.rect()), f.board->viewport()->rect());
+    return direct;
+}
+
 int differenceFromDirectDrawing(const BoardFixture& f)
 {
     const QImage screen = shown(f);
-    QImage direct(screen.size(), QImage::Format_ARGB32);
-    direct.fill(Qt::transparent);
-    {
-        QPainter painter(&direct);
-        painter.setRenderHints(f.board->renderHints());
-        f.board->render(&painter, QRectF(direct.rect()), f.board->viewport()->rect());
-    }
+    const QImage direct = directDrawing(f, screen.size());
     const QRect picture
         = f.board->mapFromScene(f.board->backgroundRect()).boundingRect().adjusted(2, 2, -2, -2) & screen.rect();
     int largest = 0;
@@ -322,13 +327,7 @@ void AnnotationLayerTest::zoomBurstEndsSharp()
     // Sampled along the thin stroke and over the whole picture: as the scene draws itself at
     // the final zoom.
     const QImage screen = shown(f);
-    QImage direct(screen.size(), QImage::Format_ARGB32);
-    direct.fill(Qt::transparent);
-    {
-        QPainter painter(&direct);
-        painter.setRenderHints(f.board->renderHints());
-        f.board->render(&painter, QRectF(direct.rect()), f.board->viewport()->rect());
-    }
+    const QImage direct = directDrawing(f, screen.size());
     for (const QPointF& along : { QPointF(150, 107.5), QPointF(200, 115), QPointF(250, 122.5), QPointF(315, 215) }) {
         for (int dy = -2; dy <= 2; ++dy) {
             const QPoint at = f.viewPointOf(along) + QPoint(0, dy);

@@ -57,10 +57,12 @@ int main(int argc, char** argv)
     auto send = [&](const QByteArray& payload) {
         const QByteArray frame = LinkFrameParser::pack(payload);
         if (mode == "split") {
+            // Each byte in a segment of its own.
+            socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
             for (char byte : frame) {
                 socket.write(&byte, 1);
-                socket.waitForBytesWritten(1000);
-                QThread::msleep(2);
+                socket.flush();
+                QThread::msleep(1);
             }
         } else {
             socket.write(frame);

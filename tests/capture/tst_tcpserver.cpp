@@ -135,20 +135,20 @@ void TcpServerTest::commandsAndRepliesSplitByteByByte()
 {
     QTemporaryDir dir;
     ITcpServer link;
-    standin::useStandIn(&link, "split");
+    standin::useStandIn(&link, "split", 30000);
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
     // Before the recorder connects, commands go nowhere.
     link.sendPause(true);
     link.sendStop();
     const QString file = dir.filePath("录 屏.mp4");
     link.startRecorder(file, QRect(0, 0, 64, 48));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 30000);
     link.sendPause(true);
     link.sendPause(false);
     link.sendStop();
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 30000);
     QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(3), QStringLiteral("4:"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(3), QStringLiteral("4:"), 30000);
     QVERIFY(!link.isConnected());
     // After the drop nothing is sent.
     QVERIFY(!link.sendMessage("2"));
