@@ -380,9 +380,9 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     const QPoint mark = panel->mapToGlobal(QPoint(s.left() - d + static_cast<int>(200 * uiScale) / 4, s.top() - d));
     const auto markIs = [&](char colour) { return dominant(screenshot().pixel(mark)) == colour; };
     QTRY_VERIFY_WITH_TIMEOUT(markIs('r'), x11::waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(markIs('b'), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(markIs('g'), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(clockText() != "00 : 00 : 00", 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(markIs('b'), x11::waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markIs('g'), x11::waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(clockText() != "00 : 00 : 00", x11::waitMs);
 
     // The control bar lies under the overlay's window: clicks reach it only through the cut.
     click(buttonWithId(bar, HaltButton));
@@ -393,7 +393,7 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     QCOMPARE(clockText(), halted);
     click(buttonWithId(bar, ResumeButton));
     QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(bar, HaltButton)->isVisible(), x11::waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(clockText() > halted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(clockText() > halted, x11::waitMs);
 
     QString announced;
     bool answered = false;
