@@ -3,6 +3,7 @@
 // strokes, one point-eraser step over 200 or 500 ink strokes, and the repaint of a camera frame
 // under 50 to 1000 ink strokes, beside path strokes and the rectangle union it replaces.
 #include "BenchBoard.h"
+#include "BenchTrack.h"
 
 #include "board/DrawingUtilities.h"
 #include "board/IBoardState.h"
@@ -22,26 +23,11 @@
 
 namespace {
 
-constexpr int mouseDeviceId = 175;
+using benchtrack::curve;
+using benchtrack::deviceEvent;
+
 // A tool number with no tool: the switch re-activates the tool it was given.
 constexpr int toolless = 6;
-
-// A smooth closed curve over the picture, sampled into `count` steps of a few pixels.
-QVector<QPointF> curve(int count, double turns)
-{
-    QVector<QPointF> points;
-    for (int i = 0; i <= count; ++i) {
-        const double t = turns * 2 * M_PI * i / count;
-        points << QPointF(960 + 800 * std::sin(t), 540 + 420 * std::sin(2.3 * t));
-    }
-    return points;
-}
-
-IDeviceEvent deviceEvent(const QPointF& point, QEvent::Type type)
-{
-    const QMouseEvent mouse(type, point, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    return IDeviceEvent(point, &mouse, mouseDeviceId);
-}
 
 // A wandering ink stroke of `segments` pieces, 5 px wide, as the pencil leaves it.
 IInkElement* makeInkStroke(QRandomGenerator& random, const QSizeF& area, int segments)

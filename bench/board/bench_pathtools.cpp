@@ -3,6 +3,7 @@
 // (a 100 px eraser rubbing over 200 or 500 strokes), each alone and with a repaint that shows
 // it. Worst steps are reported beside the mean.
 #include "BenchBoard.h"
+#include "BenchTrack.h"
 
 #include "board/IDeviceEvent.h"
 #include "board/IModeManager.h"
@@ -18,24 +19,8 @@
 
 namespace {
 
-constexpr int mouseDeviceId = 175;
-
-// A smooth closed curve over the picture, sampled into `count` steps of a few pixels.
-QVector<QPointF> curve(int count, double turns)
-{
-    QVector<QPointF> points;
-    for (int i = 0; i <= count; ++i) {
-        const double t = turns * 2 * M_PI * i / count;
-        points << QPointF(960 + 800 * std::sin(t), 540 + 420 * std::sin(2.3 * t));
-    }
-    return points;
-}
-
-IDeviceEvent deviceEvent(const QPointF& point, QEvent::Type type)
-{
-    const QMouseEvent mouse(type, point, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    return IDeviceEvent(point, &mouse, mouseDeviceId);
-}
+using benchtrack::curve;
+using benchtrack::deviceEvent;
 
 enum class Shown {
     No,
