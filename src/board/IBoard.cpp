@@ -12,6 +12,7 @@
 #include "board/paths/IPathElement.h"
 #include "board/paths/ITextPathMode.h"
 #include "board/text/ICommonTextElementFrame.h"
+#include "board/text/ITextElement.h"
 #include "ui/kit/ITimeMsgBox.h"
 
 #include <QDebug>
@@ -749,6 +750,10 @@ bool IBoard::isLayered(const QGraphicsItem* item)
     if (item->type() == IElement::PathItem) {
         const auto* path = dynamic_cast<const IPathElement*>(item);
         return !path || !path->isBeingDrawn();
+    }
+    if (item->type() == IElement::TextItem) {
+        const auto* text = dynamic_cast<const ITextElement*>(item);
+        return text && !text->isDrawnLive();
     }
     return item->type() == IElement::FigureItem && !static_cast<const IFigureElement*>(item)->isBeingDrawn();
 }

@@ -28,9 +28,8 @@ void NoCameraTest::boxOnTopThenTheProgramEndsWithZero()
     QVERIFY(program.waitForStarted(x11::waitMs));
 
     // The no-device box is the program's one visible window.
-    const QStringList windows = tool("xdotool",
-        { "search", "--sync", "--onlyvisible", "--pid", QString::number(program.processId()) }, 2 * x11::waitMs)
-                                    .split('\n', Qt::SkipEmptyParts);
+    const QStringList windows
+        = x11::waitForWindows({ "--onlyvisible", "--pid", QString::number(program.processId()) }, 2 * x11::waitMs);
     QCOMPARE(windows.size(), 1);
     const QString box = windows.first();
     // Placed and kept on top once the window manager has taken it in.

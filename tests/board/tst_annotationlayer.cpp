@@ -3,9 +3,11 @@
 
 #include "board/figures/ILineFigureElement.h"
 #include "board/figures/IRectangleFigureElement.h"
+#include "board/text/ITextElement.h"
 
 #include <QGraphicsRectItem>
 #include <QPainter>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <functional>
@@ -16,6 +18,10 @@ Q_DECLARE_METATYPE(Change)
 struct FigureScene;
 using FigureChange = std::function<void(BoardFixture&, FigureScene&)>;
 Q_DECLARE_METATYPE(FigureChange)
+
+class CountingText;
+using TextChange = std::function<void(BoardFixture&, CountingText*)>;
+Q_DECLARE_METATYPE(TextChange)
 
 namespace {
 
@@ -86,6 +92,39 @@ template<typename Figure> Figure* addFigure(ISlide* slide, double z, const QColo
 
 } // namespace
 
+// A text that counts how often it is painted.
+class CountingText : public ITextElement
+{
+public:
+    explicit CountingText(const QString& text)
+        : ITextElement(text)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++paints;
+        ITextElement::paint(painter, option, widget);
+    }
+
+    int paints = 0;
+};
+
+namespace {
+
+CountingText* addText(ISlide* slide, const QString& content, const QPointF& at)
+{
+    auto* text = new CountingText(content);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(40);
+    text->setFont(font);
+    text->setDefaultTextColor(Qt::darkBlue);
+    text->setPos(at);
+    slide->addElement(text, false);
+    return text;
+}
+
+} // namespace
+
 // Strokes, figures and a figure still drawn by the view itself, interleaved in z order.
 struct FigureScene
 {
@@ -121,6 +160,9 @@ private Q_SLOTS:
     void figuresKeepTheDrawingOrder_data();
     void figuresKeepTheDrawingOrder();
     void finishedFiguresAreNotPaintedAgain();
+    void textsMatchDirectDrawing_data();
+    void textsMatchDirectDrawing();
+    void typingLeavesTheLayerAlone();
 };
 
 void AnnotationLayerTest::cameraFramesDoNotRepaintStrokes()
@@ -301,6 +343,90 @@ void AnnotationLayerTest::finishedFiguresAreNotPaintedAgain()
     const QImage screen = shown(f);
     QCOMPARE(stroke->paints, settled);
     QCOMPARE(screen.pixelColor(f.viewPointOf({ 380, 130 })), QColor(Qt::blue));
+}
+
+void AnnotationLayerTest::textsMatchDirectDrawing_data()
+{
+    QTest::addColumn<TextChange>("change");
+    QTest::newRow("idle text") << TextChange([](BoardFixture&, CountingText*) {});
+    QTest::newRow("text being edited") << TextChange([](BoardFixture& f, CountingText* text) {
+        text->setEditable(true);
+        shown(f);
+        text->textCursor().insertText(QStringLiteral(" typed"));
+    });
+    QTest::newRow("edited text finished") << TextChange([](BoardFixture& f, CountingText* text) {
+        text->setEditable(true);
+        shown(f);
+        QTextCursor cursor = text->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" and more typed"));
+        shown(f);
+        text->finishEditing();
+    });
+    QTest::newRow("idle text rewritten") << TextChange(
+        [](BoardFixture&, CountingText* text) { text->setPlainText(QStringLiteral("x")); });
+    QTest::newRow("font enlarged") << TextChange([](BoardFixture&, CountingText* text) { text->setFontPointSize(60); });
+    QTest::newRow("moved") << TextChange([](BoardFixture&, CountingText* text) { text->setPos(300, 350); });
+    QTest::newRow("turned") << TextChange([](BoardFixture&, CountingText* text) { text->setRotation(90); });
+    QTest::newRow("dragged then dropped") << TextChange([](BoardFixture& f, CountingText* text) {
+        text->setBeingDragged(true);
+        for (int i = 1; i <= 3; ++i) {
+            text->moveBy(40, 30);
+            shown(f);
+        }
+        text->setBeingDragged(false);
+    });
+}
+
+void AnnotationLayerTest::textsMatchDirectDrawing()
+{
+    QFETCH(TextChange, change);
+    BoardFixture f;
+    addStroke(f.slide, { { 100, 100 }, { 500, 140 }, { 700, 300 } }, 20);
+    CountingText* text = addText(f.slide, QStringLiteral("Layered words"), { 120, 90 });
+    shown(f);
+
+    change(f, text);
+
+    QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::typingLeavesTheLayerAlone()
+{
+    BoardFixture f;
+    CountingStroke* stroke = addStroke(f.slide, { { 100, 100 }, { 500, 140 }, { 700, 300 } }, 20);
+    CountingText* idle = addText(f.slide, QStringLiteral("Idle"), { 100, 300 });
+    CountingText* edited = addText(f.slide, QStringLiteral("Edited"), { 150, 80 });
+    shown(f);
+    // Idle texts lie in the layer: a camera frame paints neither them nor the strokes.
+    int idlePaints = idle->paints;
+    f.board->setPictureImage(BoardFixture::cameraFrame(QSize(1920, 1080), Qt::blue));
+    shown(f);
+    QCOMPARE(idle->paints, idlePaints);
+
+    edited->setEditable(true);
+    shown(f);
+    const int strokePaints = stroke->paints;
+    idlePaints = idle->paints;
+    const int editedPaints = edited->paints;
+    QTextCursor cursor = edited->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    for (const QChar typed : QStringLiteral("words")) {
+        cursor.insertText(typed);
+        shown(f);
+    }
+    QCOMPARE(stroke->paints, strokePaints);
+    QCOMPARE(idle->paints, idlePaints);
+    QVERIFY(edited->paints > editedPaints);
+
+    // Finished, the text joins the layer with what was typed.
+    edited->finishEditing();
+    shown(f);
+    const int settled = edited->paints;
+    f.board->setPictureImage(BoardFixture::cameraFrame(QSize(1920, 1080), Qt::green));
+    shown(f);
+    QCOMPARE(edited->paints, settled);
+    QVERIFY(differenceFromDirectDrawing(f) <= 3);
 }
 
 QTEST_MAIN(AnnotationLayerTest)

@@ -37,23 +37,6 @@ bool isWhite(const QColor& c)
     return c.red() > 230 && c.green() > 230 && c.blue() > 230;
 }
 
-// Presses at one screen point, moves in steps to another and lets go.
-void dragOnScreen(const QPoint& from, const QPoint& to)
-{
-    QStringList steps { "mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1" };
-    for (int i = 1; i <= 8; ++i) {
-        const QPoint p = from + (to - from) * i / 8;
-        steps << "sleep"
-              << "0.03"
-              << "mousemove" << QString::number(p.x()) << QString::number(p.y());
-    }
-    steps << "sleep"
-          << "0.05"
-          << "mouseup"
-          << "1";
-    x11::tool(QStringLiteral("xdotool"), steps);
-}
-
 } // namespace
 
 // The board and the common frame in a real window: what a person sees and drags.
@@ -95,7 +78,7 @@ void TestElementFrameWindow::selectDragAndGrowAStroke()
     // A drag of the body moves the stroke the way it went.
     const QRectF before = shownRect(f.board, stroke);
     const QPoint body = frame->mapToGlobal(QRectF(frame->rect()).center().toPoint() + QPoint(0, 20));
-    dragOnScreen(body, body + QPoint(60, 40));
+    x11::drag(body, body + QPoint(60, 40));
     QTRY_VERIFY_WITH_TIMEOUT(nearRect(shownRect(f.board, stroke), before.translated(60, 40), 1.5), 10000);
     // Fitted again around the stroke (its pen reaches past the framed path).
     QTRY_VERIFY_WITH_TIMEOUT(nearRect(framedRect(frame), shownRect(f.board, stroke), 12), 10000);
@@ -103,7 +86,7 @@ void TestElementFrameWindow::selectDragAndGrowAStroke()
     // A drag of the bottom-right handle grows it toward the pointer, its top-left kept.
     const QRectF moved = shownRect(f.board, stroke);
     const QPoint handle = frame->mapToGlobal(frame->bottomRightHandleRect().center().toPoint());
-    dragOnScreen(handle, handle + QPoint(50, 30));
+    x11::drag(handle, handle + QPoint(50, 30));
     const auto grown = [&]() {
         const QRectF now = shownRect(f.board, stroke);
         return now.width() > moved.width() + 25 && now.height() > moved.height() + 10

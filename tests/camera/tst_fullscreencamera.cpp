@@ -123,12 +123,8 @@ void FullScreenCameraTest::overANormalWindow()
             QStringLiteral("800x600+100+100"), QStringLiteral("-bg"), colour, QStringLiteral("-fg"), colour,
             QStringLiteral(" ") });
     QVERIFY(other.waitForStarted());
-    const QString normalId = x11::tool(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-            QStringLiteral("^lumidra-normal$") },
-        x11::waitMs)
-                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                 .value(0);
+    const QString normalId
+        = x11::waitForWindows({ QStringLiteral("--name"), QStringLiteral("^lumidra-normal$") }).value(0);
     QVERIFY(!normalId.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(x11::managed(normalId), x11::waitMs);
 

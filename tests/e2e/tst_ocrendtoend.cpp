@@ -1,7 +1,6 @@
 #include "SimulatedPageText.h"
 #include "X11Tools.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -104,28 +103,15 @@ QList<int> iconColumnsFromRight(const QImage& image, const QRect& strip)
     return centres;
 }
 
-// The visible window titled `title`, once there; xdotool's own wait gives up when another window
-// vanishes during its search, so the search is repeated.
-QString findWindow(const QString& title)
+QStringList titled(const QString& title)
 {
-    return tool(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QStringLiteral("^%1$").arg(title) },
-        x11::waitMs, true)
-        .section(QLatin1Char('\n'), 0, 0)
-        .trimmed();
+    return { QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^%1$").arg(title) };
 }
 
+// The visible window titled `title`, once there.
 QString windowTitled(const QString& title)
 {
-    QString window;
-    QDeadlineTimer deadline(x11::waitMs);
-    while (window.isEmpty() && !deadline.hasExpired()) {
-        window = findWindow(title);
-        if (window.isEmpty())
-            QTest::qWait(100);
-    }
-    return window;
+    return x11::waitForWindows(titled(title)).value(0);
 }
 
 // Types `text` into the focused field of the window titled `title`, then Return.
@@ -246,7 +232,7 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
     // Import File tops the left column, OCR Recognizing ends it.
     x11::click(dialog.topLeft() + QPoint(20 + 60, 50 + 17));
     QVERIFY(typeInto(QStringLiteral("Open Picture"), photo));
-    QTRY_VERIFY_WITH_TIMEOUT(findWindow(QStringLiteral("Open Picture")).isEmpty(), x11::waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(x11::findWindows(titled(QStringLiteral("Open Picture"))).isEmpty(), x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("2-imported"));
     x11::click(QPoint(dialog.left() + 20 + 60, dialog.bottom() - 20 - 17));
     const QString target = folder.filePath(QStringLiteral("page"));

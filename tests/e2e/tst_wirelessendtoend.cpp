@@ -1,4 +1,6 @@
 #include "PartialAreaCaptureStep.h"
+#include "TextStep.h"
+#include "TimelapseStep.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -296,7 +298,13 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), x11::waitMs);
         QVERIFY2(across <= 22, qPrintable(QString::number(across)));
     }
+    textstep::typeAndPhotograph(photos, tools.at(0), tools.at(1));
+    if (QTest::currentTestFailed())
+        return;
     partialarea::selectDefaultArea(photos);
+    if (QTest::currentTestFailed())
+        return;
+    timelapse::recordOneSecondShots(QDir(data + QStringLiteral("/lumidra/video")));
     if (QTest::currentTestFailed())
         return;
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 // Command-line tools of the X server, for tests that drive real windows under Xvfb.
 namespace x11 {
@@ -27,6 +29,26 @@ inline QString tool(const QString& program, const QStringList& arguments, int ti
         process.waitForFinished();
     }
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The windows an xdotool search finds now, without waiting. xdotool gives up on its whole search
+// when any window on the screen vanishes while it looks, so callers repeat it (`waitForWindows`).
+inline QStringList findWindows(const QStringList& criteria)
+{
+    return tool(QStringLiteral("xdotool"), QStringList { QStringLiteral("search") } + criteria, waitMs, true)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The windows the search finds, once it finds any; empty after `timeoutMs`.
+inline QStringList waitForWindows(const QStringList& criteria, int timeoutMs = waitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QStringList windows = findWindows(criteria);
+    while (windows.isEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        windows = findWindows(criteria);
+    }
+    return windows;
 }
 
 // The window's outer geometry on the screen, as xwininfo reports it.
@@ -64,6 +86,21 @@ inline void click(const QPoint& point)
     tool(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y()),
             QStringLiteral("click"), QStringLiteral("1") });
+}
+
+// A left-button drag with the real pointer: a press at `from`, moves in `steps` paced steps to `to`
+// and a release there.
+inline void drag(const QPoint& from, const QPoint& to, int steps = 8)
+{
+    QStringList arguments { QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+        QStringLiteral("mousedown"), QStringLiteral("1") };
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+                  << QString::number(p.x()) << QString::number(p.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup") << QStringLiteral("1");
+    tool(QStringLiteral("xdotool"), arguments);
 }
 
 } // namespace x11

@@ -472,6 +472,7 @@ void AreaCaptureTest::runningSeriesIgnoresSnapAndModeChanges()
     {
         ModalWatch watch;
         snap();
+        // Only proves that no dialog comes: Snap opens it at once when it opens one.
         QTest::qWait(50);
         QVERIFY(watch.shown.isEmpty());
     }
@@ -487,6 +488,7 @@ void AreaCaptureTest::runningSeriesIgnoresSnapAndModeChanges()
     {
         ModalWatch watch;
         snap();
+        // Only proves that no dialog comes: Snap opens it at once when it opens one.
         QTest::qWait(50);
         QVERIFY(watch.shown.isEmpty());
     }

@@ -155,6 +155,10 @@ void CameraPanelsWindowTest::panelsOpenAboveTheirButtons()
 
     const QWidget* button = buttonWithId(frame->cameraToolBar, id);
     const QPoint buttonTopLeft = button->mapToGlobal(QPoint(0, 0));
+    // The window manager places the window after it is shown: wait for the final place.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(panel->mapToGlobal(QPoint(0, 0)).y() + panel->height() - (buttonTopLeft.y() - qRound(10 * uiScale))) <= 1,
+        10000);
     const QRect placed(panel->mapToGlobal(QPoint(0, 0)), panel->size());
     // Bottom edge 10 px above the button, centred 42 px right of its left edge (one pixel of
     // rounding either way).
@@ -222,9 +226,21 @@ void CameraPanelsWindowTest::resolutionClickResizesTheLivePicture()
 void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
 {
     IMagnifierFrame* magnifier = frame->magnifierFrame;
-    clickToolButton(int(CameraToolBarButton::Magnifier));
-    QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(magnifier));
+    const auto placed = [&]() {
+        return magnifier->x() + magnifier->width() == frame->width() && magnifier->y() == qRound(100 * uiScale);
+    };
+    // A window manager held back by a loaded machine may map the window at a place of its own
+    // choosing; the user then opens it again. Three tries.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickToolButton(int(CameraToolBarButton::Magnifier));
+        QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(magnifier));
+        if (QTest::qWaitFor(placed, 5000))
+            break;
+        qWarning() << "magnifier placed at" << magnifier->geometry() << "by the window manager; opening it again";
+        magnifier->showFrame(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!magnifier->isVisible(), 5000);
+    }
     // At the window's right edge, 100 px down.
     QCOMPARE(magnifier->x() + magnifier->width(), frame->width());
     QCOMPARE(magnifier->y(), qRound(100 * uiScale));

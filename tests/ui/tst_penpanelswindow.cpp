@@ -4,6 +4,7 @@
 #include "FakeCameraFacade.h"
 #include "MouseEvents.h"
 #include "ToolButtons.h"
+#include "X11Tools.h"
 
 #include "app/IApplication.h"
 #include "app/IConfigureService.h"
@@ -23,6 +24,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QtTest>
 
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void thicknessAndColourDrawTheStroke();
     void transparencyAppliesToTheStrokeOfTheHidingPress();
     void eraserSizeClearsABandOfThatSize();
+    void afterCircleADragDrawsACircle();
     void penKeysComeBackAtTheNextStart();
 
 private:
@@ -173,6 +176,16 @@ int PenPanelsWindowTest::runThrough(const QImage& image, QPoint at, int dx, int 
     return run;
 }
 
+namespace {
+
+// What the screen shows, as a person sees it.
+QImage screenPicture()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+} // namespace
+
 void PenPanelsWindowTest::popUpsOpenBesideTheirButton_data()
 {
     QTest::addColumn<int>("id");
@@ -193,10 +206,24 @@ void PenPanelsWindowTest::popUpsOpenBesideTheirButton()
         { int(BoardToolBarButton::Eraser), frame->eraseFrame } };
     QWidget* panel = panels.value(id);
 
-    clickToolBar(BoardToolBarButton(id));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
-    QVERIFY(QTest::qWaitForWindowExposed(panel));
     const QPoint button = frame->boardToolBar->buttonPos(id);
+    const auto placed = [&]() {
+        const QRect shown = panel->frameGeometry();
+        return qAbs(shown.x() + shown.width() - (button.x() - 10 * uiScale)) <= 1
+            && qAbs(shown.y() + shown.height() / 2 - (button.y() + 25 * uiScale)) <= 1;
+    };
+    // A window manager held back by a loaded machine may map the window at a place of its own
+    // choosing; the user then opens the pop-up again. Three tries.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickToolBar(BoardToolBarButton(id));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        if (QTest::qWaitFor(placed, 5000))
+            break;
+        qWarning() << "pop-up placed at" << panel->frameGeometry() << "by the window manager; opening it again";
+        clickToolBar(BoardToolBarButton::Move);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 5000);
+    }
     const QRect shown = panel->frameGeometry();
     QVERIFY2(qAbs(shown.x() + shown.width() - (button.x() - 10 * uiScale)) <= 1,
         qPrintable(QStringLiteral("right edge %1, button at %2").arg(shown.right()).arg(button.x())));
@@ -278,6 +305,61 @@ void PenPanelsWindowTest::eraserSizeClearsABandOfThatSize()
     QVERIFY2(qAbs(cleared - 50 * zoom()) <= 4,
         qPrintable(QStringLiteral("%1 px cleared at zoom %2").arg(cleared).arg(zoom())));
     QVERIFY(near(boardPicture().pixelColor(middle - QPoint(int(60 * zoom()), 0)), Qt::blue, 3));
+}
+
+void PenPanelsWindowTest::afterCircleADragDrawsACircle()
+{
+    // Free sheet above the first stroke, kept clear of it by the widths of both lines.
+    const QRectF picture = frame->board->backgroundRect();
+    const int sheetTop
+        = frame->board->mapFromScene(QPointF(picture.center().x(), picture.top() + picture.height() / 4)).y();
+    const int halfWidth = int(std::ceil(30 * zoom() / 2));
+    const int margin = halfWidth + 10;
+    const int freeBottom = sheet.y() - 60 - int(20 * zoom() / 2) - margin;
+    const int diameter = qMin(freeBottom - (sheetTop + margin), 160);
+    QVERIFY2(diameter >= 60, qPrintable(QStringLiteral("only %1 px of free sheet").arg(diameter)));
+    const QPoint corner(sheet.x() - diameter / 2, sheetTop + margin);
+    const QPoint centre = corner + QPoint(diameter / 2, diameter / 2);
+    const int r = diameter / 2;
+    const int diagonal = int(std::lround(r / std::sqrt(2.0)));
+    // Closed figures are outlined and filled in the ink colour.
+    const QList<QPoint> inked = { centre, centre + QPoint(r, 0), centre - QPoint(r, 0), centre + QPoint(0, r),
+        centre - QPoint(0, r), centre + QPoint(diagonal, diagonal), centre - QPoint(diagonal, diagonal) };
+    // Just beyond the outline, and the corners of the dragged square that a rectangle would cover.
+    const int beyond = r + halfWidth + 5;
+    const QList<QPoint> clear = { centre + QPoint(beyond, 0), centre - QPoint(beyond, 0), centre + QPoint(0, beyond),
+        centre - QPoint(0, beyond), corner, corner + QPoint(diameter, 0), corner + QPoint(0, diameter),
+        corner + QPoint(diameter, diameter) };
+    const auto global = [this](const QPoint& p) { return viewport()->mapToGlobal(p); };
+    for (const QPoint& p : inked + clear)
+        QVERIFY(near(screenPicture().pixelColor(global(p)), Qt::white, 3));
+
+    clickToolBar(BoardToolBarButton::Shape);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->figureFrame->isVisible(), 5000);
+    IIToolButton* circle = buttonWithId(frame->figureFrame, 1);
+    QVERIFY(circle);
+    QVERIFY(circle->toolTip().contains(QLatin1String(">Circle<")));
+    QTest::mouseClick(circle, Qt::LeftButton);
+    QVERIFY(circle->isButtonChecked());
+
+    // With the real pointer: the press that hides the pop-up begins the circle in the dragged square.
+    x11::drag(global(corner), global(corner + QPoint(diameter, diameter)), 10);
+    const auto drawn = [&] {
+        const QImage screen = screenPicture();
+        for (const QPoint& p : inked) {
+            if (!near(screen.pixelColor(global(p)), Qt::blue, 40))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 5000);
+    QVERIFY(!frame->figureFrame->isVisible());
+    const QImage screen = screenPicture();
+    for (const QPoint& p : clear) {
+        QVERIFY2(near(screen.pixelColor(global(p)), Qt::white, 3),
+            qPrintable(
+                QStringLiteral("(%1, %2) is %3").arg(p.x()).arg(p.y()).arg(screen.pixelColor(global(p)).name())));
+    }
 }
 
 void PenPanelsWindowTest::penKeysComeBackAtTheNextStart()

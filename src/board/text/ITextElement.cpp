@@ -1,5 +1,7 @@
 #include "board/text/ITextElement.h"
 
+#include "board/AnnotationChange.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFocusEvent>
@@ -91,6 +93,8 @@ void ITextElement::initElement()
     m_fixedHeight = -1;
     m_endEditOnFocusOut = true;
     setFlag(ItemIsSelectable);
+    // Moves and turns are announced to the annotation layer.
+    setFlag(ItemSendsGeometryChanges);
     setAcceptedMouseButtons(Qt::LeftButton);
     m_hintText.clear();
     m_emptyHtml.clear();
@@ -100,6 +104,9 @@ void ITextElement::initElement()
     m_selectionForeground = Qt::black;
     m_selectionBackground = QColor(255, 255, 255, 0);
     m_alignment = Qt::AlignLeft;
+    // Content and font changes relayout the document; colour changes only repaint the item.
+    connect(document(), &QTextDocument::contentsChanged, this, &ITextElement::announceChange);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, &ITextElement::announceChange);
 }
 
 QRectF ITextElement::boundingRect() const
@@ -282,6 +289,8 @@ void ITextElement::setProperty(int key, const QVariant& value)
     default:
         break;
     }
+    // Colour and format keys change the look without a relayout.
+    announceChange();
 }
 
 void ITextElement::copyItemParameters(IElement* target) const
@@ -340,6 +349,7 @@ void ITextElement::finishEditing()
     setFittedTextWidth(document()->idealWidth());
     setTextInteractionFlags(Qt::NoTextInteraction);
     setSelected(false);
+    syncLiveState();
 }
 
 void ITextElement::resize(double width, double height)
@@ -369,6 +379,60 @@ bool ITextElement::endEditOnFocusOut() const
 void ITextElement::setEditable(bool editable)
 {
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+    syncLiveState();
+}
+
+bool ITextElement::isDrawnLive() const
+{
+    return m_drawnLive;
+}
+
+void ITextElement::setBeingDragged(bool dragged)
+{
+    m_beingDragged = dragged;
+    syncLiveState();
+}
+
+void ITextElement::syncLiveState()
+{
+    const bool live = m_beingDragged || isEditing();
+    if (live == m_drawnLive)
+        return;
+    // The layer drops the text on the way out and takes its new look on the way back.
+    m_drawnLive = false;
+    announceChange();
+    m_drawnLive = live;
+    update();
+}
+
+void ITextElement::announceChange()
+{
+    if (m_drawnLive)
+        return;
+    const QRectF now = sceneBoundingRect();
+    announceAnnotationChange(this, m_announcedArea.isValid() ? (m_announcedArea | now) : now);
+    m_announcedArea = now;
+}
+
+QVariant ITextElement::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    switch (change) {
+    case ItemSceneChange:
+    case ItemPositionHasChanged:
+    case ItemTransformHasChanged:
+    case ItemSceneHasChanged:
+    case ItemVisibleHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemZValueHasChanged:
+    case ItemRotationHasChanged:
+    case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
+        announceChange();
+        break;
+    default:
+        break;
+    }
+    return IAbstractGraphicsTextElement::itemChange(change, value);
 }
 
 bool ITextElement::isEditing() const
@@ -616,6 +680,7 @@ void ITextElement::focusInEvent(QFocusEvent* event)
     }
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setSelected(true);
+    syncLiveState();
     IAbstractGraphicsTextElement::focusInEvent(event);
 }
 

@@ -82,6 +82,10 @@ public:
     void setAlignment(int alignment);
     int alignment() const;
     void setRightToLeft();
+    // Edited or dragged, the view draws the text itself above the cached annotations, so typing
+    // never redraws them; otherwise the text lies in the annotation layer.
+    bool isDrawnLive() const;
+    void setBeingDragged(bool dragged);
     void setOwnScale(double sx, double sy);
     QTransform unscaledSceneMatrix() const;
 
@@ -102,12 +106,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     void initElement();
     void applyFont(const QFont& font);
     // Merges a character format into a non-empty selection and gives the focus back.
     bool mergeSelectionFormat(const QTextCharFormat& format);
+    // Takes the text out of the layer or puts it back when editing or dragging starts or ends.
+    void syncLiveState();
+    // Tells the boards the area the text took and takes now, unless the view draws it live.
+    void announceChange();
 
     QString m_emptyHtml;
     QString m_hintText;
@@ -119,4 +128,7 @@ private:
     QColor m_selectionForeground;
     int m_alignment;
     QTransform m_ownScale;
+    bool m_beingDragged = false;
+    bool m_drawnLive = false;
+    QRectF m_announcedArea;
 };

@@ -977,6 +977,7 @@ void ITextElementFrame::beginTransform()
 {
     m_transformPending = false;
     m_transformInProgress = true;
+    setItemsDragged(true);
     Q_EMIT sgTransformBeforeChanged();
     update();
     setHandlesShown(false);
@@ -987,8 +988,17 @@ void ITextElementFrame::endTransform()
     if (!m_transformInProgress)
         return;
     setHandlesShown(true);
+    setItemsDragged(false);
     Q_EMIT sgTransformAfterChanged(QSet<QGraphicsItem*>(m_items.cbegin(), m_items.cend()));
     m_transformInProgress = false;
+}
+
+void ITextElementFrame::setItemsDragged(bool dragged)
+{
+    for (QGraphicsItem* held : qAsConst(m_items)) {
+        if (held && held->type() == ITextElement::Type)
+            static_cast<ITextElement*>(held)->setBeingDragged(dragged);
+    }
 }
 
 bool ITextElementFrame::gestureEvent(QGestureEvent* event)

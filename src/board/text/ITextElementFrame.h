@@ -128,6 +128,8 @@ protected:
     double bottomMargin() const;
     void beginTransform();
     void endTransform();
+    // A dragged text is drawn live above the annotation layer until the drag ends.
+    void setItemsDragged(bool dragged);
     void enterTextEditorAtClick();
     bool isTextItem() const;
     ITextElement* textElement() const;
