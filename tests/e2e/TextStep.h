@@ -1,9 +1,10 @@
 #pragma once
 
 // The end-to-end steps of the text tool: the Text button, a click on the picture, typing (Space
-// types a blank there, no photo) with the text toolbar open under the text, more typing, then
-// Move and Space: the photo shows the text. Self-contained apart from the board
-// toolbar's first two buttons, Move and Pen, which the caller found.
+// types a blank there, no photo) with the text toolbar open under the text, a bigger size from
+// the toolbar's list, more typing, then Move and Space: the photo shows the text.
+// Self-contained apart from the board toolbar's first two buttons, Move and Pen, which the
+// caller found.
 #include "X11Tools.h"
 
 #include <QDir>
@@ -49,6 +50,38 @@ inline QRect changed(const QImage& before, const QImage& after, const QRect& are
     return box;
 }
 
+// The text toolbar's boxes are mid grey; the list's current entry is the selection blue.
+inline bool isBox(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - 105) <= 6 && qAbs(qGreen(pixel) - 105) <= 6 && qAbs(qBlue(pixel) - 105) <= 6;
+}
+
+inline bool isCurrentEntry(QRgb pixel)
+{
+    return qBlue(pixel) > 170 && qBlue(pixel) - qRed(pixel) > 110 && qGreen(pixel) > 110 && qGreen(pixel) < 170;
+}
+
+// The bounding box of the runs of at least `minRun` matching pixels in a row of `area`: the
+// solid fills of widgets, not the anti-aliased edges of printed or written text.
+inline QRect boxOf(const QImage& image, const QRect& area, bool (*matches)(QRgb), int minRun)
+{
+    QRect box;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        int run = 0;
+        for (int x = inside.left(); x <= inside.right() + 1; ++x) {
+            if (x <= inside.right() && matches(image.pixel(x, y))) {
+                ++run;
+                continue;
+            }
+            if (run >= minRun)
+                box |= QRect(x - run, y, run, 1);
+            run = 0;
+        }
+    }
+    return box;
+}
+
 inline void type(const QString& text)
 {
     x11::tool(QStringLiteral("xdotool"),
@@ -90,6 +123,21 @@ inline void typeAndPhotograph(const QDir& photos, const QPoint& move, const QPoi
     QTRY_VERIFY_WITH_TIMEOUT(shown(150), x11::waitMs);
     // The blank went into the text: no photo was taken.
     QCOMPARE(photos.entryList(QDir::Files).size(), before);
+
+    // A bigger size from the toolbar's size list, chosen with the mouse: the size box is the
+    // rightmost grey box, its list opens on a click on its arrow with the current size (24)
+    // marked, and 28 is two entries above it.
+    const QRect boxes = boxOf(screen(), below, isBox, 20);
+    QVERIFY2(boxes.width() > 200, "the text toolbar's boxes are not under the text");
+    x11::click(QPoint(boxes.right() - 10, boxes.center().y()));
+    // Looked for in a strip of the size box's width under the text.
+    QRect current;
+    const QRect strip(boxes.right() - 60, typed.bottom() + 5, 40, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT((current = boxOf(screen(), strip, isCurrentEntry, 30)).height() >= 15, x11::waitMs);
+    x11::click(QPoint(current.center().x(), current.center().y() - 2 * current.height()));
+    QTRY_VERIFY_WITH_TIMEOUT(boxOf(screen(), current, isCurrentEntry, 30).isEmpty(), x11::waitMs);
+    const int smallHeight = typed.height();
+    QTRY_VERIFY_WITH_TIMEOUT((typed = textBox(screen(), around)).height() > smallHeight + 2, x11::waitMs);
 
     // Typing goes on into the text.
     const int firstWidth = typed.width();
