@@ -5,9 +5,26 @@
 // draws every stroke.
 #include "BenchBoard.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
+
+// The one-minute load average, reported with the figures: the machine may be shared.
+double loadAverage()
+{
+    double load = -1;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
 
 void BM_FrameRepaint(benchmark::State& state)
 {
@@ -23,6 +40,7 @@ void BM_FrameRepaint(benchmark::State& state)
         state.SkipWithError("the view did not repaint on every frame");
     state.SetLabel(std::to_string(state.range(0)) + " strokes, 1920x1080 view and picture");
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_FrameRepaint)->Arg(0)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -36,11 +54,13 @@ void BM_PanRepaint(benchmark::State& state)
         step = -step;
         b.board->viewport()->repaint();
     }
+    state.counters["load"] = loadAverage();
     state.SetLabel(std::to_string(state.range(0)) + " strokes, view panned 3 px before each repaint");
 }
 BENCHMARK(BM_PanRepaint)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A zoom changes the scale: the whole layer is drawn again.
+// A zoom changes the scale: the layer is resampled (drawn sharp again once the steps stop, which
+// the event loop never gets to here).
 void BM_ZoomRepaint(benchmark::State& state)
 {
     BenchBoard b(int(state.range(0)));
@@ -50,9 +70,53 @@ void BM_ZoomRepaint(benchmark::State& state)
         b.board->setTransform(zoomed ? QTransform::fromScale(1.1, 1.1) : QTransform());
         b.board->viewport()->repaint();
     }
+    state.counters["load"] = loadAverage();
     state.SetLabel(std::to_string(state.range(0)) + " strokes, view zoomed before each repaint");
 }
 BENCHMARK(BM_ZoomRepaint)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Five wheel notches in quick succession, a repaint after each, then the event loop runs with a
+// repaint per pass, as camera frames come, until the layer is sharp again. "step_ms" is the
+// repaint after a step, "sharp_ms" the time from the last step to the sharp layer, "pass_ms"
+// the longest pass meanwhile (what a camera frame may wait). "load" is the load average.
+void BM_ZoomBurst(benchmark::State& state)
+{
+    BenchBoard b(int(state.range(0)));
+    double stepTotal = 0;
+    double sharpTotal = 0;
+    double longestPass = 0;
+    int steps = 0;
+    bool in = true;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        for (int notch = 0; notch < 5; ++notch) {
+            clock.start();
+            b.board->zoomBy(in ? 1.1 : 1 / 1.1);
+            b.board->viewport()->repaint();
+            stepTotal += double(clock.nsecsElapsed()) / 1e6;
+            ++steps;
+        }
+        in = !in;
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        QDeadlineTimer deadline(5000);
+        while (!b.board->isAnnotationLayerSharp() && !deadline.hasExpired()) {
+            clock.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            b.board->viewport()->repaint();
+            longestPass = std::max(longestPass, double(clock.nsecsElapsed()) / 1e6);
+        }
+        if (!b.board->isAnnotationLayerSharp())
+            state.SkipWithError("the layer did not become sharp");
+        sharpTotal += double(sinceLast.nsecsElapsed()) / 1e6;
+    }
+    state.counters["step_ms"] = stepTotal / std::max(1, steps);
+    state.counters["sharp_ms"] = sharpTotal / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["pass_ms"] = longestPass;
+    state.counters["load"] = loadAverage();
+    state.SetLabel(std::to_string(state.range(0)) + " strokes, 5 zoom steps then frames until sharp");
+}
+BENCHMARK(BM_ZoomBurst)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderAnnotations(benchmark::State& state)
 {

@@ -1,8 +1,9 @@
 // Times texts on the board. The camera-frame repaint with 50 texts, alone and over 1000 strokes,
 // idle (in the annotation layer) and all edited (drawn live), to set beside BM_FrameRepaint/0 and
 // /1000. And typing into a 2,000-character text, Latin and Chinese: one key (or one committed
-// character of an input method) and the repaint that shows it, on the 1920x1080 board with the
-// live picture, beside a plain QGraphicsTextItem in a bare QGraphicsView. Run e.g. with
+// character of an input method) and the repaint that shows it (the whole view, or the view's own
+// update), on the 1920x1080 board with the live picture, beside a plain QGraphicsTextItem in a
+// bare QGraphicsView. Run e.g. with
 // --benchmark_filter='BM_FrameRepaint/(0|1000)|Text|Typing'.
 #include "BenchBoard.h"
 
@@ -90,30 +91,54 @@ void typeOne(QGraphicsScene* scene, QGraphicsItem* item, bool chinese, int n)
     scene->sendEvent(item, &release);
 }
 
-// Times keystrokes into the item and the repaint of the view that shows each.
-void timeTyping(benchmark::State& state, QGraphicsView* view, QGraphicsTextItem* item, bool chinese)
+// Times keystrokes into the item and the repaint of the view that shows each: the whole view
+// repainted (`wholeView`), or what the view itself updates for the key, painted as the event loop
+// paints it (key press to painted as the user sees it).
+void timeTyping(benchmark::State& state, QGraphicsView* view, QGraphicsTextItem* item, bool chinese, bool wholeView)
 {
     QTextCursor cursor = item->textCursor();
     cursor.setPosition(1000);
     item->setTextCursor(cursor);
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
     view->viewport()->repaint();
+    QApplication::processEvents();
     double worst = 0;
     double total = 0;
     int n = 0;
+    int unpainted = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
+        const int paints = counter.paints;
         typeOne(view->scene(), item, chinese, n++);
-        view->viewport()->repaint();
+        if (wholeView) {
+            view->viewport()->repaint();
+        } else {
+            QElapsedTimer guard;
+            guard.start();
+            while (counter.paints == paints && guard.elapsed() < 1000)
+                QApplication::processEvents();
+        }
         const double ms = timer.nsecsElapsed() / 1e6;
+        unpainted += counter.paints == paints;
         worst = std::max(worst, ms);
         total += ms;
         state.SetIterationTime(ms / 1000);
     }
+    view->viewport()->removeEventFilter(&counter);
     if (item->toPlainText().size() < 2000 + n)
         state.SkipWithError("the keys did not reach the text");
+    if (unpainted)
+        state.SkipWithError("a key was not painted");
     state.counters["mean_ms"] = n ? total / n : 0;
     state.counters["worst_ms"] = worst;
+}
+
+std::string typingLabel(bool chinese, bool wholeView, const char* where)
+{
+    return std::string(chinese ? "Chinese" : "Latin") + (wholeView ? ", whole view repainted" : ", view's own update")
+        + ", " + where;
 }
 
 void BM_TypingOnBoard(benchmark::State& state)
@@ -127,10 +152,15 @@ void BM_TypingOnBoard(benchmark::State& state)
     text->setPos(200, 50);
     b.slide->addElement(text, false);
     text->setEditable(true);
-    timeTyping(state, b.board, text, chinese);
-    state.SetLabel(std::string(chinese ? "Chinese" : "Latin") + ", board 1920x1080 with the live picture");
+    const bool wholeView = state.range(1) != 0;
+    timeTyping(state, b.board, text, chinese, wholeView);
+    state.SetLabel(typingLabel(chinese, wholeView, "board 1920x1080 with the live picture"));
 }
-BENCHMARK(BM_TypingOnBoard)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TypingOnBoard)
+    ->ArgsProduct({ { 0, 1 }, { 1, 0 } })
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void BM_TypingReference(benchmark::State& state)
 {
@@ -146,9 +176,14 @@ void BM_TypingReference(benchmark::State& state)
     text->setTextInteractionFlags(Qt::TextEditorInteraction);
     view.show();
     QApplication::processEvents();
-    timeTyping(state, &view, text, chinese);
-    state.SetLabel(std::string(chinese ? "Chinese" : "Latin") + ", plain QGraphicsTextItem in a bare 1920x1080 view");
+    const bool wholeView = state.range(1) != 0;
+    timeTyping(state, &view, text, chinese, wholeView);
+    state.SetLabel(typingLabel(chinese, wholeView, "plain QGraphicsTextItem in a bare 1920x1080 view"));
 }
-BENCHMARK(BM_TypingReference)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TypingReference)
+    ->ArgsProduct({ { 0, 1 }, { 1, 0 } })
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace

@@ -3,18 +3,41 @@
 // queuing a job to the announced, written file, at 1080p and 4K. Also what queuing costs the GUI
 // thread while the worker is busy, as in a timed series. The GUI thread's rendering of the
 // annotations is timed by bench_boardrepaint.
+// The reference beside the writers is OpenCV's cv::imwrite of the same photo (PNG at compression
+// 1, JPEG at the same quality). Every figure carries the load average of its run ("load"), since
+// the machine may be shared; file sizes come as "bytes", PNG also beside Qt's writer ("qt_bytes").
 #include "app/SettingsVariables.h"
 #include "capture/IImageTansformThread.h"
 #include "capture/PhotoFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
+
+// The one-minute load average, reported with each figure.
+void reportLoad(benchmark::State& state)
+{
+    double load = -1;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    state.counters["load"] = load;
+}
 
 QSize sizeOf(int height)
 {
@@ -62,6 +85,7 @@ void BM_ComposePhoto(benchmark::State& state)
     const ImageTask task = makeTask(sizeOf(int(state.range(0))), QString(), state.range(1) != 0, 90);
     for (auto _ : state)
         benchmark::DoNotOptimize(composePhoto(task));
+    reportLoad(state);
 }
 BENCHMARK(BM_ComposePhoto)->Apply(composeArgs)->ArgNames({ "height", "outline" })->Unit(benchmark::kMillisecond);
 
@@ -70,17 +94,49 @@ void BM_WritePhoto(benchmark::State& state, const char* format)
     QTemporaryDir dir;
     const QImage photo = composePhoto(makeTask(sizeOf(int(state.range(0))), QString(), false, 0));
     const int quality = QByteArray(format) == "jpeg" ? 100 : -1;
+    qint64 bytes = 0;
     for (auto _ : state) {
         const QString path = writePhotoFile(photo, dir.path() + "/", format, QDateTime::currentDateTime(), quality);
         if (path.isEmpty())
             state.SkipWithError("not written");
+        bytes = QFileInfo(path).size();
         QFile::remove(path);
     }
+    state.counters["bytes"] = double(bytes);
+    if (QByteArray(format) == "png") {
+        // What Qt's own writer made of the same photo before.
+        const QString path = dir.path() + "/qt.png";
+        QImageWriter(path, "png").write(photo);
+        state.counters["qt_bytes"] = double(QFileInfo(path).size());
+    }
+    reportLoad(state);
 }
 BENCHMARK_CAPTURE(BM_WritePhoto, png, "png")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WritePhoto, jpeg, "jpeg")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
+// The reference: OpenCV writing the same photo, its 32-bit pixels taken as they lie in memory.
+void BM_ReferenceImwrite(benchmark::State& state, const char* format)
+{
+    QTemporaryDir dir;
+    const QImage photo = composePhoto(makeTask(sizeOf(int(state.range(0))), QString(), false, 0));
+    const cv::Mat pixels(
+        photo.height(), photo.width(), CV_8UC4, const_cast<uchar*>(photo.constBits()), size_t(photo.bytesPerLine()));
+    const bool png = QByteArray(format) == "png";
+    const std::vector<int> parameters = png ? std::vector<int> { cv::IMWRITE_PNG_COMPRESSION, 1 }
+                                            : std::vector<int> { cv::IMWRITE_JPEG_QUALITY, 100 };
+    const std::string path = (dir.path() + "/reference." + format).toStdString();
+    for (auto _ : state) {
+        if (!cv::imwrite(path, pixels, parameters))
+            state.SkipWithError("not written");
+    }
+    state.counters["bytes"] = double(QFileInfo(QString::fromStdString(path)).size());
+    reportLoad(state);
+}
+BENCHMARK_CAPTURE(BM_ReferenceImwrite, png, "png")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceImwrite, jpeg, "jpeg")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+
 // From the job queued to the thumbnail and path announced: the file is complete by then.
+// "first_ms" is the session's first photo, which also sets up the worker's canvases.
 void BM_SnapToWrittenFile(benchmark::State& state, const char* format)
 {
     QTemporaryDir dir;
@@ -92,16 +148,26 @@ void BM_SnapToWrittenFile(benchmark::State& state, const char* format)
     QObject::connect(
         &thread, &IImageTansformThread::sgCaptureImage, &thread, [&](QImage, QString path) { written = path; },
         Qt::DirectConnection);
-    for (auto _ : state) {
+    const auto snap = [&] {
         written.clear();
         QEventLoop loop;
         QObject::connect(&thread, &IImageTansformThread::sgCaptureImage, &loop, &QEventLoop::quit);
         thread.addTask(task);
         loop.exec();
+    };
+    // The first photo of a session also sets up the worker's canvases: timed apart.
+    QElapsedTimer first;
+    first.start();
+    snap();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    QFile::remove(written);
+    for (auto _ : state) {
+        snap();
         state.PauseTiming();
         QFile::remove(written);
         state.ResumeTiming();
     }
+    reportLoad(state);
 }
 BENCHMARK_CAPTURE(BM_SnapToWrittenFile, png, "png")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SnapToWrittenFile, jpeg, "jpeg")

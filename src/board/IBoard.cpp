@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QException>
 #include <QGestureEvent>
 #include <QGuiApplication>
@@ -26,7 +27,9 @@
 #include <QPainter>
 #include <QPinchGesture>
 #include <QScreen>
+#include <QSet>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QVarLengthArray>
 #include <QVector>
 #include <QWheelEvent>
@@ -47,6 +50,10 @@ constexpr int maxAnnotationPatches = 16;
 constexpr int maxPendingAnnotationAreas = 256;
 // More runs of annotations between other elements share the top layer.
 constexpr int maxAnnotationLayers = 4;
+// Zoom steps closer than this make one burst: the layers are drawn sharp once it ends.
+constexpr int sharpenDelayMs = 80;
+// What the sharp redraw after a burst of zoom steps takes of the time between two frames.
+constexpr int redrawSliceMs = 6;
 
 void logException(int line)
 {
@@ -105,7 +112,15 @@ IBoard::IBoard(int boardParameter, QWidget* parent)
     , m_wheelAngle(0)
     , m_annotationLayerValid(false)
     , m_annotationScene(nullptr)
+    , m_annotationBlurred(false)
+    , m_sharpenTimer(new QTimer(this))
+    , m_redrawTimer(new QTimer(this))
 {
+    m_sharpenTimer->setSingleShot(true);
+    m_sharpenTimer->setInterval(sharpenDelayMs);
+    connect(m_sharpenTimer, &QTimer::timeout, this, &IBoard::startAnnotationRedraw);
+    m_redrawTimer->setInterval(0);
+    connect(m_redrawTimer, &QTimer::timeout, this, &IBoard::continueAnnotationRedraw);
     init();
     setWindowFlags(Qt::FramelessWindowHint);
     setFrameStyle(0);
@@ -724,6 +739,16 @@ void IBoard::invalidateAnnotations(const QRectF& sceneRect)
     // A layer not drawn yet is drawn whole anyway.
     if (!m_annotationLayerValid)
         return;
+    if (m_redraw.active) {
+        if (m_redraw.dirty.size() >= maxPendingAnnotationAreas) {
+            QRectF all = sceneRect;
+            for (const QRectF& pending : qAsConst(m_redraw.dirty))
+                all |= pending;
+            m_redraw.dirty = { all };
+        } else {
+            m_redraw.dirty.append(sceneRect);
+        }
+    }
     // While nothing is painted (a hidden board) the areas must not pile up.
     if (m_annotationDirty.size() >= maxPendingAnnotationAreas) {
         QRectF all = sceneRect;
@@ -733,6 +758,11 @@ void IBoard::invalidateAnnotations(const QRectF& sceneRect)
         return;
     }
     m_annotationDirty.append(sceneRect);
+}
+
+bool IBoard::isAnnotationLayerSharp() const
+{
+    return !m_annotationBlurred;
 }
 
 QRect IBoard::annotationArea(const QRectF& sceneRect) const
@@ -751,6 +781,9 @@ bool IBoard::isLayered(const QGraphicsItem* item)
         const auto* path = dynamic_cast<const IPathElement*>(item);
         return !path || !path->isBeingDrawn();
     }
+    // An ink stroke is only ever finished: the pencil draws its segments loose in the scene.
+    if (item->type() == IElement::InkItem)
+        return true;
     if (item->type() == IElement::TextItem) {
         const auto* text = dynamic_cast<const ITextElement*>(item);
         return text && !text->isDrawnLive();
@@ -871,7 +904,15 @@ void IBoard::refreshAnnotationLayer()
     const bool sameCanvas = m_annotationLayerValid && m_annotationScene == scene() && !m_annotationLayers.isEmpty()
         && m_annotationLayers.first().image.size() == size
         && qFuzzyCompare(m_annotationLayers.first().image.devicePixelRatioF(), ratio) && splits == m_annotationSplits;
-    if (!sameCanvas || (view != m_annotationTransform && !scrollAnnotationLayer(view, &areas))) {
+    if (sameCanvas && view != m_annotationTransform && !scrollAnnotationLayer(view, &areas)
+        && resampleAnnotationLayer(view)) {
+        // The steps may go on: the sharp layers wait until they stop.
+        cancelAnnotationRedraw();
+        m_sharpenTimer->start();
+    } else if (!sameCanvas || view != m_annotationTransform) {
+        cancelAnnotationRedraw();
+        m_sharpenTimer->stop();
+        m_annotationBlurred = false;
         m_annotationSplits = splits;
         m_annotationLayers.resize(splits.size() + 1);
         m_annotationLayerValid = true;
@@ -967,31 +1008,153 @@ void IBoard::paintAnnotations(QImage* target, const QRect& area, int layerIndex)
 
     QPainter painter(target);
     painter.setRenderHints(renderHints());
-    QStyleOptionGraphicsItem option;
     AnnotationLayer& layer = m_annotationLayers[layerIndex];
-    const auto paintItem = [&](QGraphicsItem* item) {
-        option.exposedRect = item->boundingRect();
-        option.rect = option.exposedRect.toAlignedRect();
-        painter.save();
-        painter.setWorldTransform(item->sceneTransform() * toTarget);
-        painter.setOpacity(item->effectiveOpacity());
-        item->paint(&painter, &option, viewport());
-        painter.restore();
-        layer.bounds |= view.mapRect(item->sceneBoundingRect())
-                            .toAlignedRect()
-                            .adjusted(-annotationMargin, -annotationMargin, annotationMargin, annotationMargin);
-    };
     for (QGraphicsItem* item : found) {
         if (!isLayered(item) || std::min(annotationLayerOf(item), lastLayer) != layerIndex)
             continue;
-        paintItem(item);
-        // A figure's decorations are child items, drawn over it.
-        const QList<QGraphicsItem*> children = item->childItems();
-        for (QGraphicsItem* child : children) {
-            if (child->isVisible())
-                paintItem(child);
-        }
+        paintAnnotationItem(&painter, item, toTarget, &layer.bounds);
     }
+}
+
+void IBoard::paintAnnotationItem(QPainter* painter, QGraphicsItem* item, const QTransform& toTarget, QRect* bounds)
+{
+    const QTransform view = viewportTransform();
+    QStyleOptionGraphicsItem option;
+    const auto paintOne = [&](QGraphicsItem* one) {
+        option.exposedRect = one->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        painter->save();
+        painter->setWorldTransform(one->sceneTransform() * toTarget);
+        painter->setOpacity(one->effectiveOpacity());
+        one->paint(painter, &option, viewport());
+        painter->restore();
+        *bounds |= view.mapRect(one->sceneBoundingRect())
+                       .toAlignedRect()
+                       .adjusted(-annotationMargin, -annotationMargin, annotationMargin, annotationMargin);
+    };
+    paintOne(item);
+    // A figure's decorations are child items, drawn over it.
+    const QList<QGraphicsItem*> children = item->childItems();
+    for (QGraphicsItem* child : children) {
+        if (child->isVisible())
+            paintOne(child);
+    }
+}
+
+bool IBoard::resampleAnnotationLayer(const QTransform& view)
+{
+    const QTransform& before = m_annotationTransform;
+    if (view.type() > QTransform::TxScale || before.type() > QTransform::TxScale || !view.isInvertible()
+        || !before.isInvertible())
+        return false;
+    // From where the layer's pixels were drawn to where they belong now.
+    const QTransform step = before.inverted() * view;
+    const QRect all = viewport()->rect();
+    for (AnnotationLayer& layer : m_annotationLayers) {
+        if (layer.spare.size() != layer.image.size() || !layer.spare.isDetached())
+            layer.spare = QImage(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.spare.setDevicePixelRatio(layer.image.devicePixelRatioF());
+        layer.spare.fill(Qt::transparent);
+        if (!layer.bounds.isEmpty()) {
+            QPainter painter(&layer.spare);
+            painter.setTransform(step);
+            painter.setClipRect(layer.bounds);
+            painter.drawImage(QPointF(0, 0), layer.image);
+        }
+        layer.image.swap(layer.spare);
+        layer.bounds = step.mapRect(QRectF(layer.bounds)).toAlignedRect().adjusted(-1, -1, 1, 1) & all;
+    }
+    m_annotationTransform = view;
+    m_annotationBlurred = true;
+    viewport()->update();
+    return true;
+}
+
+void IBoard::startAnnotationRedraw()
+{
+    if (!m_annotationBlurred || !m_annotationLayerValid || m_annotationLayers.isEmpty() || !scene())
+        return;
+    cancelAnnotationRedraw();
+    const QTransform view = viewportTransform();
+    const QRectF sceneArea = view.inverted().mapRect(QRectF(viewport()->rect()));
+    const QList<QGraphicsItem*> found
+        = scene()->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, view);
+    const int lastLayer = m_annotationLayers.size() - 1;
+    m_redraw.view = view;
+    for (QGraphicsItem* item : found) {
+        if (!isLayered(item))
+            continue;
+        m_redraw.items.append(item);
+        m_redraw.layers.append(std::min(annotationLayerOf(item), lastLayer));
+    }
+    const QImage& shown = m_annotationLayers.first().image;
+    for (AnnotationLayer& layer : m_annotationLayers) {
+        // The spare canvas is free until the next zoom step, which ends this redraw.
+        QImage canvas = std::move(layer.spare);
+        layer.spare = QImage();
+        if (canvas.size() != shown.size())
+            canvas = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(shown.devicePixelRatioF());
+        canvas.fill(Qt::transparent);
+        m_redraw.images.append(canvas);
+        m_redraw.bounds.append(QRect());
+    }
+    m_redraw.active = true;
+    m_redrawTimer->start();
+}
+
+void IBoard::continueAnnotationRedraw()
+{
+    if (!m_redraw.active)
+        return;
+    // A view or layer split that changed meanwhile makes this redraw useless.
+    if (viewportTransform() != m_redraw.view || m_redraw.images.size() != m_annotationLayers.size()
+        || m_redraw.images.first().size() != m_annotationLayers.first().image.size()
+        || annotationSplits() != m_annotationSplits) {
+        cancelAnnotationRedraw();
+        if (m_annotationBlurred)
+            m_sharpenTimer->start();
+        return;
+    }
+    // Elements deleted meanwhile are gone from the scene; their areas were announced.
+    const QList<QGraphicsItem*> present = scene()->items();
+    const QSet<QGraphicsItem*> alive(present.cbegin(), present.cend());
+    QElapsedTimer slice;
+    slice.start();
+    QVector<QPainter*> painters(m_redraw.images.size(), nullptr);
+    while (m_redraw.next < m_redraw.items.size() && slice.elapsed() < redrawSliceMs) {
+        QGraphicsItem* item = m_redraw.items[m_redraw.next];
+        const int index = m_redraw.layers[m_redraw.next];
+        ++m_redraw.next;
+        if (!alive.contains(item) || !isLayered(item) || !item->isVisible())
+            continue;
+        if (!painters[index]) {
+            painters[index] = new QPainter(&m_redraw.images[index]);
+            painters[index]->setRenderHints(renderHints());
+        }
+        paintAnnotationItem(painters[index], item, m_redraw.view, &m_redraw.bounds[index]);
+    }
+    qDeleteAll(painters);
+    if (m_redraw.next < m_redraw.items.size())
+        return;
+
+    const QRect all = viewport()->rect();
+    for (int i = 0; i < m_annotationLayers.size(); ++i) {
+        AnnotationLayer& layer = m_annotationLayers[i];
+        layer.spare = std::move(layer.image);
+        layer.image = m_redraw.images[i];
+        layer.bounds = m_redraw.bounds[i] & all;
+    }
+    m_annotationDirty += m_redraw.dirty;
+    m_annotationBlurred = false;
+    cancelAnnotationRedraw();
+    viewport()->update();
+}
+
+void IBoard::cancelAnnotationRedraw()
+{
+    m_redrawTimer->stop();
+    m_redraw = AnnotationRedraw();
 }
 
 // Input

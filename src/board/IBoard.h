@@ -15,6 +15,7 @@
 #include <QVector>
 
 class IBoardState;
+class QTimer;
 class IElement;
 class IElementFrame;
 class IModeBase;
@@ -117,6 +118,9 @@ public:
     // they are redrawn only where elements change or when the view changes. Those elements
     // announce their changes through this.
     void invalidateAnnotations(const QRectF& sceneRect);
+    // False while the layers show a resampled picture after zoom steps: they are drawn sharp
+    // again, between frames, once the steps stop.
+    bool isAnnotationLayerSharp() const;
 
 public Q_SLOTS:
     // The camera picture item, placed in the shown slide. The board owns it from then on: a
@@ -171,8 +175,27 @@ private:
         QImage image;
         // The viewport area that holds anything drawn.
         QRect bounds;
+        // A canvas of the same size kept for the next resampling, so that zoom steps take no
+        // fresh memory.
+        QImage spare;
     };
-    // Top-level path elements and finished figures, which the annotation layers draw.
+    // The layers drawn sharp again at the view zoom steps ended at, a few elements at a time
+    // between frames.
+    struct AnnotationRedraw
+    {
+        bool active = false;
+        QTransform view;
+        QVector<QImage> images;
+        QVector<QRect> bounds;
+        // The layered elements in drawing order with their layers, as they were when it began.
+        QList<QGraphicsItem*> items;
+        QVector<int> layers;
+        int next = 0;
+        // Scene areas announced meanwhile: drawn again once the layers are swapped in.
+        QVector<QRectF> dirty;
+    };
+    // Top-level path elements, ink strokes, finished figures and texts not being edited, which
+    // the annotation layers draw.
     static bool isLayered(const QGraphicsItem* item);
     // The item or the element it belongs to is drawn by a layer.
     static bool isInLayer(const QGraphicsItem* item);
@@ -188,6 +211,15 @@ private:
     // Paints the elements of one layer under the viewport rectangle into the image, whose origin
     // is that rectangle's top-left.
     void paintAnnotations(QImage* target, const QRect& area, int layerIndex);
+    // Draws one layered element with its decorations through `toTarget`, widening `bounds` by
+    // the viewport area it covers.
+    void paintAnnotationItem(QPainter* painter, QGraphicsItem* item, const QTransform& toTarget, QRect* bounds);
+    // Follows a zoom by resampling the layers: cheap enough for every step while the steps come;
+    // the sharp layers follow once they stop. False when the view changed otherwise.
+    bool resampleAnnotationLayer(const QTransform& view);
+    void startAnnotationRedraw();
+    void continueAnnotationRedraw();
+    void cancelAnnotationRedraw();
 
     IBoardState* m_state;
     QList<ISlide*> m_slides;
@@ -228,6 +260,12 @@ private:
     QTransform m_annotationTransform;
     // Scene areas to redraw in every layer.
     QVector<QRectF> m_annotationDirty;
+    // The layers show a resampled picture that is to be drawn sharp again.
+    bool m_annotationBlurred;
+    // Waits for the zoom steps to stop before the sharp redraw starts.
+    QTimer* m_sharpenTimer;
+    QTimer* m_redrawTimer;
+    AnnotationRedraw m_redraw;
     QRect m_exposedRect;
 };
 

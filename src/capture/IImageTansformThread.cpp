@@ -16,6 +16,7 @@
 #include <QPolygonF>
 #include <QTextDocument>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 IImageTansformThread::IImageTansformThread(IApplication* app, QObject* parent)
@@ -31,6 +32,7 @@ IImageTansformThread::~IImageTansformThread()
     {
         QMutexLocker locker(&mutex);
         stopped = true;
+        queued.wakeAll();
     }
     quit();
     wait();
@@ -41,6 +43,7 @@ void IImageTansformThread::addTask(const ImageTask& task)
 {
     QMutexLocker locker(&mutex);
     tasks.append(QueuedTask { task, photoFormat });
+    queued.wakeAll();
 }
 
 bool IImageTansformThread::isStopped()
@@ -54,7 +57,10 @@ void IImageTansformThread::run()
     thumbnailSize = QSize(static_cast<int>(139 * uiScale), static_cast<int>(94 * uiScale));
     while (!isStopped()) {
         processTask();
-        msleep(20);
+        // A photo waits for no poll interval; an idle loop still looks every 20 ms.
+        QMutexLocker locker(&mutex);
+        if (!stopped && tasks.isEmpty())
+            queued.wait(&mutex, 20);
     }
 }
 
@@ -70,16 +76,67 @@ double uprightTurn(double outlineAngle)
     return turn;
 }
 
+namespace {
+
+QImage& reusedCanvas(QImage& canvas, const QSize& size)
+{
+    if (canvas.size() != size || !canvas.isDetached() || canvas.format() != QImage::Format_ARGB32)
+        canvas = QImage(size, QImage::Format_ARGB32);
+    return canvas;
+}
+
+// The picture turned clockwise by a quarter, a half or three quarters, pixel for pixel as
+// QImage::transformed turns it, into `target`. In tiles, so that both pictures stay in the cache.
+void turnByQuarters(const QImage& source, int quarters, QImage& target)
+{
+    const int w = source.width();
+    const int h = source.height();
+    reusedCanvas(target, quarters == 2 ? QSize(w, h) : QSize(h, w));
+    const int tw = target.width();
+    const int th = target.height();
+    const auto* from = reinterpret_cast<const QRgb*>(source.constBits());
+    const qsizetype fromStride = source.bytesPerLine() / 4;
+    auto* to = reinterpret_cast<QRgb*>(target.bits());
+    const qsizetype toStride = target.bytesPerLine() / 4;
+    constexpr int tile = 64;
+    for (int ty = 0; ty < th; ty += tile) {
+        const int yEnd = std::min(th, ty + tile);
+        for (int tx = 0; tx < tw; tx += tile) {
+            const int xEnd = std::min(tw, tx + tile);
+            for (int y = ty; y < yEnd; ++y) {
+                QRgb* line = to + y * toStride;
+                for (int x = tx; x < xEnd; ++x) {
+                    if (quarters == 1)
+                        line[x] = from[(h - 1 - x) * fromStride + y];
+                    else if (quarters == 2)
+                        line[x] = from[(h - 1 - y) * fromStride + (w - 1 - x)];
+                    else
+                        line[x] = from[x * fromStride + (w - 1 - y)];
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 QImage composePhoto(const ImageTask& task)
 {
-    QImage result(task.image.size(), QImage::Format_ARGB32);
-    result.fill(Qt::transparent);
+    // Canvases that stay with the thread: a fresh one of 4K size costs more in page faults than
+    // the painting on it. Each is used again only when nobody else holds the last one.
+    thread_local QImage canvas;
+    thread_local QImage cutOut;
+    thread_local QImage turned;
     {
-        QPainter painter(&result);
+        // Painted while the thread holds the only reference: a shared one would be copied first.
+        QImage& base = reusedCanvas(canvas, task.image.size());
+        base.fill(Qt::transparent);
+        QPainter painter(&base);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.drawImage(0, 0, task.image);
         painter.drawImage(0, 0, task.boardImage);
     }
+    QImage result = canvas;
 
     // An outline without its four corners (none detected yet) is no outline.
     if (task.outlineAngle != -1.0 && task.outline.size() == 4) {
@@ -88,23 +145,30 @@ QImage composePhoto(const ImageTask& task)
         QPainterPath clip;
         clip.addPolygon(polygon);
         clip.setFillRule(Qt::OddEvenFill);
-        QImage clipped(result.size(), QImage::Format_ARGB32);
-        clipped.fill(Qt::transparent);
+        const QRectF bounds = polygon.boundingRect();
+        const QRect cut(qRound(bounds.x()), qRound(bounds.y()), qRound(bounds.width()), qRound(bounds.height()));
+        // Only the cut-out is painted: a whole-picture canvas would be cropped right away.
         {
+            QImage& clipped = reusedCanvas(cutOut, cut.size());
+            clipped.fill(Qt::transparent);
             QPainter painter(&clipped);
+            painter.translate(-cut.x(), -cut.y());
             painter.setClipPath(clip, Qt::ReplaceClip);
             painter.drawImage(0, 0, result);
         }
-        const QRectF bounds = polygon.boundingRect();
-        const QRect cut(qRound(bounds.x()), qRound(bounds.y()), qRound(bounds.width()), qRound(bounds.height()));
-        result = clipped.copy(cut);
+        result = cutOut;
         const double turn = uprightTurn(task.outlineAngle);
         if (turn != 0.0)
             result = result.transformed(QTransform().rotate(turn), Qt::FastTransformation);
     }
 
-    if (task.rotation % 360 != 0)
+    const int rotation = (task.rotation % 360 + 360) % 360;
+    if (rotation % 90 == 0 && rotation != 0 && result.format() == QImage::Format_ARGB32) {
+        turnByQuarters(result, rotation / 90, turned);
+        result = turned;
+    } else if (rotation != 0) {
         result = result.transformed(QTransform().rotate(task.rotation), Qt::FastTransformation);
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSize>
 #include <QThread>
+#include <QWaitCondition>
 
 class IApplication;
 class ITextElement;
@@ -19,8 +20,9 @@ QImage composePhoto(const ImageTask& task);
 // equivalent angle of smallest magnitude.
 double uprightTurn(double outlineAngle);
 
-// The photo-saving thread: takes the oldest queued job every 20 ms, lays the annotations over
-// the picture and writes it into the job's folder, then reports a thumbnail and the file's path.
+// The photo-saving thread: takes the oldest queued job as soon as it comes (an idle loop looks
+// every 20 ms), lays the annotations over the picture and writes it into the job's folder, then
+// reports a thumbnail and the file's path.
 // A job without a folder (a time-lapse frame) comes back at full size with an empty path.
 class IImageTansformThread : public QThread
 {
@@ -61,6 +63,8 @@ private:
 
     bool stopped;
     QMutex mutex;
+    // Wakes the loop for a new job or for stopping.
+    QWaitCondition queued;
     QList<QueuedTask> tasks;
     IApplication* app;
     QSize thumbnailSize;

@@ -1,5 +1,7 @@
 #include "capture/PhotoFile.h"
 
+#include "capture/PngWriter.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -36,10 +38,21 @@ QString writePhotoFile(
             qDebug().noquote() << "photo not written:" << path << file.errorString();
             return QString();
         }
-        QImageWriter writer(&file, format.toLatin1());
-        writer.setQuality(quality);
-        const bool written = writer.write(image) && file.flush();
-        const QString error = written ? QString() : writer.errorString() + QStringLiteral(" ") + file.errorString();
+        bool written = false;
+        QString error;
+        // Photos are PNG by default: the fast writer keeps a burst of them within the frame budget.
+        if (format.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 && PngWriter::canWrite(image)) {
+            PngWriter writer(&file);
+            written = writer.write(image) && file.flush();
+            if (!written)
+                error = writer.errorString() + QStringLiteral(" ") + file.errorString();
+        } else {
+            QImageWriter writer(&file, format.toLatin1());
+            writer.setQuality(quality);
+            written = writer.write(image) && file.flush();
+            if (!written)
+                error = writer.errorString() + QStringLiteral(" ") + file.errorString();
+        }
         file.close();
         if (!written || file.error() != QFileDevice::NoError) {
             qDebug().noquote() << "photo not written:" << path << error;

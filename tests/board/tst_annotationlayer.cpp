@@ -157,6 +157,8 @@ private Q_SLOTS:
     void onlyChangedStrokesArePaintedAgain();
     void layerMatchesDirectDrawing_data();
     void layerMatchesDirectDrawing();
+    void zoomBurstEndsSharp_data();
+    void zoomBurstEndsSharp();
     void figuresKeepTheDrawingOrder_data();
     void figuresKeepTheDrawingOrder();
     void finishedFiguresAreNotPaintedAgain();
@@ -207,10 +209,13 @@ void AnnotationLayerTest::onlyChangedStrokesArePaintedAgain()
 void AnnotationLayerTest::layerMatchesDirectDrawing_data()
 {
     QTest::addColumn<Change>("change");
+    // After a zoom the layer is resampled and drawn sharp again once the steps stop.
+    QTest::addColumn<bool>("settles");
 
-    QTest::newRow("first paint") << Change([](BoardFixture&, QList<IPencilPathElement*>&) {});
-    QTest::newRow("pan by whole pixels") << Change(
-        [](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->translateBy(37, -23); });
+    QTest::newRow("first paint") << Change([](BoardFixture&, QList<IPencilPathElement*>&) {}) << false;
+    QTest::newRow("pan by whole pixels") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) {
+        f.board->translateBy(37, -23);
+    }) << false;
     // Zoomed in, a pan brings strokes from outside the view into the strips it uncovers.
     QTest::newRow("pan by whole pixels, zoomed") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) {
         f.board->zoomBy(2);
@@ -218,37 +223,40 @@ void AnnotationLayerTest::layerMatchesDirectDrawing_data()
         f.board->translateBy(40, 20);
         shown(f);
         f.board->translateBy(-25, -60);
-    });
+    }) << true;
     QTest::newRow("pan by a fraction of a pixel") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) {
         f.board->zoomBy(1.1);
         shown(f);
         f.board->translateBy(13, 7);
-    });
-    QTest::newRow("zoom") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->zoomBy(2); });
-    QTest::newRow("turn") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->rotateBy(90); });
+    }) << true;
+    QTest::newRow("zoom") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->zoomBy(2); }) << true;
+    QTest::newRow("turn") << Change([](BoardFixture& f, QList<IPencilPathElement*>&) { f.board->rotateBy(90); })
+                          << false;
     QTest::newRow("erase") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
         strokes[0]->addErasedRegion(QRegion(180, 60, 40, 80));
-    });
+    }) << false;
     QTest::newRow("remove") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
         f.slide->removeElement(strokes[1], false);
         delete strokes.takeAt(1);
-    });
+    }) << false;
     QTest::newRow("add") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
         strokes << addStroke(f.slide, { { 420, 420 }, { 520, 380 }, { 620, 450 } }, 20);
-    });
+    }) << false;
     QTest::newRow("recolour and widen") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
         strokes[0]->setColor(Qt::darkMagenta);
         strokes[1]->setWidth(30);
-    });
-    QTest::newRow("move") << Change(
-        [](BoardFixture&, QList<IPencilPathElement*>& strokes) { strokes[1]->setPos(40, -30); });
-    QTest::newRow("hide") << Change(
-        [](BoardFixture&, QList<IPencilPathElement*>& strokes) { strokes[0]->setVisible(false); });
+    }) << false;
+    QTest::newRow("move") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[1]->setPos(40, -30);
+    }) << false;
+    QTest::newRow("hide") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[0]->setVisible(false);
+    }) << false;
     QTest::newRow("another slide") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
         auto* other = new ISlide(nullptr);
         f.board->appendSlide(other, true);
         strokes = { addStroke(other, { { 150, 400 }, { 400, 150 }, { 420, 160 } }) };
-    });
+    }) << false;
 }
 
 void AnnotationLayerTest::layerMatchesDirectDrawing()
@@ -267,6 +275,69 @@ void AnnotationLayerTest::layerMatchesDirectDrawing()
 
     change(f, strokes);
 
+    QFETCH(bool, settles);
+    if (settles)
+        QTRY_VERIFY_WITH_TIMEOUT(differenceFromDirectDrawing(f) <= 3, 10000);
+    else
+        QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::zoomBurstEndsSharp_data()
+{
+    QTest::addColumn<Change>("duringBurst");
+    QTest::newRow("steps only") << Change([](BoardFixture&, QList<IPencilPathElement*>&) {});
+    QTest::newRow("stroke added meanwhile") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
+        strokes << addStroke(f.slide, { { 600, 80 }, { 700, 60 }, { 760, 120 } }, 10);
+    });
+    QTest::newRow("stroke erased meanwhile") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[0]->addErasedRegion(QRegion(180, 60, 40, 80));
+    });
+}
+
+void AnnotationLayerTest::zoomBurstEndsSharp()
+{
+    QFETCH(Change, duringBurst);
+    BoardFixture f;
+    // A thin stroke shows any resampling at its antialiased edges.
+    CountingStroke* thin = addStroke(f.slide, { { 100, 100 }, { 300, 130 }, { 330, 300 } }, 2);
+    // Away from what changes during the burst.
+    CountingStroke* apart = addStroke(f.slide, { { 150, 250 }, { 500, 200 }, { 800, 400 } }, 16);
+    QList<IPencilPathElement*> strokes { thin, apart };
+    shown(f);
+    const int painted = apart->paints;
+
+    // Wheel notches in quick succession: each step only resamples what is drawn.
+    for (int step = 0; step < 5; ++step) {
+        f.board->zoomBy(1.1);
+        shown(f);
+        if (step == 2) {
+            duringBurst(f, strokes);
+            shown(f);
+        }
+    }
+    QCOMPARE(apart->paints, painted);
+    QVERIFY(!f.board->isAnnotationLayerSharp());
+
+    QTRY_VERIFY_WITH_TIMEOUT(f.board->isAnnotationLayerSharp(), 10000);
+    // Sampled along the thin stroke and over the whole picture: as the scene draws itself at
+    // the final zoom.
+    const QImage screen = shown(f);
+    QImage direct(screen.size(), QImage::Format_ARGB32);
+    direct.fill(Qt::transparent);
+    {
+        QPainter painter(&direct);
+        painter.setRenderHints(f.board->renderHints());
+        f.board->render(&painter, QRectF(direct.rect()), f.board->viewport()->rect());
+    }
+    for (const QPointF& along : { QPointF(150, 107.5), QPointF(200, 115), QPointF(250, 122.5), QPointF(315, 215) }) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QPoint at = f.viewPointOf(along) + QPoint(0, dy);
+            const QColor a = screen.pixelColor(at);
+            const QColor b = direct.pixelColor(at);
+            QVERIFY2(qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3,
+                qPrintable(QStringLiteral("%1,%2: %3 vs %4").arg(at.x()).arg(at.y()).arg(a.name(), b.name())));
+        }
+    }
     QVERIFY(differenceFromDirectDrawing(f) <= 3);
 }
 
