@@ -256,8 +256,9 @@ void BoardServiceTest::pressOutsideInTextModeLeavesTextMode()
 
 void BoardServiceTest::pressOutsideInPencilModeChangesNothing()
 {
-    showSelection();
+    // Leaving the select tool hides the frames, so the selection is made in pencil mode.
     service->pencilMode(Qt::red, 5, 255, 0);
+    showSelection();
     pressAt(currentBoardArea().topLeft() - QPoint(1, 1));
     QCOMPARE(board->modeType(), 5);
     QVERIFY(frameShown());

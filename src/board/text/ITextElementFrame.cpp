@@ -996,8 +996,9 @@ void ITextElementFrame::endTransform()
 void ITextElementFrame::setItemsDragged(bool dragged)
 {
     for (QGraphicsItem* held : qAsConst(m_items)) {
-        if (held && held->type() == ITextElement::Type)
-            static_cast<ITextElement*>(held)->setBeingDragged(dragged);
+        // Other text items share the element type; only the editable text is drawn live while dragged.
+        if (auto* text = dynamic_cast<ITextElement*>(held))
+            text->setBeingDragged(dragged);
     }
 }
 
