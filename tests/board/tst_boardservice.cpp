@@ -11,6 +11,9 @@
 #include "board/IPixmapItem.h"
 #include "board/ISceneElementFrame.h"
 #include "board/ISlide.h"
+#include "board/text/ICommonTextElementFrame.h"
+#include "board/text/ITextElement.h"
+#include "board/widgets/IBaseWidget.h"
 #include "ui/IBoardToolBar.h"
 #include "ui/MainFrame.h"
 #include "ui/kit/IIToolButton.h"
@@ -75,6 +78,8 @@ private Q_SLOTS:
     void pressOutsideInSelectModeHidesTheFrames();
     void pressOutsideInTextModeLeavesTextMode();
     void pressOutsideInPencilModeChangesNothing();
+    void pressOnATextPopupInTheMarginKeepsTheTool_data();
+    void pressOnATextPopupInTheMarginKeepsTheTool();
     void toolSwitches_data();
     void toolSwitches();
     void pencilModeTruncatesThicknessAndOpacity();
@@ -262,6 +267,50 @@ void BoardServiceTest::pressOutsideInPencilModeChangesNothing()
     pressAt(currentBoardArea().topLeft() - QPoint(1, 1));
     QCOMPARE(board->modeType(), 5);
     QVERIFY(frameShown());
+}
+
+void BoardServiceTest::pressOnATextPopupInTheMarginKeepsTheTool_data()
+{
+    QTest::addColumn<bool>("textTool");
+    QTest::newRow("text tool") << true;
+    QTest::newRow("select tool") << false;
+}
+
+void BoardServiceTest::pressOnATextPopupInTheMarginKeepsTheTool()
+{
+    QFETCH(bool, textTool);
+    auto* text = new ITextElement(QStringLiteral("margin"));
+    slide->addElement(text, false);
+    auto* frame = static_cast<ICommonTextElementFrame*>(slide->sceneElementFrame());
+    if (textTool)
+        service->textMode(0);
+    else
+        service->selectMode(0);
+    const int tool = board->modeType();
+    frame->setSelectedItems(QList<QGraphicsItem*> { text }, true);
+    IBaseWidget* popup = frame->menuWidget();
+    QTRY_VERIFY(popup->isVisible());
+    // The pop-up hangs in the margin under the picture, as it does under a text near its foot.
+    const QRect area = currentBoardArea();
+    popup->move(area.left() + 20, area.bottom() + 2);
+    QTRY_COMPARE(popup->pos(), QPoint(area.left() + 20, area.bottom() + 2));
+    const QPoint onPopup = popup->mapToGlobal(popup->rect().center());
+    QVERIFY(!area.contains(onPopup));
+
+    pressAt(onPopup);
+    QCOMPARE(board->modeType(), tool);
+    QVERIFY(popup->isVisible());
+    QVERIFY(frame->isVisible());
+
+    // The margin beside it still counts as outside: the tool ends or the frames hide.
+    if (textTool)
+        QTest::ignoreMessage(QtDebugMsg, "text edit end!");
+    pressAt(QPoint(area.left() - 1, onPopup.y()));
+    QCOMPARE(board->modeType(), textTool ? 1 : tool);
+    QTRY_VERIFY(!frame->isVisible());
+    board->hideFrames();
+    slide->removeElement(text, false);
+    delete text;
 }
 
 void BoardServiceTest::toolSwitches_data()
