@@ -339,9 +339,14 @@ void MainFrame::onCameraStartTimeout()
 
 void MainFrame::reportNoDevice()
 {
-    // One failure, one box: the start-up wait must not add its own while this one is open.
+    // One failure, one box: the start-up wait must not add its own while this one is open, nor
+    // a late report of the camera while the wait's box is open or the program is giving up.
     cameraStartTimer->stop();
+    if (noDeviceBoxOpen || abandoned)
+        return;
+    noDeviceBoxOpen = true;
     showNoDeviceBox();
+    noDeviceBoxOpen = false;
     // A camera that runs has shown the window by now (its report may arrive while the box is
     // open); one that never ran would leave an invisible program behind.
     if (firstCameraStart)

@@ -147,4 +147,5 @@ private:
     void reportTimelapseVideoLost(const QString& path);
 
     bool abandoned;
+    bool noDeviceBoxOpen = false;
 };
