@@ -32,6 +32,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // What the recording stand-ins saw, in order.
@@ -121,11 +124,24 @@ public:
     {
         connect(&timer, &QTimer::timeout, this, &BoxCloser::poll);
         timer.start(10);
+        qApp->installEventFilter(this);
     }
 
     int boxes = 0;
     bool allOnTopWithoutParent = true;
     QString text;
+    // Runs once, while the first box is open.
+    std::function<void()> whileFirstOpen;
+    // Every box shown, also one opened inside another that is not closed yet.
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<IMsgBox*>(watched))
+            ++shown;
+        return false;
+    }
 
 private:
     void poll()
@@ -141,6 +157,8 @@ private:
             const auto labels = box->findChildren<QLabel*>();
             for (QLabel* label : labels)
                 text += label->text();
+            if (whileFirstOpen)
+                std::exchange(whileFirstOpen, nullptr)();
             box->close();
         }
     }
@@ -374,9 +392,12 @@ void MainFrameTest::startGivenUpWhenTheCameraNeverRuns_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<bool>("openable");
     QTest::addColumn<int>("frames");
-    QTest::newRow("no camera found") << false << true << -1;
-    QTest::newRow("camera cannot be opened") << true << false << -1;
-    QTest::newRow("no report within the wait") << true << true << 0;
+    QTest::addColumn<bool>("lateReport");
+    QTest::newRow("no camera found") << false << true << -1 << false;
+    QTest::newRow("camera cannot be opened") << true << false << -1 << false;
+    QTest::newRow("no report within the wait") << true << true << 0 << false;
+    // The camera's own failure report comes while the wait's box is open: still one box.
+    QTest::newRow("late report while the box is open") << true << true << 0 << true;
 }
 
 void MainFrameTest::startGivenUpWhenTheCameraNeverRuns()
@@ -384,6 +405,7 @@ void MainFrameTest::startGivenUpWhenTheCameraNeverRuns()
     QFETCH(bool, found);
     QFETCH(bool, openable);
     QFETCH(int, frames);
+    QFETCH(bool, lateReport);
     facade.found = found;
     if (!found)
         currentCamera = ICameraInfo();
@@ -391,6 +413,8 @@ void MainFrameTest::startGivenUpWhenTheCameraNeverRuns()
     camera.deliverFrames(frames);
 
     BoxCloser closer;
+    if (lateReport)
+        closer.whileFirstOpen = [this] { Q_EMIT facade.sgError(CAMERA_ERROR_NO_DEVICE); };
     MainFrame started(&app, nullptr);
     started.cameraStartTimer->setInterval(200);
     // Inside the event loop, as the program runs: giving up must end the loop with 0.
@@ -400,6 +424,7 @@ void MainFrameTest::startGivenUpWhenTheCameraNeverRuns()
 
     QVERIFY(started.startAbandoned());
     QCOMPARE(closer.boxes, 1);
+    QCOMPARE(closer.shown, 1);
     QVERIFY(closer.allOnTopWithoutParent);
     QVERIFY(!started.isVisible());
     // The workers end as well: nothing is left running behind an invisible program.
