@@ -354,8 +354,10 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     QTest::mouseClick(buttonWithId(panel, 3), Qt::LeftButton);
     const QRect s = panel->selectionRect();
 
-    click(buttonWithId(panel, StartButton));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+    // Start through the widget: a loaded window manager may not have placed the overlay where Qt
+    // thinks it is yet. The clicks that must pass the overlay's cut use the real pointer below.
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
     QVERIFY(!buttonEnabled());
     // The recorder's status 2 brings the panel back in its recording state.
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
