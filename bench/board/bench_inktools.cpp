@@ -25,6 +25,8 @@ namespace {
 
 using benchtrack::curve;
 using benchtrack::deviceEvent;
+using benchtrack::runStroke;
+using benchtrack::Shown;
 
 // A tool number with no tool: the switch re-activates the tool it was given.
 constexpr int toolless = 6;
@@ -61,36 +63,6 @@ void useTool(BenchBoard& b, IModeBase* tool)
     b.board->modeManager()->setModeType(toolless);
 }
 
-// Moves along the track one step per iteration; the repaint shows the step's area or the view.
-void runTrack(benchmark::State& state, BenchBoard& b, const QVector<QPointF>& track, bool wholeView)
-{
-    IModeManager* tools = b.board->modeManager();
-    IDeviceEvent press = deviceEvent(track.first(), QEvent::MouseButtonPress);
-    tools->press(&press);
-    QApplication::processEvents();
-    const int paintsBefore = b.counter.paints;
-    int step = 1;
-    double worst = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        const QPointF from = track.at((step - 1) % track.size());
-        const QPointF to = track.at(step++ % track.size());
-        IDeviceEvent move = deviceEvent(to, QEvent::MouseMove);
-        tools->move(&move);
-        if (wholeView)
-            b.board->viewport()->repaint();
-        else
-            b.board->viewport()->repaint(QRectF(from, to).normalized().toAlignedRect().adjusted(-8, -8, 8, 8));
-        worst = std::max(worst, timer.nsecsElapsed() / 1e6);
-    }
-    if (b.counter.paints - paintsBefore < int(state.iterations()))
-        state.SkipWithError("a step was not painted");
-    IDeviceEvent release = deviceEvent(track.at(step % track.size()), QEvent::MouseButtonRelease);
-    tools->release(&release);
-    state.counters["worst_ms"] = worst;
-}
-
 void BM_InkPencilPreviewSegment(benchmark::State& state)
 {
     const bool translucent = state.range(0) != 0;
@@ -98,7 +70,7 @@ void BM_InkPencilPreviewSegment(benchmark::State& state)
     b.board->boardState()->setInkThickness(6);
     b.board->boardState()->setInkColor(translucent ? QColor(220, 30, 30, 128) : QColor(220, 30, 30));
     useTool(b, b.board->modeManager()->modes().pencil);
-    runTrack(state, b, curve(3000, 2), false);
+    runStroke(state, b, curve(3000, 2), Shown::SegmentArea);
     state.SetLabel(std::string(translucent ? "translucent" : "opaque")
         + " ink, per segment of a 3000-segment stroke over 200 path strokes, with the repaint of its area");
 }

@@ -21,43 +21,8 @@ namespace {
 
 using benchtrack::curve;
 using benchtrack::deviceEvent;
-
-enum class Shown {
-    No,
-    // The viewport area around the new segment, as the preview's update asks.
-    SegmentArea,
-    // The whole viewport, as the next camera frame repaints it.
-    WholeView,
-};
-
-void runStroke(benchmark::State& state, BenchBoard& b, const QVector<QPointF>& track, Shown shown)
-{
-    IModeManager* tools = b.board->modeManager();
-    IDeviceEvent press = deviceEvent(track.first(), QEvent::MouseButtonPress);
-    tools->press(&press);
-    QApplication::processEvents();
-    const int paintsBefore = b.counter.paints;
-    int step = 1;
-    double worst = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        const QPointF from = track.at((step - 1) % track.size());
-        const QPointF to = track.at(step++ % track.size());
-        IDeviceEvent move = deviceEvent(to, QEvent::MouseMove);
-        tools->move(&move);
-        if (shown == Shown::SegmentArea)
-            b.board->viewport()->repaint(QRectF(from, to).normalized().toAlignedRect().adjusted(-8, -8, 8, 8));
-        else if (shown == Shown::WholeView)
-            b.board->viewport()->repaint();
-        worst = std::max(worst, timer.nsecsElapsed() / 1e6);
-    }
-    if (shown != Shown::No && b.counter.paints - paintsBefore < int(state.iterations()))
-        state.SkipWithError("a step was not painted");
-    IDeviceEvent release = deviceEvent(track.at(step % track.size()), QEvent::MouseButtonRelease);
-    tools->release(&release);
-    state.counters["worst_ms"] = worst;
-}
+using benchtrack::runStroke;
+using benchtrack::Shown;
 
 void BM_PencilPreviewSegment(benchmark::State& state)
 {

@@ -55,6 +55,7 @@ void DeskCaptureTest::recordsPausesAndNamesTheRealFile()
     ITcpServer link;
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
     QVERIFY(startRecording(&link, &replies, taken));
+    // The waits set how long is recorded and paused; every result below is waited for.
     QTest::qWait(1500);
     link.sendPause(true);
     QTest::qWait(1500);
@@ -98,6 +99,7 @@ void DeskCaptureTest::endsWithAFinishedFile()
     ITcpServer link;
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
     QVERIFY(startRecording(&link, &replies, file));
+    // Two seconds recorded before the end; the end itself is waited for.
     QTest::qWait(2000);
     if (terminate)
         ::kill(pid_t(link.recorderProcessId()), SIGTERM);

@@ -52,6 +52,7 @@ bool recordFor(IRecordVideo* recorder, int ms)
         QTest::qWait(20);
     if (!recorder->isPieceCapturing())
         return false;
+    // The recording's length, not a result.
     QTest::qWait(ms);
     return true;
 }
