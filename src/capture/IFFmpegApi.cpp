@@ -121,10 +121,17 @@ void IFFmpegApi::slAVEncode()
 
 void IFFmpegApi::onRecorderMessage(int code, const QString& info)
 {
-    if (code == 1)
+    if (code == 1) {
+        m_bAwaitingRecorderFile = false;
         emit sgRecordVideo(info);
-    else if (code >= 2 && code <= 4)
+    } else if (code >= 2 && code <= 4) {
+        const bool lost = code == 4 && m_bAwaitingRecorderFile;
+        m_bAwaitingRecorderFile = code == 2;
         emit recordMessage(code);
+        // A recorder that leaves without naming its file could not finish it.
+        if (lost)
+            emit sgRecordError(tr("The recording could not be written completely."));
+    }
 }
 
 void IFFmpegApi::onRecorderNotStarted()
@@ -136,11 +143,17 @@ void IFFmpegApi::onRecorderNotStarted()
 void IFFmpegApi::onOutputClosed(bool allWritten)
 {
     // Only the close that ends a stopped recording names a file.
-    if (!m_bFinishing.exchange(false))
-        return;
-    if (allWritten) {
+    const bool stopped = m_bFinishing.exchange(false);
+    if (stopped && allWritten) {
         emit sgRecordVideo(m_recordPath);
         return;
+    }
+    if (!stopped) {
+        if (!m_bRecording)
+            return;
+        // The encoder gave up while recording: the file takes no more (a full disk, say).
+        m_bRecording = false;
+        m_input.stop();
     }
     qDebug().noquote() << "recording not written whole:" << m_recordPath;
     emit sgRecordError(tr("The recording could not be written completely."));

@@ -96,5 +96,7 @@ private:
     QString m_audioDevice;
     bool m_bInitialised = false;
     bool m_bRecording = false;
+    // The recorder program reported its start and has not named its file yet.
+    bool m_bAwaitingRecorderFile = false;
     std::atomic_bool m_bFinishing { false };
 };

@@ -18,14 +18,17 @@ private Q_SLOTS:
     void recordsPausesAndNamesTheRealFile();
     void endsWithAFinishedFile_data();
     void endsWithAFinishedFile();
+    void failedWritesAnnounceNothing_data();
+    void failedWritesAnnounceNothing();
     void badArgumentsAreRefused();
 };
 
 namespace {
 
-bool startRecording(ITcpServer* link, QSignalSpy* replies, const QString& file)
+bool startRecording(
+    ITcpServer* link, QSignalSpy* replies, const QString& file, const QString& program = QStringLiteral(DESK_CAPTURE))
 {
-    link->setRecorderProgram(QStringLiteral(DESK_CAPTURE));
+    link->setRecorderProgram(program);
     link->startRecorder(file, QRect(16, 8, 320, 240));
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
@@ -114,6 +117,43 @@ void DeskCaptureTest::endsWithAFinishedFile()
     QVERIFY2(info.duration > 1.2, qPrintable(QString::number(info.duration)));
     const media::StreamInfo* video = info.stream("video");
     QVERIFY(video && video->frames >= 10);
+}
+
+void DeskCaptureTest::failedWritesAnnounceNothing_data()
+{
+    QTest::addColumn<bool>("stopAfterwards");
+    // On its own, as soon as the file can take no more; or when stopped after that.
+    QTest::newRow("left running") << false;
+    QTest::newRow("stopped") << true;
+}
+
+// A full disk, as the recorder meets it: a file size limit makes every write past 48 KiB fail
+// (EFBIG, the signal it would raise ignored) while the recording runs.
+void DeskCaptureTest::failedWritesAnnounceNothing()
+{
+    QFETCH(bool, stopAfterwards);
+    QTemporaryDir dir;
+    const int limitKiB = 48;
+    const QString limited = dir.filePath("limited-recorder");
+    {
+        QFile script(limited);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/bash\nulimit -f %1\ntrap '' XFSZ\nexec '%2' \"$@\"\n")
+                         .arg(limitKiB)
+                         .arg(DESK_CAPTURE)
+                         .toUtf8());
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QString file = dir.filePath("full.mp4");
+    ITcpServer link;
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QVERIFY(startRecording(&link, &replies, file, limited));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() >= limitKiB * 1024, 30000);
+    if (stopAfterwards)
+        link.sendStop();
+    // The recorder ends by itself, drops the link and names no file.
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 20000);
+    QCOMPARE(standin::messages(replies), (QStringList { "0:", "2:", "4:" }));
 }
 
 void DeskCaptureTest::badArgumentsAreRefused()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 // Local addresses (kernel notation) of the sockets listening on `port` in a /proc/net table.
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void unwritableFolderGivesNoVideo();
     void quitWithoutRecorderReturnsAtOnce();
     void recorderRepliesBecomeFacadeSignals();
+    void recorderLeavingWithoutItsFileIsReported();
     void quit_data();
     void quit();
     void failedStartIsReported();
@@ -155,6 +158,7 @@ void FFmpegApiTest::recorderRepliesBecomeFacadeSignals()
     standin::useStandIn(api->recorderLink(), "normal");
     QSignalSpy codes(api, &IFFmpegApi::recordMessage);
     QSignalSpy files(api, &IFFmpegApi::sgRecordVideo);
+    QSignalSpy errors(api, &IFFmpegApi::sgRecordError);
     QTemporaryDir dir;
     QVERIFY(!api->startRecord(dir.path(), QRect(0, 0, 64, 48)));
     // Named by the local time of the start, with the video format.
@@ -172,6 +176,28 @@ void FFmpegApiTest::recorderRepliesBecomeFacadeSignals()
     // The recorder leaves after its file: the drop comes as 4.
     QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 2, 10000);
     QCOMPARE(codes.at(1).at(0).toInt(), 4);
+    QVERIFY(errors.isEmpty());
+}
+
+// A recorder that dies while recording (its disk full, killed) never names its file.
+void FFmpegApiTest::recorderLeavingWithoutItsFileIsReported()
+{
+    IFFmpegApi* api = IFFmpegApi::instance();
+    QVERIFY(api->init());
+    standin::useStandIn(api->recorderLink(), "normal");
+    QSignalSpy codes(api, &IFFmpegApi::recordMessage);
+    QSignalSpy files(api, &IFFmpegApi::sgRecordVideo);
+    QSignalSpy errors(api, &IFFmpegApi::sgRecordError);
+    QTemporaryDir dir;
+    api->startRecord(dir.path(), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 1, 10000);
+    QCOMPARE(codes.at(0).at(0).toInt(), 2);
+    QVERIFY(::kill(pid_t(api->recorderLink()->recorderProcessId()), SIGKILL) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("The recording could not be written completely."));
+    QCOMPARE(codes.size(), 2);
+    QCOMPARE(codes.at(1).at(0).toInt(), 4);
+    QVERIFY(files.isEmpty());
 }
 
 void FFmpegApiTest::quit_data()
