@@ -2,6 +2,7 @@
 // rectangle around the pointer, 2x scale, repaint), beside a bare grab of the same rectangle and a
 // grab of the whole screen, in the same run. Run it on an X server, e.g.
 //   tests/run-isolated --window [--screen 3840x2160] bench_magnifier [moves]
+#include "BenchLoad.h"
 #include "app/SettingsVariables.h"
 #include "panels/IMagnifierFrame.h"
 
@@ -138,7 +139,8 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < std::min<size_t>(points.size(), 100); ++i)
         whole.ms.push_back(timed([screen] { screen->grabWindow(0); }));
 
-    std::printf("screen %dx%d, %d moves\n", geometry.width(), geometry.height(), moves);
+    std::printf(
+        "screen %dx%d, %d moves, load %s\n", geometry.width(), geometry.height(), moves, loadAverages().constData());
     print("magnifier frame (grab+scale+paint)", frame);
     print("bare 250x150 grab (reference)", bare);
     print("whole-screen grab", whole);

@@ -4,6 +4,7 @@
 // facade's frame signal does. The same run first shows the board alone (the reference), then
 // with the magnifier moving. Run it on an X server, e.g.
 //   tests/run-isolated --window [--screen 3840x2160] bench_magnifierlive [seconds]
+#include "BenchLoad.h"
 #include "app/SettingsVariables.h"
 #include "board/IBoard.h"
 #include "board/IPixmapItem.h"
@@ -29,17 +30,6 @@
 #include <vector>
 
 namespace {
-
-double loadAverage()
-{
-    double load = -1;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1;
-        std::fclose(file);
-    }
-    return load;
-}
 
 // The live picture, noting which frame each of its paints showed.
 class CountingPicture : public IPixmapItem
@@ -242,15 +232,15 @@ int main(int argc, char** argv)
         return phase;
     };
 
-    std::printf("screen %dx%d, 1920x1080 frames at 30/s for %d s, load %.2f\n", screen.width(), screen.height(),
-        seconds, loadAverage());
+    std::printf("screen %dx%d, 1920x1080 frames at 30/s for %d s, load %s\n", screen.width(), screen.height(), seconds,
+        loadAverages().constData());
     // Warm-up: the first frames of a fresh window wait for its first paints and the X server.
     run(true, 1);
     const Phase alone = run(false, seconds);
     const Phase magnified = run(true, seconds);
     print("board alone (reference)", alone);
     print("board + magnifier 125/s", magnified);
-    std::printf("load %.2f\n", loadAverage());
+    std::printf("load %s\n", loadAverages().constData());
     delete board;
     return magnified.delivered == magnified.painted ? 0 : 1;
 }
