@@ -96,6 +96,8 @@ struct Result
 {
     qint64 pictures = 0;
     qint64 dropped = -1;
+    // Places in the grabber's schedule left empty because the capture was held back too long.
+    qint64 leftOut = -1;
     double duration = 0;
     Usage usage;
 };
@@ -116,6 +118,7 @@ Result runEngine(const QString& file, int fps, int lengthMs)
         waitMs(lengthMs);
         rig.stop();
         result.dropped = rig.output.droppedPictures();
+        result.leftOut = rig.input.skippedPictures();
     }
     const Usage after = usage(RUSAGE_SELF);
     result.usage = { after.cpuSeconds - before.cpuSeconds, after.peakMb };
@@ -178,8 +181,9 @@ int main(int argc, char** argv)
         cli.duration, cli.usage.cpuSeconds * perMinute, cli.usage.peakMb, loadAverage().constData());
     const Result engine = runEngine(dir.filePath("engine.mp4"), 25, pacedMs);
     std::printf(
-        "  engine:       %lld pictures (%.1f%%), %lld dropped, %.2f s, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n",
-        engine.pictures, 100.0 * engine.pictures / (pacedSeconds * 25), engine.dropped, engine.duration,
+        "  engine:       %lld pictures (%.1f%%), %lld dropped, %lld left out, %.2f s, CPU %.1f s/min, peak RSS %.0f MB "
+        "(load %s)\n",
+        engine.pictures, 100.0 * engine.pictures / (pacedSeconds * 25), engine.dropped, engine.leftOut, engine.duration,
         engine.usage.cpuSeconds * perMinute, engine.usage.peakMb, loadAverage().constData());
 
     const int unpacedMs = 10000;
@@ -190,8 +194,9 @@ int main(int argc, char** argv)
     const double cliFps = cliFast.pictures / (unpacedMs / 1000.0);
     const double engineFps = engineFast.pictures / (unpacedMs / 1000.0);
     std::printf(
-        "  command line: %.1f fps (load %s); engine: %.1f fps (%lld dropped at the queue, load %s); ratio %.2f\n",
-        cliFps, cliLoad.constData(), engineFps, engineFast.dropped, loadAverage().constData(),
+        "  command line: %.1f fps (load %s); engine: %.1f fps (%lld dropped at the queue, %lld left out, load %s); "
+        "ratio %.2f\n",
+        cliFps, cliLoad.constData(), engineFps, engineFast.dropped, engineFast.leftOut, loadAverage().constData(),
         cliFps > 0 ? engineFps / cliFps : 0.0);
 
     animator.kill();
