@@ -841,13 +841,65 @@ int IBoard::annotationLayerOf(const QGraphicsItem* item) const
 
 void IBoard::paintEvent(QPaintEvent* event)
 {
-    m_exposedRect = event->rect();
-    QGraphicsView::paintEvent(event);
+    // A repaint whose area covers the scene's rectangle makes QGraphicsView list every item of the
+    // scene, hidden ones too (the segments of each ink stroke, which their stroke paints), sort
+    // them and prepare each for painting, only for the annotation layer to skip them: 30 ms over
+    // 1000 strokes. Split across that rectangle, neither half covers it: the view searches the
+    // first half's area, which passes over hidden items, and the second half is searched here.
+    const QRegion exposed = event->region();
+    const QRect all = exposed.boundingRect();
+    const bool coversScene
+        = scene() && mapToScene(all.adjusted(-1, -1, 1, 1)).boundingRect().contains(scene()->sceneRect());
+    // A sliver of a scene would fit in one half anyway.
+    const QRect sceneArea = coversScene ? mapFromScene(scene()->sceneRect()).boundingRect() & all : QRect();
+    const int middle = sceneArea.center().y();
+    const QRegion first = exposed & QRect(QPoint(all.left(), all.top()), QPoint(all.right(), middle));
+    const QRegion second = exposed - first;
+    if (sceneArea.height() < 8 || first.isEmpty() || second.isEmpty()) {
+        m_exposedRect = event->rect();
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    // The view draws its whole background first, under both halves.
+    m_paintPart = first;
+    m_exposedRect = first.boundingRect();
+    QPaintEvent part(first);
+    QGraphicsView::paintEvent(&part);
+    m_paintPart = second;
+    m_exposedRect = second.boundingRect();
+    paintItemsIn(second);
+    m_paintPart = QRegion();
+}
+
+void IBoard::paintItemsIn(const QRegion& area)
+{
+    const QRectF sceneArea = mapToScene(area.boundingRect().adjusted(-1, -1, 1, 1)).boundingRect();
+    QList<QGraphicsItem*> found
+        = scene()->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, viewportTransform());
+    QPainter painter(viewport());
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(renderHints(), true);
+    painter.setWorldTransform(viewportTransform());
+    if (!found.isEmpty()) {
+        // The scene's drawing makes its own options: these only fill the place.
+        const QVector<QStyleOptionGraphicsItem> options(found.size());
+        drawItems(&painter, found.size(), &found[0], options.constData());
+    }
+    painter.save();
+    drawForeground(&painter, sceneArea);
+    painter.restore();
 }
 
 void IBoard::drawItems(
     QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
 {
+    // Each part of a repaint drawn in parts paints its own pixels only, translucent items too.
+    if (!m_paintPart.isEmpty() && painter->device() == viewport()) {
+        const QTransform world = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->setClipRegion(m_paintPart, Qt::IntersectClip);
+        painter->setWorldTransform(world);
+    }
     int first = 0;
     while (first < numItems && !isInLayer(items[first]))
         ++first;
