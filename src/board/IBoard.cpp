@@ -844,36 +844,49 @@ void IBoard::paintEvent(QPaintEvent* event)
     // A repaint whose area covers the scene's rectangle makes QGraphicsView list every item of the
     // scene, hidden ones too (the segments of each ink stroke, which their stroke paints), sort
     // them and prepare each for painting, only for the annotation layer to skip them: 30 ms over
-    // 1000 strokes. Split across that rectangle, neither half covers it: the view searches the
-    // first half's area, which passes over hidden items, and the second half is searched here.
-    const QRegion exposed = event->region();
-    const QRect all = exposed.boundingRect();
-    const bool coversScene
-        = scene() && mapToScene(all.adjusted(-1, -1, 1, 1)).boundingRect().contains(scene()->sceneRect());
-    // A sliver of a scene would fit in one half anyway.
-    const QRect sceneArea = coversScene ? mapFromScene(scene()->sceneRect()).boundingRect() & all : QRect();
-    const int middle = sceneArea.center().y();
-    const QRegion first = exposed & QRect(QPoint(all.left(), all.top()), QPoint(all.right(), middle));
-    const QRegion second = exposed - first;
-    if (sceneArea.height() < 8 || first.isEmpty() || second.isEmpty()) {
-        m_exposedRect = event->rect();
+    // 1000 strokes. Without a two-pixel strip along one edge the area no longer covers it: the
+    // view searches the area, which passes over hidden items, and the strip is searched here.
+    // The view leaves out of its drawing what its area does not meet, counting two pixels around
+    // each item: nothing within the strip is left out.
+    const QRect all = event->rect();
+    QRect strip;
+    if (scene() && event->region().rectCount() == 1 && all.width() > 8 && all.height() > 8) {
+        const QRectF sceneRect = scene()->sceneRect();
+        const auto coversScene = [this, &sceneRect](const QRect& area) {
+            return mapToScene(area.adjusted(-1, -1, 1, 1)).boundingRect().contains(sceneRect);
+        };
+        const QRect strips[]
+            = { QRect(all.left(), all.top(), all.width(), 2), QRect(all.left(), all.bottom() - 1, all.width(), 2),
+                  QRect(all.left(), all.top(), 2, all.height()), QRect(all.right() - 1, all.top(), 2, all.height()) };
+        if (coversScene(all)) {
+            for (const QRect& candidate : strips) {
+                if (!coversScene((QRegion(all) - candidate).boundingRect())) {
+                    strip = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    if (strip.isNull()) {
+        m_exposedRect = all;
         QGraphicsView::paintEvent(event);
         return;
     }
-    // The view draws its whole background first, under both halves.
-    m_paintPart = first;
-    m_exposedRect = first.boundingRect();
-    QPaintEvent part(first);
+    // The view draws its whole background first, under the strip too.
+    const QRegion rest = QRegion(all) - strip;
+    m_paintPart = rest;
+    m_exposedRect = rest.boundingRect();
+    QPaintEvent part(rest);
     QGraphicsView::paintEvent(&part);
-    m_paintPart = second;
-    m_exposedRect = second.boundingRect();
-    paintItemsIn(second);
+    m_paintPart = strip;
+    m_exposedRect = strip;
+    paintItemsIn(strip);
     m_paintPart = QRegion();
 }
 
-void IBoard::paintItemsIn(const QRegion& area)
+void IBoard::paintItemsIn(const QRect& area)
 {
-    const QRectF sceneArea = mapToScene(area.boundingRect().adjusted(-1, -1, 1, 1)).boundingRect();
+    const QRectF sceneArea = mapToScene(area.adjusted(-1, -1, 1, 1)).boundingRect();
     QList<QGraphicsItem*> found
         = scene()->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, viewportTransform());
     QPainter painter(viewport());

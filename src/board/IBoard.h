@@ -152,7 +152,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // Draws the items and foreground of a part of the view over the background already drawn.
-    void paintItemsIn(const QRegion& area);
+    void paintItemsIn(const QRect& area);
     void drawItems(
         QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
     void mousePressEvent(QMouseEvent* event) override;
