@@ -100,20 +100,21 @@ struct Result
     // Places in the grabber's schedule left empty because the capture was held back too long.
     qint64 leftOut = -1;
     double duration = 0;
-    // Share of key pictures: each costs several times a predicted one.
-    double keyShare = 0;
+    // Share of intra-coded pictures (key pictures and those at scene cuts): each costs several times
+    // a predicted one.
+    double intraShare = 0;
     Usage usage;
 };
 
-double keyPictureShare(const QString& file)
+double intraPictureShare(const QString& file)
 {
     QProcess probe;
     probe.start("ffprobe",
-        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of", "csv=p=0", file });
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pict_type", "-of", "csv=p=0", file });
     if (!probe.waitForFinished(60000))
         return 0;
     const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
-    const auto keys = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith('K'); });
+    const auto keys = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith('I'); });
     return lines.isEmpty() ? 0 : 100.0 * keys / lines.size();
 }
 
@@ -140,7 +141,7 @@ Result runEngine(const QString& file, int fps, int lengthMs)
     const media::FileInfo info = media::probe(file);
     result.pictures = info.stream("video") ? info.stream("video")->frames : 0;
     result.duration = info.duration;
-    result.keyShare = keyPictureShare(file);
+    result.intraShare = intraPictureShare(file);
     return result;
 }
 
@@ -169,7 +170,7 @@ Result runCommandLine(const QString& file, int fps, int lengthMs)
     const media::FileInfo info = media::probe(file);
     result.pictures = info.stream("video") ? info.stream("video")->frames : 0;
     result.duration = info.duration;
-    result.keyShare = keyPictureShare(file);
+    result.intraShare = intraPictureShare(file);
     return result;
 }
 
@@ -194,15 +195,15 @@ int main(int argc, char** argv)
     const double perMinute = 60.0 / pacedSeconds;
     std::printf("(1) paced, 25 fps, %d s, 1920x1080, expected %d pictures\n", pacedSeconds, pacedSeconds * 25);
     const Result cli = runCommandLine(dir.filePath("cli.mp4"), 25, pacedMs);
-    std::printf("  command line: %lld pictures, %.2f s, %.0f%% key, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n",
-        cli.pictures, cli.duration, cli.keyShare, cli.usage.cpuSeconds * perMinute, cli.usage.peakMb,
+    std::printf("  command line: %lld pictures, %.2f s, %.0f%% intra, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n",
+        cli.pictures, cli.duration, cli.intraShare, cli.usage.cpuSeconds * perMinute, cli.usage.peakMb,
         loadAverage().constData());
     const Result engine = runEngine(dir.filePath("engine.mp4"), 25, pacedMs);
-    std::printf(
-        "  engine:       %lld pictures (%.1f%%), %lld dropped, %lld left out, %.2f s, %.0f%% key, CPU %.1f s/min, peak "
-        "RSS %.0f MB (load %s)\n",
+    std::printf("  engine:       %lld pictures (%.1f%%), %lld dropped, %lld left out, %.2f s, %.0f%% intra, CPU %.1f "
+                "s/min, peak "
+                "RSS %.0f MB (load %s)\n",
         engine.pictures, 100.0 * engine.pictures / (pacedSeconds * 25), engine.dropped, engine.leftOut, engine.duration,
-        engine.keyShare, engine.usage.cpuSeconds * perMinute, engine.usage.peakMb, loadAverage().constData());
+        engine.intraShare, engine.usage.cpuSeconds * perMinute, engine.usage.peakMb, loadAverage().constData());
 
     const int unpacedMs = 10000;
     std::printf("(2) unpaced (grabber asked for 1000 fps), %d s\n", unpacedMs / 1000);
