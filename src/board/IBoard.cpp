@@ -847,7 +847,8 @@ void IBoard::paintEvent(QPaintEvent* event)
     // 1000 strokes. Without a two-pixel strip along one edge the area no longer covers it: the
     // view searches the area, which passes over hidden items, and the strip is searched here.
     // The view leaves out of its drawing what its area does not meet, counting two pixels around
-    // each item: nothing within the strip is left out.
+    // each item (its margin for antialiasing, kept while DontAdjustForAntialiasing is unset), so
+    // nothing within the strip is left out.
     const QRect all = event->rect();
     QRect strip;
     if (scene() && event->region().rectCount() == 1 && all.width() > 8 && all.height() > 8) {
