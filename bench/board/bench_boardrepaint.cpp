@@ -7,6 +7,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,6 +119,47 @@ void BM_ZoomBurst(benchmark::State& state)
     state.SetLabel(std::to_string(state.range(0)) + " strokes, 5 zoom steps then frames until sharp");
 }
 BENCHMARK(BM_ZoomBurst)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What drawing every stroke sharp costs, the floor of the redraw after a zoom: each stroke
+// painted as the layer paints it, into a 1920x1080 canvas at a zoom of range(1) percent, clipped
+// to its visible region (many rectangles) or, with range(2) 0, to one rectangle around it.
+void BM_StrokesDrawn(benchmark::State& state)
+{
+    BenchBoard b(int(state.range(0)));
+    const double zoom = double(state.range(1)) / 100;
+    const bool regions = state.range(2) != 0;
+    const QList<QGraphicsItem*> items = b.slide->items(Qt::AscendingOrder);
+    if (!regions) {
+        for (QGraphicsItem* item : items) {
+            if (auto* stroke = dynamic_cast<IPathElement*>(item))
+                stroke->setRegion(stroke->region().boundingRect());
+        }
+    }
+    QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionGraphicsItem option;
+    for (auto _ : state) {
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHints(b.board->renderHints());
+        for (QGraphicsItem* item : items) {
+            if (!dynamic_cast<IPathElement*>(item))
+                continue;
+            painter.save();
+            painter.setWorldTransform(item->sceneTransform() * QTransform::fromScale(zoom, zoom));
+            item->paint(&painter, &option, nullptr);
+            painter.restore();
+        }
+    }
+    state.counters["load"] = loadAverage();
+    state.SetLabel(std::to_string(state.range(0)) + " strokes at zoom " + std::to_string(zoom).substr(0, 4)
+        + (regions ? ", clipped to their regions" : ", clipped to a rectangle"));
+}
+BENCHMARK(BM_StrokesDrawn)
+    ->Args({ 1000, 100, 1 })
+    ->Args({ 1000, 110, 1 })
+    ->Args({ 1000, 110, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderAnnotations(benchmark::State& state)
 {

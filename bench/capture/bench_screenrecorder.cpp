@@ -21,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -96,9 +97,25 @@ struct Result
 {
     qint64 pictures = 0;
     qint64 dropped = -1;
+    // Places in the grabber's schedule left empty because the capture was held back too long.
+    qint64 leftOut = -1;
     double duration = 0;
+    // Share of key pictures: each costs several times a predicted one.
+    double keyShare = 0;
     Usage usage;
 };
+
+double keyPictureShare(const QString& file)
+{
+    QProcess probe;
+    probe.start("ffprobe",
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of", "csv=p=0", file });
+    if (!probe.waitForFinished(60000))
+        return 0;
+    const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+    const auto keys = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith('K'); });
+    return lines.isEmpty() ? 0 : 100.0 * keys / lines.size();
+}
 
 Result runEngine(const QString& file, int fps, int lengthMs)
 {
@@ -116,12 +133,14 @@ Result runEngine(const QString& file, int fps, int lengthMs)
         waitMs(lengthMs);
         rig.stop();
         result.dropped = rig.output.droppedPictures();
+        result.leftOut = rig.input.skippedPictures();
     }
     const Usage after = usage(RUSAGE_SELF);
     result.usage = { after.cpuSeconds - before.cpuSeconds, after.peakMb };
     const media::FileInfo info = media::probe(file);
     result.pictures = info.stream("video") ? info.stream("video")->frames : 0;
     result.duration = info.duration;
+    result.keyShare = keyPictureShare(file);
     return result;
 }
 
@@ -150,6 +169,7 @@ Result runCommandLine(const QString& file, int fps, int lengthMs)
     const media::FileInfo info = media::probe(file);
     result.pictures = info.stream("video") ? info.stream("video")->frames : 0;
     result.duration = info.duration;
+    result.keyShare = keyPictureShare(file);
     return result;
 }
 
@@ -174,13 +194,15 @@ int main(int argc, char** argv)
     const double perMinute = 60.0 / pacedSeconds;
     std::printf("(1) paced, 25 fps, %d s, 1920x1080, expected %d pictures\n", pacedSeconds, pacedSeconds * 25);
     const Result cli = runCommandLine(dir.filePath("cli.mp4"), 25, pacedMs);
-    std::printf("  command line: %lld pictures, %.2f s, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n", cli.pictures,
-        cli.duration, cli.usage.cpuSeconds * perMinute, cli.usage.peakMb, loadAverage().constData());
+    std::printf("  command line: %lld pictures, %.2f s, %.0f%% key, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n",
+        cli.pictures, cli.duration, cli.keyShare, cli.usage.cpuSeconds * perMinute, cli.usage.peakMb,
+        loadAverage().constData());
     const Result engine = runEngine(dir.filePath("engine.mp4"), 25, pacedMs);
     std::printf(
-        "  engine:       %lld pictures (%.1f%%), %lld dropped, %.2f s, CPU %.1f s/min, peak RSS %.0f MB (load %s)\n",
-        engine.pictures, 100.0 * engine.pictures / (pacedSeconds * 25), engine.dropped, engine.duration,
-        engine.usage.cpuSeconds * perMinute, engine.usage.peakMb, loadAverage().constData());
+        "  engine:       %lld pictures (%.1f%%), %lld dropped, %lld left out, %.2f s, %.0f%% key, CPU %.1f s/min, peak "
+        "RSS %.0f MB (load %s)\n",
+        engine.pictures, 100.0 * engine.pictures / (pacedSeconds * 25), engine.dropped, engine.leftOut, engine.duration,
+        engine.keyShare, engine.usage.cpuSeconds * perMinute, engine.usage.peakMb, loadAverage().constData());
 
     const int unpacedMs = 10000;
     std::printf("(2) unpaced (grabber asked for 1000 fps), %d s\n", unpacedMs / 1000);
@@ -190,8 +212,9 @@ int main(int argc, char** argv)
     const double cliFps = cliFast.pictures / (unpacedMs / 1000.0);
     const double engineFps = engineFast.pictures / (unpacedMs / 1000.0);
     std::printf(
-        "  command line: %.1f fps (load %s); engine: %.1f fps (%lld dropped at the queue, load %s); ratio %.2f\n",
-        cliFps, cliLoad.constData(), engineFps, engineFast.dropped, loadAverage().constData(),
+        "  command line: %.1f fps (load %s); engine: %.1f fps (%lld dropped at the queue, %lld left out, load %s); "
+        "ratio %.2f\n",
+        cliFps, cliLoad.constData(), engineFps, engineFast.dropped, engineFast.leftOut, loadAverage().constData(),
         cliFps > 0 ? engineFps / cliFps : 0.0);
 
     animator.kill();

@@ -1,13 +1,14 @@
 // What one magnifier frame costs per mouse move on the X screen it runs on (grab of the 250 x 150
 // rectangle around the pointer, 2x scale, repaint), beside a bare grab of the same rectangle and a
-// grab of the whole screen, in the same run. Run it on an X server, e.g. Xvfb at 1920x1080 and
-// 3840x2160: bench_magnifier [moves]
+// grab of the whole screen, in the same run. Run it on an X server, e.g.
+//   tests/run-isolated --window [--screen 3840x2160] bench_magnifier [moves]
+#include "BenchLoad.h"
 #include "app/SettingsVariables.h"
 #include "panels/IMagnifierFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -20,24 +21,30 @@ namespace {
 
 struct Figures
 {
-    double mean;
-    double worst;
+    std::vector<double> ms;
+
+    double mean() const
+    {
+        double sum = 0;
+        for (double value : ms)
+            sum += value;
+        return sum / ms.size();
+    }
+    double percentile(double p) const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(p / 100.0 * sorted.size()))];
+    }
+    double worst() const { return *std::max_element(ms.begin(), ms.end()); }
 };
 
-Figures time(const std::vector<QPoint>& points, const std::function<void(const QPoint&)>& step)
+double timed(const std::function<void()>& step)
 {
-    std::vector<double> ms;
-    ms.reserve(points.size());
-    for (const QPoint& point : points) {
-        QElapsedTimer timer;
-        timer.start();
-        step(point);
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    double sum = 0;
-    for (double value : ms)
-        sum += value;
-    return { sum / ms.size(), *std::max_element(ms.begin(), ms.end()) };
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 // Pointer positions all over the screen, a tenth of them on its edges and corners, where the
@@ -67,9 +74,25 @@ std::vector<QPoint> pointerPath(const QRect& screen, int count)
     return points;
 }
 
+// Counts the paint events of one widget (not of its children).
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void print(const char* name, const Figures& figures)
 {
-    std::printf("%-34s mean %7.3f ms   worst %7.3f ms\n", name, figures.mean, figures.worst);
+    std::printf("%-34s mean %7.3f ms   p99 %7.3f ms   worst %7.3f ms\n", name, figures.mean(), figures.percentile(99),
+        figures.worst());
 }
 
 } // namespace
@@ -98,22 +121,31 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         magnifier.magnifyAt(points[size_t(i)]);
 
+    PaintCounter panelPaints;
+    magnifier.installEventFilter(&panelPaints);
     // The repaint is what the event loop does after a move: the changed picture painted and
-    // put on the screen.
-    const Figures frame = time(points, [&magnifier](const QPoint& point) {
-        magnifier.magnifyAt(point);
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
-    });
-    const Figures bare = time(
-        points, [screen](const QPoint& point) { screen->grabWindow(0, point.x() - 125, point.y() - 75, 250, 150); });
-    const std::vector<QPoint> fewer(points.begin(), points.begin() + std::min<size_t>(points.size(), 100));
-    const Figures whole = time(fewer, [screen](const QPoint&) { screen->grabWindow(0); });
+    // put on the screen. Frame and bare grab alternate, so both see the same load.
+    Figures frame;
+    Figures bare;
+    for (const QPoint& point : points) {
+        frame.ms.push_back(timed([&magnifier, point] {
+            magnifier.magnifyAt(point);
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }));
+        bare.ms.push_back(timed([screen, point] { screen->grabWindow(0, point.x() - 125, point.y() - 75, 250, 150); }));
+    }
+    Figures whole;
+    for (size_t i = 0; i < std::min<size_t>(points.size(), 100); ++i)
+        whole.ms.push_back(timed([screen] { screen->grabWindow(0); }));
 
-    std::printf("screen %dx%d, %d moves\n", geometry.width(), geometry.height(), moves);
+    std::printf(
+        "screen %dx%d, %d moves, load %s\n", geometry.width(), geometry.height(), moves, loadAverages().constData());
     print("magnifier frame (grab+scale+paint)", frame);
     print("bare 250x150 grab (reference)", bare);
     print("whole-screen grab", whole);
-    std::printf("ratio magnifier/bare grab: mean %.2f\n", frame.mean / bare.mean);
+    std::printf("ratio magnifier/bare grab: mean %.2f\n", frame.mean() / bare.mean());
+    // The panel behind the picture should not be painted again for a move.
+    std::printf("panel repaints during the moves: %d\n", panelPaints.paints);
     return 0;
 }

@@ -841,13 +841,78 @@ int IBoard::annotationLayerOf(const QGraphicsItem* item) const
 
 void IBoard::paintEvent(QPaintEvent* event)
 {
-    m_exposedRect = event->rect();
-    QGraphicsView::paintEvent(event);
+    // A repaint whose area covers the scene's rectangle makes QGraphicsView list every item of the
+    // scene, hidden ones too (the segments of each ink stroke, which their stroke paints), sort
+    // them and prepare each for painting, only for the annotation layer to skip them: 30 ms over
+    // 1000 strokes. Without a two-pixel strip along one edge the area no longer covers it: the
+    // view searches the area, which passes over hidden items, and the strip is searched here.
+    // The view leaves out of its drawing what its area does not meet, counting two pixels around
+    // each item: nothing within the strip is left out.
+    const QRect all = event->rect();
+    QRect strip;
+    if (scene() && event->region().rectCount() == 1 && all.width() > 8 && all.height() > 8) {
+        const QRectF sceneRect = scene()->sceneRect();
+        const auto coversScene = [this, &sceneRect](const QRect& area) {
+            return mapToScene(area.adjusted(-1, -1, 1, 1)).boundingRect().contains(sceneRect);
+        };
+        const QRect strips[]
+            = { QRect(all.left(), all.top(), all.width(), 2), QRect(all.left(), all.bottom() - 1, all.width(), 2),
+                  QRect(all.left(), all.top(), 2, all.height()), QRect(all.right() - 1, all.top(), 2, all.height()) };
+        if (coversScene(all)) {
+            for (const QRect& candidate : strips) {
+                if (!coversScene((QRegion(all) - candidate).boundingRect())) {
+                    strip = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    if (strip.isNull()) {
+        m_exposedRect = all;
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    // The view draws its whole background first, under the strip too.
+    const QRegion rest = QRegion(all) - strip;
+    m_paintPart = rest;
+    m_exposedRect = rest.boundingRect();
+    QPaintEvent part(rest);
+    QGraphicsView::paintEvent(&part);
+    m_paintPart = strip;
+    m_exposedRect = strip;
+    paintItemsIn(strip);
+    m_paintPart = QRegion();
+}
+
+void IBoard::paintItemsIn(const QRect& area)
+{
+    const QRectF sceneArea = mapToScene(area.adjusted(-1, -1, 1, 1)).boundingRect();
+    QList<QGraphicsItem*> found
+        = scene()->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, viewportTransform());
+    QPainter painter(viewport());
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(renderHints(), true);
+    painter.setWorldTransform(viewportTransform());
+    if (!found.isEmpty()) {
+        // The scene's drawing makes its own options: these only fill the place.
+        const QVector<QStyleOptionGraphicsItem> options(found.size());
+        drawItems(&painter, found.size(), &found[0], options.constData());
+    }
+    painter.save();
+    drawForeground(&painter, sceneArea);
+    painter.restore();
 }
 
 void IBoard::drawItems(
     QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[])
 {
+    // Each part of a repaint drawn in parts paints its own pixels only, translucent items too.
+    if (!m_paintPart.isEmpty() && painter->device() == viewport()) {
+        const QTransform world = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->setClipRegion(m_paintPart, Qt::IntersectClip);
+        painter->setWorldTransform(world);
+    }
     int first = 0;
     while (first < numItems && !isInLayer(items[first]))
         ++first;

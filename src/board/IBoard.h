@@ -151,6 +151,8 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Draws the items and foreground of a part of the view over the background already drawn.
+    void paintItemsIn(const QRect& area);
     void drawItems(
         QPainter* painter, int numItems, QGraphicsItem* items[], const QStyleOptionGraphicsItem options[]) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -267,6 +269,8 @@ private:
     QTimer* m_redrawTimer;
     AnnotationRedraw m_redraw;
     QRect m_exposedRect;
+    // While a repaint is drawn in parts, the part being drawn: items are clipped to it.
+    QRegion m_paintPart;
 };
 
 // False for null, else whether the element is locked.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPainter>
 #include <QPainterPath>
 #include <QSet>
 #include <QStyleOptionGraphicsItem>
@@ -99,6 +100,22 @@ void IInkElement::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~QStyle::State_Selected;
     IAbstractGraphicsElementGroup::paint(painter, &plain, widget);
+    // The segments are hidden from the view's item search: they are painted here, in their
+    // stacking order, as the view would paint them.
+    const QTransform base = painter->worldTransform();
+    const qreal opacity = painter->opacity();
+    const QList<QGraphicsItem*> children = childItems();
+    for (QGraphicsItem* child : children) {
+        if (child->type() != PolygonInkItem || child->isVisibleTo(this))
+            continue;
+        plain.exposedRect = child->boundingRect();
+        plain.rect = plain.exposedRect.toAlignedRect();
+        painter->save();
+        painter->setWorldTransform(child->itemTransform(this) * base);
+        painter->setOpacity(opacity * child->opacity());
+        child->paint(painter, &plain, widget);
+        painter->restore();
+    }
 }
 
 int IInkElement::type() const

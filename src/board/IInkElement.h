@@ -20,7 +20,7 @@ public:
 
     // While selected, the bounding rectangle; otherwise the union of the segments' rectangles.
     QPainterPath shape() const override;
-    // Never draws a selection outline.
+    // Paints its segments, which are hidden from the view; never draws a selection outline.
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     int type() const override;
 

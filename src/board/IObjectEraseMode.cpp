@@ -194,6 +194,18 @@ bool IObjectEraseMode::touches(QGraphicsItem* item, const QPainterPath& lasso)
     const QTransform toScene = item->sceneTransform();
     if (toScene.type() <= QTransform::TxTranslate && dynamic_cast<IPolygonInkElement*>(item))
         return lasso.intersects(item->boundingRect().translated(toScene.dx(), toScene.dy()));
+    // An ink stroke's segments are hidden from the scene's search: the stroke is tested through
+    // them, each by its rectangle, as when the search found them.
+    if (item->type() == IElement::InkItem) {
+        const QRectF area = lasso.boundingRect();
+        const QList<QGraphicsItem*> children = item->childItems();
+        for (QGraphicsItem* child : children) {
+            if (child->type() == IElement::PolygonInkItem && child->sceneBoundingRect().intersects(area)
+                && touches(child, lasso))
+                return true;
+        }
+        return false;
+    }
     return item->collidesWithPath(item->mapFromScene(lasso), Qt::IntersectsItemShape);
 }
 

@@ -128,14 +128,25 @@ void IPointEraseMode::eraseTo(const QPointF& scenePoint, double width)
     eraser.closeSubpath();
 
     QList<Cut> cuts;
+    const QRectF area = capsule.boundingRect();
     const QList<QGraphicsItem*> found
-        = slide->items(capsule.boundingRect(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
+        = slide->items(area, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
+    QList<IPolygonInkElement*> swept;
     for (QGraphicsItem* item : found) {
-        if (item->type() != IElement::PolygonInkItem)
+        if (item->type() != IElement::InkItem)
             continue;
-        auto* segment = dynamic_cast<IPolygonInkElement*>(item);
-        // Loose segments of a stroke still being drawn and locked ink are left alone.
-        if (!segment || !segment->owner() || segment->owner()->isLocked())
+        // The scene's search passes over the hidden segments: they are found through their element.
+        const QList<QGraphicsItem*> children = item->childItems();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if ((*it)->type() != IElement::PolygonInkItem || !(*it)->sceneBoundingRect().intersects(area))
+                continue;
+            if (auto* segment = dynamic_cast<IPolygonInkElement*>(*it))
+                swept.append(segment);
+        }
+    }
+    for (IPolygonInkElement* segment : qAsConst(swept)) {
+        // Segments that belong to no stroke and locked ink are left alone.
+        if (!segment->owner() || segment->owner()->isLocked())
             continue;
         const QTransform toScene = segment->sceneTransform();
         QPainterPath shape;

@@ -15,6 +15,8 @@ IPolygonInkElement::IPolygonInkElement(QGraphicsItem* parent)
     , m_polygonFlag(false)
     , m_width(0)
 {
+    // The parent was set before this class existed: its change did not reach itemChange.
+    followParent();
 }
 
 IPolygonInkElement::IPolygonInkElement(const QPolygonF& polygon, QGraphicsItem* parent)
@@ -25,6 +27,7 @@ IPolygonInkElement::IPolygonInkElement(const QPolygonF& polygon, QGraphicsItem* 
     , m_polygonFlag(false)
     , m_width(0)
 {
+    followParent();
 }
 
 IPolygonInkElement::IPolygonInkElement(const QLineF& line, double width)
@@ -241,8 +244,30 @@ QString IPolygonInkElement::inkText() const
         .arg(m_color.name(QColor::HexArgb));
 }
 
+QVariant IPolygonInkElement::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemParentHasChanged)
+        followParent();
+    return IAbstractPolygonInkElement::itemChange(change, value);
+}
+
 void IPolygonInkElement::announceChange() const
 {
-    if (parentItem())
-        announceAnnotationChange(this, sceneBoundingRect());
+    QGraphicsItem* parent = parentItem();
+    if (!parent)
+        return;
+    announceAnnotationChange(this, sceneBoundingRect());
+    // Hidden, the segment's own update reaches no view: its element paints it.
+    if (!isVisible())
+        parent->update(mapRectToParent(boundingRect()));
+}
+
+void IPolygonInkElement::followParent()
+{
+    // Every repaint of the view lists each visible item in the exposed area, thousands of segments
+    // over a board of strokes, only to find that the annotation layer holds them. A hidden item
+    // is skipped with its subtree: the ink element, which the view and the layer do list,
+    // paints its segments and is what hit tests find.
+    const QGraphicsItem* parent = parentItem();
+    setVisible(!parent || parent->type() != InkItem);
 }

@@ -12,7 +12,7 @@ class IInkProxy;
 
 // One piece of an ink stroke: the filled capsule around a straight line, which it remembers with
 // its width so that the capsule can be rebuilt. While the pencil draws it the segment is free in
-// the scene; afterwards it is a child of its ink element.
+// the scene; afterwards it is a child of its ink element, hidden: the element paints it.
 class IPolygonInkElement : public IAbstractPolygonInkElement
 {
 public:
@@ -55,9 +55,14 @@ public:
     // "x1,y1,x2,y2,translucent,polygonFlag,width,#aarrggbb;" in the C locale.
     QString inkText() const;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
 private:
     // A segment inside an ink element lies in the boards' annotation layers.
     void announceChange() const;
+    // Hidden inside an ink element, shown when free.
+    void followParent();
 
     IInkElement* m_owner;
     IInkProxy* m_proxy;

@@ -28,6 +28,8 @@ namespace {
 // Back-off after failed reads: a lost device is retried ever more slowly, up to once a second.
 const int kFirstBackOffMs = 20;
 const int kLongestBackOffMs = 1000;
+// Furthest a picture's stamp may trail the clock: a capture held back longer leaves a gap.
+const qint64 kLongestLagUs = 1000000;
 
 QRect primaryScreenGeometry()
 {
@@ -263,6 +265,9 @@ bool ICAVInputStream::start()
     m_bPaused = false;
     m_videoReadFailures = m_audioReadFailures = 0;
     m_bCatchingUp = true;
+    m_lastPictureStamp = -1;
+    m_skippedTimeUs = 0;
+    m_skippedPictures = 0;
     if (!m_videoDevice.isEmpty()) {
         m_pCapVideoThread = new IStreamThread;
         connect(m_pCapVideoThread, &IStreamThread::sgReadStream, this, &ICAVInputStream::slReadVideoPackets,
@@ -326,6 +331,8 @@ void ICAVInputStream::stop()
     }
     if (m_bUseQtAudio)
         IAudioInputFromQt::instance()->stop();
+    if (m_skippedPictures > 0)
+        qDebug() << "pictures left out while the capture was held back:" << m_skippedPictures;
     if (m_pEncodeThread)
         m_pEncodeThread->requestStop();
     closeInputs();
@@ -370,11 +377,47 @@ void ICAVInputStream::readSucceeded(int* failures)
     *failures = 0;
 }
 
+qint64 ICAVInputStream::pictureStamp()
+{
+    // The grabber keeps its schedule: when the encoder held this thread back, the pictures it owes
+    // come at once. Stamped with the clock they would crowd onto one instant and push the later
+    // ones back, so each takes its place in the schedule, an interval after the last; the clock
+    // only pulls a stamp earlier (the grabber cannot deliver a picture before its time).
+    const qint64 now = stamp();
+    if (m_lastPictureStamp < 0) {
+        m_lastPictureStamp = now;
+        return now;
+    }
+    const qint64 interval = av_rescale(1, 1000000, std::max(m_frameRate, 1));
+    const qint64 scheduled = m_lastPictureStamp + interval;
+    // Owed pictures beyond a gap (below) would come earlier than their place: left out.
+    if (now < m_lastPictureStamp + interval / 2)
+        return -1;
+    qint64 next = std::min(scheduled, now);
+    if (next < now - kLongestLagUs) {
+        // Held back for longer than the lag allows: the pictures' places in between stay empty.
+        if (m_skippedTimeUs == 0)
+            qDebug() << "capture fell behind by more than" << kLongestLagUs / 1000 << "ms, leaving out pictures";
+        m_skippedTimeUs += now - kLongestLagUs - next;
+        m_skippedPictures = m_skippedTimeUs / interval;
+        next = now - kLongestLagUs;
+    }
+    m_lastPictureStamp = next;
+    return next;
+}
+
+void ICAVInputStream::emitStamped(AVFrame* picture)
+{
+    const qint64 timestamp = pictureStamp();
+    if (timestamp >= 0)
+        Q_EMIT sgWriteVideoFrame(picture, timestamp);
+}
+
 int ICAVInputStream::emitPicture(AVFrame* picture)
 {
     if (!m_bCropMode) {
         if (!m_bPaused)
-            Q_EMIT sgWriteVideoFrame(picture, stamp());
+            emitStamped(picture);
         return 0;
     }
     picture->pts = picture->best_effort_timestamp;
@@ -395,7 +438,7 @@ int ICAVInputStream::emitPicture(AVFrame* picture)
             return pulled;
         }
         if (!m_bPaused)
-            Q_EMIT sgWriteVideoFrame(cropped, stamp());
+            emitStamped(cropped);
         av_frame_unref(cropped);
     }
     av_frame_free(&cropped);

@@ -45,6 +45,9 @@ public:
     // Pictures a second asked of the grabber; 10 unless a benchmark asks for another rate.
     void setFrameRate(int fps) { m_frameRate = fps; }
     QRect captureArea() const { return QRect(m_offsetX, m_offsetY, m_width, m_height); }
+    // Places in the grabber's schedule left without a picture because the capture was held back
+    // for more than a second.
+    qint64 skippedPictures() const { return m_skippedPictures; }
     QString audioDevice() const { return m_audioDevice; }
 
 Q_SIGNALS:
@@ -69,6 +72,9 @@ private:
     int initFilters(int sarNum, int sarDen, int pixFmt, int timeBaseNum, int timeBaseDen, int width, int height,
         const QString& description);
     qint64 stamp() const;
+    // The stamp of the next picture, or -1 when it is to be left out.
+    qint64 pictureStamp();
+    void emitStamped(AVFrame* picture);
     int emitPicture(AVFrame* picture);
     // After a failed read: logs the first failure and one note that it repeats, then waits
     // longer each time, until stop.
@@ -107,6 +113,10 @@ private:
 
     // The screen reader skips the grabber's backlog until a read has to wait for its picture.
     bool m_bCatchingUp = false;
+    // Stamp of the last picture handed on; pictures follow one another a grabber interval apart.
+    qint64 m_lastPictureStamp = -1;
+    qint64 m_skippedTimeUs = 0;
+    std::atomic<qint64> m_skippedPictures { 0 };
     int m_videoReadFailures = 0;
     int m_audioReadFailures = 0;
     // Wakes readers backing off after failures when the capture stops.

@@ -2,6 +2,7 @@
 
 #include "capture/SoundFrames.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
 
@@ -179,9 +180,9 @@ bool ICAVOutputStream::openVideo()
         return false;
 
     m_videoStreamIndex = m_pVideoStream->index;
-    // Two seconds, to ride out a busy machine, but never more than a few hundred megabytes of
-    // full-screen pictures.
-    m_maxQueuedPictures = std::clamp(2 * m_frameRate, 10, 60);
+    // About a second: a full queue holds the capture back, so a longer one would only cost
+    // memory (full-screen pictures take 3 MB each).
+    m_maxQueuedPictures = std::clamp(m_frameRate, 10, 30);
     return true;
 }
 
@@ -241,10 +242,20 @@ void ICAVOutputStream::writeVideoFrame(AVFrame* frame, qlonglong timestamp)
         if (!m_bAccepting)
             return;
         m_bWaitFirstVideo = false;
+        // A full queue holds the capture thread back instead of dropping: the grabber keeps its
+        // schedule and hands over the pictures it owes once the encoder catches up. A dropped
+        // picture would make the next one differ more, the encoder would spend a costly key
+        // picture on it and fall further behind.
+        QDeadlineTimer deadline(m_longestQueueWaitMs);
+        while (m_bAccepting && m_videoQueue.size() >= m_maxQueuedPictures && !deadline.hasExpired())
+            m_queueFreed.wait(&m_videoMutex, deadline);
+        if (!m_bAccepting)
+            return;
         if (m_videoQueue.size() >= m_maxQueuedPictures) {
-            // The encoder fell behind by a second: drop rather than grow without end.
+            // The encoder has not taken a picture for that long: drop rather than hold the
+            // capture thread without end.
             if (m_droppedPictures++ == 0)
-                qDebug() << "video queue full, dropping pictures";
+                qDebug() << "video queue full for" << m_longestQueueWaitMs << "ms, dropping pictures";
             return;
         }
     }
@@ -417,6 +428,7 @@ void ICAVOutputStream::videoStep()
         if (m_videoQueue.isEmpty())
             return;
         entry = m_videoQueue.takeFirst();
+        m_queueFreed.wakeAll();
     }
     if (!entry.frame) {
         qDebug() << "cache video frame is null?";
@@ -547,6 +559,8 @@ void ICAVOutputStream::releaseAll()
         for (VideoFrameEntry& entry : m_videoQueue)
             av_frame_free(&entry.frame);
         m_videoQueue.clear();
+        // A capture thread waiting for room learns that the file is gone.
+        m_queueFreed.wakeAll();
     }
     if (m_pOutputFormatCtx && !(m_pOutputFormatCtx->oformat->flags & AVFMT_NOFILE))
         avio_closep(&m_pOutputFormatCtx->pb);

@@ -36,13 +36,20 @@ public:
     // Creates the file and writes its header. Refused while an earlier file is still being
     // finished.
     bool openOutputStream(const QString& file);
-    // Both are called directly on the capture threads; the frame stays the caller's.
+    // Both are called directly on the capture threads; the frame stays the caller's. A full
+    // picture queue holds the caller back (at most a second) until the encoder takes a picture.
     void writeVideoFrame(AVFrame* frame, qlonglong timestamp);
     void writeAudioFrame(AVFrame* frame, qlonglong timestamp);
     // The encode loop; returns once the file is closed, or at once when no file is open.
     int startEncode();
     void requestStop();
     int closeOutputStream();
+
+    // Set only by tests: how long a capture thread waits for room in a full picture queue
+    // before its picture is dropped (a second unless set).
+    void setLongestQueueWait(int ms) { m_longestQueueWaitMs = ms; }
+    // Pictures the queue holds (about a second's worth) once a file is open.
+    int queueCapacity() const { return m_maxQueuedPictures; }
 
     // A file is open and not yet closed.
     bool isOpen() const { return m_bOpen; }
@@ -104,8 +111,12 @@ private:
     bool m_bHasAudio = false;
     QVector<VideoFrameEntry> m_videoQueue;
 
+    // Signalled when the encoder takes a picture or the file closes: a capture thread waits
+    // here while the queue is full.
+    QWaitCondition m_queueFreed;
     // Bound of the picture queue (about a second) and of the sound FIFO (a second).
     int m_maxQueuedPictures = 10;
+    int m_longestQueueWaitMs = 1000;
     int m_maxQueuedSamples = 0;
     std::atomic<qint64> m_droppedPictures { 0 };
     std::atomic<qint64> m_droppedSamples { 0 };

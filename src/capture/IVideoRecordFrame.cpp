@@ -131,8 +131,10 @@ void IVideoRecordFrame::initUi()
     connect(facade, &IFFmpegApi::sgRecordVideo, this, &IVideoRecordFrame::onRecordVideo, Qt::DirectConnection);
     connect(facade, &IFFmpegApi::recordMessage, this, &IVideoRecordFrame::onRecordMessage, Qt::DirectConnection);
     // A recorder that never reported (status 3 has hidden the panel) or a file not written whole.
-    connect(facade, &IFFmpegApi::sgRecordError, this,
-        [this](const QString& message) { IMsgBox::information(message, parentWidget()); });
+    // Shown once the link's handler has returned, as the result box is.
+    connect(facade, &IFFmpegApi::sgRecordError, this, [this](const QString& message) {
+        QTimer::singleShot(0, this, [this, message] { IMsgBox::information(message, parentWidget()); });
+    });
 }
 
 IIToolButton* IVideoRecordFrame::createPresetButton(const QVariant& id, const QString& text, const QSize& size)
@@ -308,7 +310,10 @@ void IVideoRecordFrame::onRecordMessage(int code)
 
 void IVideoRecordFrame::onRecordVideo(const QString& path)
 {
-    resultBox->showFrame(true, path);
+    // The announcement comes from inside the link's read handler. The modal box's event loop
+    // must not run there: the recorder's link drops meanwhile, and its socket would be deleted
+    // under the handler still reading from it.
+    QTimer::singleShot(0, this, [this, path] { resultBox->showFrame(true, path); });
 }
 
 void IVideoRecordFrame::onTick()

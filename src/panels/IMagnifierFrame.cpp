@@ -2,9 +2,9 @@
 
 #include "app/IApplication.h"
 #include "app/SettingsVariables.h"
+#include "panels/MagnifierPicture.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ IMagnifierFrame::IMagnifierFrame(IApplication* app, QWidget* parent)
 
 void IMagnifierFrame::initUi()
 {
-    picture = new QLabel;
+    picture = new MagnifierPicture;
     picture->setStyleSheet(QStringLiteral("color:white;background-color:transparent;"));
     picture->setFixedSize(500, 300);
     auto* layout = new QVBoxLayout(this);
@@ -50,6 +50,6 @@ void IMagnifierFrame::magnifyAt(const QPoint& globalPos)
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QPixmap grab = screen->grabWindow(0, globalPos.x() - 125, globalPos.y() - 75, 250, 150);
-    picture->setPixmap(grab.scaled(500, 300, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // Drawn at twice its size by the picture itself.
+    picture->setGrab(screen->grabWindow(0, globalPos.x() - 125, globalPos.y() - 75, 250, 150));
 }

@@ -5,7 +5,7 @@
 #include <QMetaObject>
 
 class IApplication;
-class QLabel;
+class MagnifierPicture;
 
 // The magnifier: while shown it follows every mouse move of the program and shows the screen
 // around the pointer at twice its size.
@@ -22,7 +22,7 @@ public:
 protected:
     virtual void initUi();
 
-    QLabel* picture;
+    MagnifierPicture* picture;
     IApplication* app;
     QMetaObject::Connection following;
 };

@@ -8,6 +8,8 @@
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QTextCursor>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -97,6 +99,28 @@ template<typename Figure> Figure* addFigure(ISlide* slide, double z, const QColo
 
 } // namespace
 
+// A stroke slow enough to end a slice of the sharp redraw; once armed, its first paint runs a
+// change from the event loop, which the redraw's next pass follows.
+class SlowStroke : public CountingStroke
+{
+public:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        CountingStroke::paint(painter, option, widget);
+        if (!armed)
+            return;
+        // Longer than a slice: what follows is painted in later passes.
+        QThread::msleep(8);
+        if (onPaint) {
+            QTimer::singleShot(0, onPaint);
+            onPaint = nullptr;
+        }
+    }
+
+    bool armed = false;
+    std::function<void()> onPaint;
+};
+
 // A text that counts how often it is painted.
 class CountingText : public ITextElement
 {
@@ -164,6 +188,10 @@ private Q_SLOTS:
     void layerMatchesDirectDrawing();
     void zoomBurstEndsSharp_data();
     void zoomBurstEndsSharp();
+    void changesDuringTheSharpRedrawAreShown_data();
+    void changesDuringTheSharpRedrawAreShown();
+    void clippedStrokesMatchTheirGeometry_data();
+    void clippedStrokesMatchTheirGeometry();
     void figuresKeepTheDrawingOrder_data();
     void figuresKeepTheDrawingOrder();
     void finishedFiguresAreNotPaintedAgain();
@@ -338,6 +366,164 @@ void AnnotationLayerTest::zoomBurstEndsSharp()
         }
     }
     QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::changesDuringTheSharpRedrawAreShown_data()
+{
+    // Strokes 0 and 1 come before the slow strokes in the drawing order, 2 after them: the
+    // change lands when 0 and 1 are painted into the new layers and 2 is not yet.
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QPointF>("gone");
+    QTest::addColumn<QPointF>("inked");
+    QTest::newRow("stroke added") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
+        strokes << addStroke(f.slide, { { 120, 420 }, { 260, 430 }, { 300, 480 } }, 12);
+    }) << QPointF() << QPointF(190, 425);
+    QTest::newRow("painted stroke erased") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[0]->addErasedRegion(QRegion(180, 80, 40, 50));
+    }) << QPointF(200, 100) << QPointF(120, 100);
+    QTest::newRow("stroke still to paint erased") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[2]->addErasedRegion(QRegion(580, 330, 40, 40));
+    }) << QPointF(600, 350) << QPointF(680, 350);
+    QTest::newRow("painted stroke removed") << Change([](BoardFixture& f, QList<IPencilPathElement*>& strokes) {
+        f.slide->removeElement(strokes[1], false);
+        delete strokes.takeAt(1);
+    }) << QPointF(400, 250) << QPointF();
+    QTest::newRow("stroke recoloured") << Change([](BoardFixture&, QList<IPencilPathElement*>& strokes) {
+        strokes[0]->setColor(Qt::darkMagenta);
+    }) << QPointF() << QPointF();
+}
+
+void AnnotationLayerTest::changesDuringTheSharpRedrawAreShown()
+{
+    QFETCH(Change, change);
+    QFETCH(QPointF, gone);
+    QFETCH(QPointF, inked);
+    BoardFixture f;
+    // Three points each: two make a dot.
+    QList<IPencilPathElement*> strokes { addStroke(f.slide, { { 100, 100 }, { 200, 100 }, { 300, 100 } }),
+        addStroke(f.slide, { { 350, 250 }, { 400, 250 }, { 450, 250 } }) };
+    QList<SlowStroke*> slow;
+    for (int i = 0; i < 3; ++i) {
+        auto* one = new SlowStroke;
+        const double y = 150.0 + 40 * i;
+        strokeThrough(one, { { 700.0, y }, { 780.0, y }, { 850.0, y } }, 8, Qt::darkBlue);
+        f.slide->addElement(one, false);
+        slow << one;
+    }
+    strokes << addStroke(f.slide, { { 560, 350 }, { 630, 350 }, { 700, 350 } });
+    for (int i = 0; i < strokes.size(); ++i)
+        strokes[i]->setZValue(i < 2 ? 1 + i : 10);
+    for (int i = 0; i < slow.size(); ++i)
+        slow[i]->setZValue(5 + i);
+    shown(f);
+
+    for (int step = 0; step < 3; ++step) {
+        f.board->zoomBy(step == 2 ? 1 / 1.21 : 1.1);
+        shown(f);
+    }
+    QVERIFY(!f.board->isAnnotationLayerSharp());
+    bool changed = false;
+    bool duringRedraw = false;
+    slow.first()->onPaint = [&] {
+        duringRedraw = !f.board->isAnnotationLayerSharp();
+        change(f, strokes);
+        changed = true;
+    };
+    for (SlowStroke* one : qAsConst(slow))
+        one->armed = true;
+
+    QTRY_VERIFY_WITH_TIMEOUT(changed && f.board->isAnnotationLayerSharp(), 10000);
+    QVERIFY(duringRedraw);
+    for (SlowStroke* one : qAsConst(slow))
+        one->armed = false;
+    const QImage screen = shown(f);
+    if (!gone.isNull())
+        QCOMPARE(screen.pixelColor(f.viewPointOf(gone)), QColor(Qt::green));
+    if (!inked.isNull())
+        QCOMPARE(screen.pixelColor(f.viewPointOf(inked)), ink);
+    QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::clippedStrokesMatchTheirGeometry_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("turn");
+    QTest::newRow("zoom 1") << 1.0 << 0.0;
+    QTest::newRow("zoom 1.25") << 1.25 << 0.0;
+    QTest::newRow("zoom 2") << 2.0 << 0.0;
+    QTest::newRow("zoom 1.25, turned 90") << 1.25 << 90.0;
+}
+
+void AnnotationLayerTest::clippedStrokesMatchTheirGeometry()
+{
+    QFETCH(double, zoom);
+    QFETCH(double, turn);
+    BoardFixture f;
+    // One stroke cut along a slanted edge (a region of many rectangles, as at the picture's
+    // edge), one with two holes erased.
+    auto* cut = addStroke(f.slide, { { 100, 140 }, { 330, 160 }, { 420, 300 } }, 20);
+    cut->setRegion(QRegion(QPolygon({ QPoint(60, 60), QPoint(300, 60), QPoint(420, 340), QPoint(60, 340) })));
+    auto* erased = addStroke(f.slide, { { 150, 260 }, { 300, 380 }, { 520, 360 } }, 16);
+    erased->addErasedRegion(QRegion(200, 280, 50, 60));
+    erased->addErasedRegion(QRegion(QRect(380, 330, 25, 70), QRegion::Ellipse));
+    shown(f);
+    if (turn != 0)
+        f.board->rotateBy(turn);
+    if (zoom != 1)
+        f.board->zoomBy(zoom);
+    shown(f);
+    QTRY_VERIFY_WITH_TIMEOUT(f.board->isAnnotationLayerSharp(), 10000);
+    const QImage screen = shown(f);
+
+    // The geometry: each stroke drawn through a path clip of its visible region, and the edges
+    // of those clips, where antialiasing and rounding to whole pixels may differ.
+    QImage geometry(screen.size(), QImage::Format_ARGB32);
+    geometry.fill(Qt::green);
+    QImage edges(screen.size(), QImage::Format_ARGB32);
+    edges.fill(Qt::black);
+    QImage unclipped = geometry;
+    const QTransform view = f.board->viewportTransform();
+    for (IPencilPathElement* stroke :
+        { static_cast<IPencilPathElement*>(cut), static_cast<IPencilPathElement*>(erased) }) {
+        QPainterPath visible;
+        visible.addRegion(stroke->region().subtracted(stroke->erasedRegion()));
+        const QPen pen(ink, stroke->width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        for (QImage* target : { &geometry, &unclipped }) {
+            QPainter painter(target);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(view);
+            if (target == &geometry)
+                painter.setClipPath(visible);
+            painter.setPen(pen);
+            painter.drawPath(stroke->path());
+        }
+        QPainter outline(&edges);
+        outline.setTransform(view);
+        outline.setPen(QPen(Qt::white, 3 / zoom));
+        outline.drawPath(visible);
+    }
+
+    const QRect picture
+        = f.board->mapFromScene(f.board->backgroundRect()).boundingRect().adjusted(2, 2, -2, -2) & screen.rect();
+    const auto differs = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) > 3 || qAbs(qGreen(a) - qGreen(b)) > 3 || qAbs(qBlue(a) - qBlue(b)) > 3;
+    };
+    int clipped = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            const QRgb expected = geometry.pixel(x, y);
+            if (qRed(edges.pixel(x, y)) == 0 && differs(unclipped.pixel(x, y), expected))
+                ++clipped;
+            if (differs(screen.pixel(x, y), expected))
+                QVERIFY2(qRed(edges.pixel(x, y)) > 0,
+                    qPrintable(QStringLiteral("%1,%2: %3, clipped to the geometry %4")
+                                   .arg(x)
+                                   .arg(y)
+                                   .arg(QColor(screen.pixel(x, y)).name(), QColor(expected).name())));
+        }
+    }
+    // The clips hide a good part of the strokes: the comparison saw them work.
+    QVERIFY2(clipped > 500 * zoom * zoom, qPrintable(QString::number(clipped)));
 }
 
 void AnnotationLayerTest::figuresKeepTheDrawingOrder_data()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void readsInkData();
     void inkDataIgnoresTheLocale();
     void translucentOverlapIsPaintedOnce();
+    void paintsItsSegmentsAsTheSceneWould_data();
+    void paintsItsSegmentsAsTheSceneWould();
     void properties_data();
     void properties();
     void thicknessKeyOnlyStoresWhatSetThicknessRebuilds();
@@ -124,6 +126,67 @@ void InkElementTest::translucentOverlapIsPaintedOnce()
         QString(overlapping).replace(QStringLiteral("#80"), QStringLiteral("#ff")), QString(), QString());
     for (const IPolygonInkElement* segment : segmentsOf(opaque))
         QCOMPARE(segment->polygon(), capsulePolygon(segment->line(), 10));
+}
+
+void InkElementTest::paintsItsSegmentsAsTheSceneWould_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QTransform>("placed");
+
+    QTest::newRow("opaque") << "#ffdc1e1e" << QTransform();
+    QTest::newRow("translucent") << "#78dc1e1e" << QTransform();
+    QTest::newRow("moved and turned") << "#ffdc1e1e" << QTransform().translate(40, 10).rotate(30);
+}
+
+void InkElementTest::paintsItsSegmentsAsTheSceneWould()
+{
+    QFETCH(QString, colour);
+    QFETCH(QTransform, placed);
+
+    // A zigzag whose segments overlap at the joints.
+    QString data;
+    const QVector<QPointF> points { { 10, 30 }, { 50, 70 }, { 90, 30 }, { 130, 70 } };
+    for (int i = 1; i < points.size(); ++i) {
+        data += QStringLiteral("%1,%2,%3,%4,0,0,9,%5;")
+                    .arg(points.at(i - 1).x())
+                    .arg(points.at(i - 1).y())
+                    .arg(points.at(i).x())
+                    .arg(points.at(i).y())
+                    .arg(colour);
+    }
+    IInkElement stroke;
+    stroke.loadInkData(data, QString(), QString());
+    stroke.setTransform(placed);
+    const QRectF area(0, 0, 180, 140);
+
+    // Hidden from the scene's own drawing, the segments are painted by their stroke.
+    for (const IPolygonInkElement* segment : segmentsOf(stroke))
+        QVERIFY(!segment->isVisible());
+    const QImage byTheStroke = renderItem(&stroke, area);
+
+    // The same segments free in a scene, each painted by the scene itself.
+    QGraphicsScene scene;
+    for (IPolygonInkElement* segment : segmentsOf(stroke)) {
+        auto* twin = static_cast<IPolygonInkElement*>(segment->clone());
+        twin->setColor(segment->color());
+        twin->setTransform(segment->sceneTransform());
+        scene.addItem(twin);
+        QVERIFY(twin->isVisible());
+    }
+    QImage byTheScene(area.size().toSize(), QImage::Format_ARGB32);
+    byTheScene.fill(Qt::white);
+    {
+        QPainter painter(&byTheScene);
+        scene.render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+    }
+
+    QVERIFY(byTheStroke != QImage(byTheStroke.size(), byTheStroke.format()));
+    int differing = 0;
+    for (int y = 0; y < byTheStroke.height(); ++y) {
+        for (int x = 0; x < byTheStroke.width(); ++x)
+            differing += sameColor(byTheStroke.pixelColor(x, y), byTheScene.pixelColor(x, y), 1) ? 0 : 1;
+    }
+    QCOMPARE(differing, 0);
 }
 
 void InkElementTest::properties_data()

@@ -1,4 +1,5 @@
 #include "InkRender.h"
+#include "InkStrokes.h"
 #include "InkTools.h"
 
 #include "board/DrawingUtilities.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void switchMidStrokeLeavesOneElement();
     void secondPressOfTheSameDeviceStartsAfresh();
     void strokeShowsThroughTheAnnotationLayer();
+    void inkIsEvenToTheEdgeOfAViewOfTheWholeScene();
 };
 
 void InkPencilTest::initTestCase()
@@ -352,6 +354,47 @@ void InkPencilTest::strokeShowsThroughTheAnnotationLayer()
     screen = f.board->viewport()->grab().toImage();
     QVERIFY(
         !sameColor(screen.pixelColor(f.viewPointOf(f.board->mapToScene(c) + QPointF(0, 100))), QColor(20, 20, 230)));
+}
+
+void InkPencilTest::inkIsEvenToTheEdgeOfAViewOfTheWholeScene()
+{
+    // A view showing exactly the scene's rectangle, a small picture in its corner: the board
+    // draws a full repaint in two parts, the first two rows apart.
+    const QRectF sceneRect = ISlide(nullptr).sceneRect();
+    BoardFixture f(sceneRect.size().toSize(), QSize(160, 90));
+    QApplication::processEvents();
+    f.board->centerOn(sceneRect.center());
+    QCOMPARE(f.viewPointOf(sceneRect.topLeft()), QPoint(0, 0));
+    QCOMPARE(f.board->viewport()->size(), sceneRect.size().toSize());
+
+    // Translucent, over the white board: painted twice anywhere, either would be darker there.
+    // The view draws the loose item itself; the stroke comes from the board's layer.
+    auto* glass = new QGraphicsRectItem(300, 0, 40, 200);
+    glass->setPen(Qt::NoPen);
+    glass->setBrush(QColor(30, 30, 220, 120));
+    f.slide->addItem(glass);
+    f.slide->addElement(
+        inkStrokeThrough(new IInkElement, { { 500, 0 }, { 500, 100 }, { 500, 200 } }, 12, QColor(220, 30, 30, 120)),
+        true);
+
+    const auto overWhite = [](const QColor& c) {
+        const auto mix = [&c](int channel) { return qRound(255 + (channel - 255) * c.alphaF()); };
+        return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+    };
+    const QImage screen = f.board->viewport()->grab().toImage();
+    for (int x : { 320, 500 }) {
+        const QColor body = screen.pixelColor(x, 100);
+        const QColor once = overWhite(x == 320 ? glass->brush().color() : QColor(220, 30, 30, 120));
+        QVERIFY2(sameColor(body, once, 2),
+            qPrintable(QStringLiteral("column %1 is %2, not %3").arg(x).arg(body.name(), once.name())));
+        for (int y : { 0, 1, 2, 3, 60 }) {
+            QVERIFY2(sameColor(screen.pixelColor(x, y), body, 1),
+                qPrintable(QStringLiteral("column %1, row %2 is %3, the body %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(screen.pixelColor(x, y).name(), body.name())));
+        }
+    }
 }
 
 QTEST_MAIN(InkPencilTest)

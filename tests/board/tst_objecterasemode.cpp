@@ -134,31 +134,41 @@ void ObjectEraseModeTest::removing_data()
 {
     QTest::addColumn<Points>("lasso");
     QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<double>("zoom");
 
     QTest::newRow("a lasso crossing the stroke removes it")
-        << Points { { 250, 30 }, { 280, 95 }, { 220, 95 } } << QStringList { "stroke" };
+        << Points { { 250, 30 }, { 280, 95 }, { 220, 95 } } << QStringList { "stroke" } << 1.0;
     QTest::newRow("a lasso wholly inside a large element removes it")
-        << Points { { 200, 250 }, { 300, 250 }, { 300, 300 }, { 200, 300 } } << QStringList { "big" };
-    QTest::newRow("a click on empty board removes nothing") << Points { { 800, 200 } } << QStringList();
-    QTest::newRow("a click on a text removes the text") << Points { { 610, 110 } } << QStringList { "text" };
+        << Points { { 200, 250 }, { 300, 250 }, { 300, 300 }, { 200, 300 } } << QStringList { "big" } << 1.0;
+    QTest::newRow("a click on empty board removes nothing") << Points { { 800, 200 } } << QStringList() << 1.0;
+    QTest::newRow("a click on a text removes the text") << Points { { 610, 110 } } << QStringList { "text" } << 1.0;
     QTest::newRow("locked and 65548 items stay, the text inside the lasso goes")
-        << Points { { 580, 80 }, { 880, 80 }, { 880, 420 }, { 580, 420 } } << QStringList { "text" };
+        << Points { { 580, 80 }, { 880, 80 }, { 880, 420 }, { 580, 420 } } << QStringList { "text" } << 1.0;
     QTest::newRow("a drag back to its start is a click there")
-        << Points { { 560, 60 }, { 720, 60 }, { 720, 180 }, { 560, 180 }, { 560, 60 } } << QStringList();
+        << Points { { 560, 60 }, { 720, 60 }, { 720, 180 }, { 560, 180 }, { 560, 60 } } << QStringList() << 1.0;
     QTest::newRow("a lasso crossing one ink segment removes the whole stroke")
-        << Points { { 160, 440 }, { 200, 440 }, { 180, 530 } } << QStringList { "ink" };
+        << Points { { 160, 440 }, { 200, 440 }, { 180, 530 } } << QStringList { "ink" } << 1.0;
     QTest::newRow("a click on one ink segment removes the whole stroke")
-        << Points { { 625, 486 } } << QStringList { "ink" };
+        << Points { { 625, 486 } } << QStringList { "ink" } << 1.0;
     QTest::newRow("a lasso around everything") << Points { { 20, 20 }, { 940, 20 }, { 940, 530 }, { 20, 530 } }
-                                               << QStringList { "big", "ink", "stroke", "text" };
+                                               << QStringList { "big", "ink", "stroke", "text" } << 1.0;
+    QTest::newRow("at zoom 2, a lasso crossing one ink segment removes the whole stroke")
+        << Points { { 160, 440 }, { 200, 440 }, { 180, 530 } } << QStringList { "ink" } << 2.0;
+    QTest::newRow("at zoom 2, a click on one ink segment removes the whole stroke")
+        << Points { { 625, 486 } } << QStringList { "ink" } << 2.0;
+    QTest::newRow("at zoom 2, a lasso just above the ink removes nothing")
+        << Points { { 160, 440 }, { 240, 440 }, { 200, 462 } } << QStringList() << 2.0;
 }
 
 void ObjectEraseModeTest::removing()
 {
     QFETCH(Points, lasso);
     QFETCH(QStringList, removed);
+    QFETCH(double, zoom);
 
     LassoBoard f;
+    if (zoom != 1.0)
+        f.board->zoomBy(zoom);
     const QStringList before = f.ids();
     QSignalSpy announced(f.slide, &ISlide::sgElementsRemovedEvent);
     QStringList destroyedAtAnnouncement;

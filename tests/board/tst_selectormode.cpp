@@ -84,6 +84,7 @@ private Q_SLOTS:
     void ctrlClickChangesNothing_data();
     void ctrlClickChangesNothing();
     void leavingTheToolHidesTheFrames();
+    void framedStrokeShowsItsChanges();
 };
 
 void SelectorModeTest::initTestCase()
@@ -95,18 +96,23 @@ void SelectorModeTest::framedAfterTheRelease_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QPointF>("at");
+    QTest::addColumn<double>("zoom");
 
-    QTest::newRow("figure") << "figure" << QPointF(560, 340);
-    QTest::newRow("path element") << "path" << QPointF(300, 430);
-    QTest::newRow("ink stroke, by its last segment") << "ink" << QPointF(475, 506);
+    QTest::newRow("figure") << "figure" << QPointF(560, 340) << 1.0;
+    QTest::newRow("path element") << "path" << QPointF(300, 430) << 1.0;
+    QTest::newRow("ink stroke, by its last segment") << "ink" << QPointF(475, 506) << 1.0;
+    QTest::newRow("ink stroke at zoom 2, by its first segment") << "ink" << QPointF(175, 505) << 2.0;
 }
 
 void SelectorModeTest::framedAfterTheRelease()
 {
     QFETCH(QString, element);
     QFETCH(QPointF, at);
+    QFETCH(double, zoom);
 
     SelectorBoard f;
+    if (zoom != 1.0)
+        f.board->zoomBy(zoom);
     QGraphicsItem* item = f.itemNamed(element);
 
     f.press(at);
@@ -224,6 +230,31 @@ void SelectorModeTest::leavingTheToolHidesTheFrames()
     f.board->setMode(f.board->modeManager()->modes().selector);
     f.releaseAt({ 300, 430 });
     QVERIFY(!f.elementFrame->isVisible());
+}
+
+void SelectorModeTest::framedStrokeShowsItsChanges()
+{
+    SelectorBoard f;
+    const QPoint onInk = f.viewPointOf({ 325, 505 });
+    f.click({ 325, 505 });
+    QCOMPARE(f.elementFrame->items(), QList<QGraphicsItem*> { f.ink });
+    // Framed, the view draws the stroke from a picture of it instead of the board's layer.
+    QCOMPARE(f.board->viewport()->grab().toImage().pixelColor(onInk), QColor(Qt::darkGreen));
+
+    f.ink->setSegmentsColor(QColor(20, 20, 230));
+    QCOMPARE(f.board->viewport()->grab().toImage().pixelColor(onInk), QColor(20, 20, 230));
+
+    // Dragged by the frame, the stroke shows where it went.
+    const QPointF before = f.ink->sceneBoundingRect().topLeft();
+    f.press({ 325, 505 });
+    f.moveTo({ 345, 525 });
+    f.moveTo({ 365, 545 });
+    f.releaseAt({ 365, 545 });
+    const QPointF moved = f.ink->sceneBoundingRect().topLeft() - before;
+    QVERIFY(moved.manhattanLength() > 10);
+    const QImage screen = f.board->viewport()->grab().toImage();
+    QCOMPARE(screen.pixelColor(f.viewPointOf(QPointF(325, 505) + moved)), QColor(20, 20, 230));
+    QVERIFY(screen.pixelColor(onInk) != QColor(20, 20, 230));
 }
 
 QTEST_MAIN(SelectorModeTest)

@@ -10,6 +10,9 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 // Environment variable set for one scope.
@@ -37,6 +40,25 @@ private:
     QByteArray old;
 };
 
+// The stamps of a file's pictures, in seconds, in order.
+QVector<double> pictureTimes(const QString& file)
+{
+    QProcess probe;
+    probe.start("ffprobe",
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", file });
+    QVector<double> times;
+    if (!probe.waitForFinished(60000))
+        return times;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const double time = line.trimmed().toDouble(&ok);
+        if (ok)
+            times << time;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 // Lets the capture run for `ms`; the recording's length, not a wait for a state.
 void record(int ms)
 {
@@ -54,6 +76,8 @@ private Q_SLOTS:
     void windowUnderTheArea_data();
     void windowUnderTheArea();
     void pauseLeavesNoGap();
+    void heldBackCapture_data();
+    void heldBackCapture();
     void startBeforeOpenAndStopTwice();
     void qtMicrophone();
     void lostDisplay();
@@ -183,6 +207,66 @@ void TestCAVInputStream::pauseLeavesNoGap()
     QVERIFY(info.stream("video"));
     QVERIFY2(info.stream("video")->frames >= 16 && info.stream("video")->frames <= 23,
         qPrintable(QString::number(info.stream("video")->frames)));
+}
+
+void TestCAVInputStream::heldBackCapture_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<int>("holds");
+
+    QTest::newRow("held 300 ms three times: every picture in its place") << 300 << 3;
+    QTest::newRow("held 1.6 s once: a gap, counted") << 1600 << 1;
+}
+
+// A slow encoder holds the capture thread back; the grabber then hands over the pictures it owes
+// at once. They keep their places in its schedule: the pictures stay an interval apart and the
+// file no longer than the recording. Held back beyond a second, the places in between stay empty.
+void TestCAVInputStream::heldBackCapture()
+{
+    QFETCH(int, holdMs);
+    QFETCH(int, holds);
+
+    const QString file = path(QStringLiteral("held-%1.mp4").arg(holdMs));
+    RecordingRig rig;
+    rig.input.setVideoDevice("desktop");
+    std::atomic_int pictures { 0 };
+    // Stands in for an encoder that now and then takes long over a picture.
+    QObject::connect(
+        &rig.input, &ICAVInputStream::sgWriteVideoFrame, &rig.output,
+        [&](AVFrame*, qlonglong) {
+            const int n = ++pictures;
+            if (n % 10 == 0 && n / 10 <= holds)
+                QThread::msleep(static_cast<unsigned long>(holdMs));
+        },
+        Qt::DirectConnection);
+    QElapsedTimer recording;
+    recording.start();
+    QVERIFY(rig.start(QRect(0, 0, 320, 240), file));
+    record(4500);
+    QVERIFY(rig.stop());
+    const double recorded = recording.elapsed() / 1000.0;
+
+    const QVector<double> times = pictureTimes(file);
+    QVERIFY2(times.size() >= 30, qPrintable(QString::number(times.size())));
+    QVERIFY2(times.last() <= recorded, qPrintable(QStringLiteral("%1 s in %2 s").arg(times.last()).arg(recorded)));
+    int gaps = 0;
+    for (int i = 1; i < times.size(); ++i) {
+        const double step = times[i] - times[i - 1];
+        QVERIFY2(step > 0.05, qPrintable(QStringLiteral("%1 s after %2 s").arg(step).arg(times[i - 1])));
+        if (step > 0.15)
+            ++gaps;
+    }
+    const qint64 leftOut = rig.input.skippedPictures();
+    if (holdMs < 1000) {
+        QCOMPARE(gaps, 0);
+        QCOMPARE(leftOut, 0);
+    } else {
+        // Held 0.6 s beyond the longest lag, less the interval the grabber waits anyway: about five
+        // places.
+        QCOMPARE(gaps, 1);
+        QVERIFY2(leftOut >= 3 && leftOut <= 9, qPrintable(QString::number(leftOut)));
+    }
+    QCOMPARE(rig.output.droppedPictures(), 0);
 }
 
 void TestCAVInputStream::startBeforeOpenAndStopTwice()

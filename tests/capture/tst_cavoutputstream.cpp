@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 extern "C" {
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void containers();
     void stopKeepsEverything_data();
     void stopKeepsEverything();
+    void fullQueueHoldsCapture_data();
+    void fullQueueHoldsCapture();
     void soundBeforeFirstPictureDropped();
     void otherSizeScaled();
     void openFailures_data();
@@ -179,6 +182,81 @@ void TestCAVOutputStream::stopKeepsEverything()
         QVERIFY2(media::loudness(file).samples >= samples, qPrintable(QString::number(media::loudness(file).samples)));
     } else {
         QVERIFY(!info.stream("audio"));
+    }
+}
+
+enum class Encoder { StartsWhileHeld, StaysAwayPastTheWait, FileClosesWhileHeld };
+Q_DECLARE_METATYPE(Encoder)
+
+void TestCAVOutputStream::fullQueueHoldsCapture_data()
+{
+    QTest::addColumn<Encoder>("encoder");
+    QTest::addColumn<int>("waitMs");
+
+    // Waits far longer than any test step, so that only the encoder or the close ends them.
+    QTest::newRow("encoder catches up: nothing dropped") << Encoder::StartsWhileHeld << 60000;
+    QTest::newRow("encoder away past the wait: dropped and counted") << Encoder::StaysAwayPastTheWait << 200;
+    QTest::newRow("file closed while held: the capture thread goes on") << Encoder::FileClosesWhileHeld << 60000;
+}
+
+// A capture thread offering pictures faster than the encoder takes them is held back at a full
+// queue instead of losing them; the wait is bounded, and a close ends it.
+void TestCAVOutputStream::fullQueueHoldsCapture()
+{
+    QFETCH(Encoder, encoder);
+    QFETCH(int, waitMs);
+
+    const QString file = path(QStringLiteral("held-%1.mp4").arg(int(encoder)));
+    ICAVOutputStream out;
+    setUp(out, false);
+    out.setLongestQueueWait(waitMs);
+    QSignalSpy closed(&out, &ICAVOutputStream::sgOutputClosed);
+    QVERIFY(out.openOutputStream(file));
+    const int capacity = out.queueCapacity();
+    QVERIFY(capacity > 0);
+    const int offered = capacity + 5;
+    LogCapture log;
+    std::atomic_int handedIn { 0 };
+    QThread* capture = QThread::create([&] {
+        for (int i = 0; i < offered; ++i) {
+            feedPicture(out, qint64(i) * 100000);
+            ++handedIn;
+        }
+    });
+    capture->start();
+    QTRY_COMPARE_WITH_TIMEOUT(out.queuedPictures(), capacity, 10000);
+
+    QThread* encoderThread = nullptr;
+    if (encoder == Encoder::StartsWhileHeld) {
+        // Held: the picture after a full queue has not been taken.
+        QCOMPARE(handedIn.load(), capacity);
+        encoderThread = QThread::create([&out] { out.startEncode(); });
+        encoderThread->start();
+        QVERIFY(capture->wait(30000));
+        out.requestStop();
+        QVERIFY(encoderThread->wait(30000));
+    } else if (encoder == Encoder::StaysAwayPastTheWait) {
+        QVERIFY(capture->wait(30000));
+        out.requestStop();
+        QCOMPARE(out.startEncode(), 0);
+    } else {
+        QCOMPARE(handedIn.load(), capacity);
+        QCOMPARE(out.closeOutputStream(), 0);
+        QVERIFY(capture->wait(30000));
+    }
+    delete capture;
+    delete encoderThread;
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toBool(), true);
+
+    const qint64 expectedDropped = encoder == Encoder::StaysAwayPastTheWait ? 5 : 0;
+    QCOMPARE(out.droppedPictures(), expectedDropped);
+    QCOMPARE(log.linesStartingWith("video queue full").size(), expectedDropped > 0 ? 1 : 0);
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.readable);
+    if (encoder != Encoder::FileClosesWhileHeld) {
+        QVERIFY(info.stream("video"));
+        QCOMPARE(info.stream("video")->frames, qint64(offered - expectedDropped));
     }
 }
 

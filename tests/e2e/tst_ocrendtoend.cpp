@@ -1,43 +1,18 @@
+#include "ScreenSearch.h"
 #include "SimulatedPageText.h"
+#include "WirelessSession.h"
 #include "X11Tools.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
+using e2e::grabScreen;
+using e2e::keepShot;
 using x11::tool;
 
 namespace {
-
-struct ProcessGuard
-{
-    QProcess& process;
-    ~ProcessGuard()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-};
-
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-void keepShot(const QImage& screen, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("LUMIDRA_E2E_SHOTS");
-    if (!folder.isEmpty())
-        screen.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // The largest run of indices whose count reaches `least`.
 QPair<int, int> longestRun(const QVector<int>& counts, int least)
@@ -146,57 +121,19 @@ private Q_SLOTS:
 
 void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString data = folder.filePath(QStringLiteral("data"));
-    const QString runtime = folder.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(data + QStringLiteral("/lumidra/ini")));
-    QVERIFY(QDir().mkpath(runtime));
-    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    QProcess camera;
-    camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    camera.start(QStringLiteral(WIFI_CAMERA_PROGRAM),
-        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") });
-    QVERIFY(camera.waitForStarted(x11::waitMs));
-    const ProcessGuard cameraGuard { camera };
-    QString output;
-    QRegularExpressionMatch ports;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            output += QString::fromLatin1(camera.readAllStandardOutput());
-            ports = QRegularExpression(
-                QStringLiteral("listening on 127.0.0.1:(\\d+)\\nrtsp on 127.0.0.1:(\\d+)(/\\S+)\\n"))
-                        .match(output);
-            return ports.hasMatch();
-        }(),
-        x11::waitMs);
-    {
-        QSettings settings(data + QStringLiteral("/lumidra/ini/application.ini"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("wifi/host"), QStringLiteral("127.0.0.1"));
-        settings.setValue(QStringLiteral("wifi/port"), ports.captured(1).toInt());
-        settings.setValue(QStringLiteral("wifi/rtspurl"),
-            QStringLiteral("rtsp://qzfwu:qzfwu@127.0.0.1:%1%2").arg(ports.captured(2), ports.captured(3)));
-    }
-
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(LUMIDRA_PROGRAM), QStringList());
-    QVERIFY(program.waitForStarted(x11::waitMs));
-    const ProcessGuard programGuard { program };
+    e2e::WirelessSession session;
+    session.start();
+    if (QTest::currentTestFailed())
+        return;
+    const QString scratch = session.scratch();
 
     // The live page fills the middle of the maximised window.
-    const auto paper = [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 210; };
     const auto pageShown = [&] {
         const QImage screen = grabScreen();
         int hits = 0;
         for (int y = 440; y < 640; y += 4) {
             for (int x = 860; x < 1060; x += 4)
-                hits += paper(screen.pixel(x, y)) ? 1 : 0;
+                hits += e2e::isPaper(screen.pixel(x, y)) ? 1 : 0;
         }
         return hits > 50 * 50 / 3;
     };
@@ -204,7 +141,7 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
 
     // A photo of the page.
     tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("space") });
-    const QDir photos(data + QStringLiteral("/lumidra/photo"));
+    const QDir photos(session.photoFolder());
     QString photo;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -235,14 +172,14 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
     QTRY_VERIFY_WITH_TIMEOUT(x11::findWindows(titled(QStringLiteral("Open Picture"))).isEmpty(), x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("2-imported"));
     x11::click(QPoint(dialog.left() + 20 + 60, dialog.bottom() - 20 - 17));
-    const QString target = folder.filePath(QStringLiteral("page"));
+    const QString target = scratch + QStringLiteral("/page");
     QVERIFY(typeInto(QStringLiteral("Save"), target));
 
     // The job ends in the success box, centred on the screen; its Ok button is bottom right.
     const bool written
         = QTest::qWaitFor([&] { return QFile::exists(target + QStringLiteral(".pdf")); }, 2 * x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("3-job"));
-    QVERIFY2(written, qPrintable(QDir(folder.path()).entryList().join(' ')));
+    QVERIFY2(written, qPrintable(QDir(scratch).entryList().join(' ')));
     const QImage mainAgain = beforeDialog;
     QRect box;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -270,11 +207,10 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
     const QList<int> titleIcons = iconColumnsFromRight(screen, QRect(1700, 4, 215, 32));
     QVERIFY(!titleIcons.isEmpty());
     x11::click(QPoint(titleIcons.first(), 20));
-    QVERIFY(program.waitForFinished(2 * x11::waitMs));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    camera.terminate();
-    QVERIFY(camera.waitForFinished(x11::waitMs));
+    QVERIFY(session.program().waitForFinished(2 * x11::waitMs));
+    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.program().exitCode(), 0);
+    session.stopCamera();
 }
 
 QTEST_MAIN(OcrEndToEndTest)

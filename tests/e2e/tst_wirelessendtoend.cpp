@@ -1,67 +1,24 @@
 #include "PartialAreaCaptureStep.h"
+#include "ScreenSearch.h"
 #include "TextStep.h"
 #include "TimelapseStep.h"
+#include "WirelessSession.h"
 #include "X11Tools.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
+using e2e::grabScreen;
+using e2e::iconCentres;
+using e2e::isInk;
+using e2e::isPaper;
+using e2e::share;
 using x11::tool;
-using x11::windowGeometry;
 
 namespace {
-
-// Ends a program the test started when the test ends early.
-struct ProcessGuard
-{
-    QProcess& process;
-    ~ProcessGuard()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-};
-
-QImage grabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Share of the pixels in `area` that pass `test`.
-double share(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test)
-{
-    const QRect inside = area.intersected(image.rect());
-    if (inside.isEmpty())
-        return 0.0;
-    int hits = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            hits += test(image.pixel(x, y)) ? 1 : 0;
-    }
-    return double(hits) / (double(inside.width()) * inside.height());
-}
-
-// The simulated camera's page: a light sheet printed with dark text.
-bool isPaper(QRgb pixel)
-{
-    return qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 210;
-}
-
-bool isInk(QRgb pixel)
-{
-    return qRed(pixel) < 70 && qGreen(pixel) < 70 && qBlue(pixel) < 80;
-}
 
 // The dark desk around the page, RGB (58, 60, 66).
 bool isDesk(QRgb pixel)
@@ -73,44 +30,6 @@ bool isDesk(QRgb pixel)
 bool isRedStroke(QRgb pixel)
 {
     return qRed(pixel) > 180 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
-}
-
-bool isBright(QRgb pixel)
-{
-    return qGray(pixel) > 170;
-}
-
-// Centres of the light icons in a strip of the screen, in the order the strip runs: runs of
-// lines (rows of a vertical strip, columns of a horizontal one) that hold bright pixels, with
-// gaps of a few lines joined.
-QList<QPoint> iconCentres(const QImage& image, const QRect& strip, bool vertical)
-{
-    QList<QPoint> centres;
-    const int first = vertical ? strip.top() : strip.right();
-    const int last = vertical ? strip.bottom() : strip.left();
-    const int step = vertical ? 1 : -1;
-    int runStart = -1;
-    int runEnd = -1;
-    const auto close = [&]() {
-        if (runStart < 0)
-            return;
-        const int middle = (runStart + runEnd) / 2;
-        centres << (vertical ? QPoint(strip.center().x(), middle) : QPoint(middle, strip.center().y()));
-        runStart = -1;
-    };
-    for (int line = first; line != last + step; line += step) {
-        const QRect across
-            = vertical ? QRect(strip.left(), line, strip.width(), 1) : QRect(line, strip.top(), 1, strip.height());
-        if (share(image, across, isBright) > 0.0) {
-            if (runStart < 0)
-                runStart = line;
-            runEnd = line;
-        } else if (runStart >= 0 && qAbs(line - runEnd) > 6) {
-            close();
-        }
-    }
-    close();
-    return centres;
 }
 
 void xdotool(const QStringList& arguments)
@@ -131,62 +50,13 @@ private Q_SLOTS:
 
 void WirelessEndToEndTest::liveStrokePhotoAndClose()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString data = folder.filePath(QStringLiteral("data"));
-    const QString runtime = folder.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(data + QStringLiteral("/lumidra/ini")));
-    QVERIFY(QDir().mkpath(runtime));
-    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    // The simulated camera picks its ports and names them.
-    QProcess camera;
-    camera.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    camera.start(QStringLiteral(WIFI_CAMERA_PROGRAM),
-        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") });
-    QVERIFY(camera.waitForStarted(x11::waitMs));
-    const ProcessGuard cameraGuard { camera };
-    QString output;
-    QRegularExpressionMatch ports;
-    const auto portsNamed = [&]() {
-        output += QString::fromLatin1(camera.readAllStandardOutput());
-        ports = QRegularExpression(QStringLiteral("listening on 127.0.0.1:(\\d+)\\nrtsp on 127.0.0.1:(\\d+)(/\\S+)\\n"))
-                    .match(output);
-        return ports.hasMatch();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), x11::waitMs);
-
-    const QString settingsPath = data + QStringLiteral("/lumidra/ini/application.ini");
-    {
-        QSettings settings(settingsPath, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("wifi/host"), QStringLiteral("127.0.0.1"));
-        settings.setValue(QStringLiteral("wifi/port"), ports.captured(1).toInt());
-        settings.setValue(QStringLiteral("wifi/rtspurl"),
-            QStringLiteral("rtsp://qzfwu:qzfwu@127.0.0.1:%1%2").arg(ports.captured(2), ports.captured(3)));
-    }
-
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(LUMIDRA_PROGRAM), QStringList());
-    QVERIFY(program.waitForStarted(x11::waitMs));
-    const ProcessGuard programGuard { program };
-
+    e2e::WirelessSession session;
     // The main window appears maximised once the camera runs.
-    QString windowId;
-    const auto windowShown = [&]() {
-        windowId = tool(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                QStringLiteral("lumidra") },
-            10000, true)
-                       .section(QLatin1Char('\n'), 0, 0)
-                       .trimmed();
-        return !windowId.isEmpty() && windowGeometry(windowId) == QRect(0, 0, 1920, 1080);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 2 * x11::waitMs);
+    session.start();
+    if (QTest::currentTestFailed())
+        return;
+    const QString data = session.data();
+    const QString settingsPath = session.settingsPath();
 
     // It shows the camera's live page: paper with lines of text in the middle of the board, the
     // dark desk beside it, and the desk's marker moving from frame to frame.
@@ -204,7 +74,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(grabScreen().copy(deskEdge) != before, x11::waitMs);
 
     // The board toolbar along the right edge: Move, then the pen. The start tool is Move.
-    const QList<QPoint> tools = iconCentres(screen, QRect(1865, 45, 50, 600), true);
+    const QList<QPoint> tools = e2e::boardTools(screen);
     QVERIFY2(tools.size() >= 8, qPrintable(QString::number(tools.size())));
     const QPoint pen = tools.at(1);
     x11::click(pen);
@@ -312,9 +182,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     const QList<QPoint> titleIcons = iconCentres(grabScreen(), QRect(1700, 4, 220, 32), false);
     QVERIFY(!titleIcons.isEmpty());
     x11::click(titleIcons.first());
-    QVERIFY(program.waitForFinished(2 * x11::waitMs));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(session.program().waitForFinished(2 * x11::waitMs));
+    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.program().exitCode(), 0);
 
     // Every setting was saved, and the camera's address kept.
     QSettings settings(settingsPath, QSettings::IniFormat);
@@ -330,8 +200,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QCOMPARE(settings.value(QStringLiteral("pencil/thickness")).toInt(), 20);
     QCOMPARE(settings.value(QStringLiteral("pencil/color")).toString(), QStringLiteral("#0000ff"));
 
-    camera.terminate();
-    QVERIFY(camera.waitForFinished(x11::waitMs));
+    session.stopCamera();
 }
 
 QTEST_MAIN(WirelessEndToEndTest)

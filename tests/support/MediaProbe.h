@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVector>
 
 // Reads a recorded file back with ffprobe (and ffmpeg for the loudness), as a user's player would.
@@ -121,6 +123,20 @@ inline QRgb averageColour(const QString& path, double seconds)
     if (rgb.size() < 3)
         return 0;
     return qRgb(uchar(rgb[0]), uchar(rgb[1]), uchar(rgb[2]));
+}
+
+// The picture `seconds` into the file; null when it cannot be read.
+inline QImage frameAt(const QString& path, double seconds)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("frame.png"));
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-hide_banner", "-nostdin", "-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1",
+            picture });
+    if (!folder.isValid() || !process.waitForFinished(60000) || process.exitCode() != 0)
+        return QImage();
+    return QImage(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace media

@@ -8,6 +8,7 @@
 #include "app/SettingsVariables.h"
 #include "board/widgets/ICustomSlider.h"
 #include "board/widgets/ISlider.h"
+#include "camera/ICameraInfo.h"
 #include "panels/ICameraFrame.h"
 #include "panels/IFocusFrame.h"
 #include "panels/IParameterFrame.h"
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void focusRefresh();
     void focusBoxesDriveTheAutomaticModes();
     void chooserSwitchesCameraAndPanels();
+    void chooserClickOnTheCameraInUseOrANegativeFlag_data();
+    void chooserClickOnTheCameraInUseOrANegativeFlag();
     void choiceKeptInTheSettingsFileAfterClosing();
 
 private:
@@ -372,6 +375,56 @@ void CameraPanelsTest::chooserSwitchesCameraAndPanels()
     QTRY_COMPARE(second.control(cv::CAP_PROP_SATURATION), 160.0);
     // The exposure kept manual at 70 was put on it: 1 + 4999 * 0.7.
     QTRY_COMPARE(second.control(cv::CAP_PROP_EXPOSURE), 3500.0);
+}
+
+void CameraPanelsTest::chooserClickOnTheCameraInUseOrANegativeFlag_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("switches");
+
+    // The camera in use (the second one, since the step before) is opened again all the same.
+    QTest::newRow("the camera in use") << FakeCameraFacade::secondIndex << true;
+    // A device listed with a negative index: the chooser only hides and logs.
+    QTest::newRow("negative flag") << -1 << false;
+}
+
+void CameraPanelsTest::chooserClickOnTheCameraInUseOrANegativeFlag()
+{
+    QFETCH(int, flag);
+    QFETCH(bool, switches);
+    QCOMPARE(second.openedIndex(), FakeCameraFacade::secondIndex);
+    // A chooser of its own over the main window's panels, listing the entry to click.
+    const QList<ICameraInfo> listed = cameraList;
+    ICameraInfo entry;
+    entry.id = flag;
+    entry.description = QStringLiteral("Listed camera");
+    cameraList = { entry };
+    ICameraFrame chooser(&app, frame);
+    cameraList = listed;
+    chooser.setCameraPanels(frame->focusFrame, frame->pixRateFrame, frame->parameterFrame);
+    chooser.showFrame(true);
+    QRadioButton* button = chooser.findChildren<QRadioButton*>().value(0);
+    QVERIFY(button);
+
+    const QList<QRadioButton*> resolutionButtons = frame->pixRateFrame->resolutionButtons();
+    const QStringList resolutionTexts = ::texts(resolutionButtons);
+    first.clearSetCalls();
+    second.clearSetCalls();
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("switch camera index:  %1").arg(flag)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!chooser.isVisible());
+    QVERIFY(framesPass(second, 3));
+
+    // A restart opens the device again and asks it for the frame size.
+    const QList<int> frameSizeSet = setProperties(second, { cv::CAP_PROP_FRAME_WIDTH });
+    QCOMPARE(!frameSizeSet.isEmpty(), switches);
+    QVERIFY(second.isOpen());
+    QCOMPARE(second.openedIndex(), FakeCameraFacade::secondIndex);
+    QVERIFY(!first.isOpen());
+    QVERIFY(first.setCalls().isEmpty());
+    // A refresh builds the resolution buttons anew; they list the same sizes.
+    QCOMPARE(frame->pixRateFrame->resolutionButtons() != resolutionButtons, switches);
+    QCOMPARE(::texts(frame->pixRateFrame->resolutionButtons()), resolutionTexts);
 }
 
 void CameraPanelsTest::choiceKeptInTheSettingsFileAfterClosing()

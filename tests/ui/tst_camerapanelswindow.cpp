@@ -13,11 +13,11 @@
 #include "panels/IMagnifierFrame.h"
 #include "panels/IParameterFrame.h"
 #include "panels/IPixRateFrame.h"
+#include "panels/MagnifierPicture.h"
 #include "ui/ICameraToolBar.h"
 #include "ui/MainFrame.h"
 #include "ui/kit/PopupGeometry.h"
 
-#include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
@@ -37,9 +37,9 @@ QPoint globalCentre(const QWidget* widget)
 }
 
 // The magnifier's picture: its one label of 500 x 300.
-QLabel* magnifierPicture(IMagnifierFrame* magnifier)
+MagnifierPicture* magnifierPicture(IMagnifierFrame* magnifier)
 {
-    for (QLabel* label : magnifier->findChildren<QLabel*>()) {
+    for (MagnifierPicture* label : magnifier->findChildren<MagnifierPicture*>()) {
         if (label->size() == QSize(500, 300))
             return label;
     }
@@ -250,23 +250,29 @@ void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
     QVERIFY(!picture.isEmpty());
     const QRect area(frame->board->mapToGlobal(QPoint(0, 0)), frame->board->size());
     const QPoint target = area.topLeft() + QPoint(area.width() * 3 / 10, area.height() * 3 / 10);
-    QLabel* label = magnifierPicture(magnifier);
+    MagnifierPicture* label = magnifierPicture(magnifier);
     QVERIFY(label);
     moveTo(target);
     QScreen* screen = frame->screen();
+    // What the user sees: the label's area of the screen against the screen around the pointer.
+    const auto shownOnScreen = [&](const QImage& screenImage) {
+        return screenImage.copy(QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
+    };
     // The live picture repaints the same frame; wait until the magnified picture is of this spot.
-    QTRY_VERIFY_WITH_TIMEOUT(!label->pixmap(Qt::ReturnByValue).isNull()
-            && mismatches(label->pixmap(Qt::ReturnByValue).toImage(), screen->grabWindow(0).toImage(), target) == 0,
+    QImage screenImage;
+    QTRY_VERIFY_WITH_TIMEOUT(!label->lastGrab().isNull()
+            && (screenImage = screen->grabWindow(0).toImage(),
+                mismatches(shownOnScreen(screenImage), screenImage, target) == 0),
         10000);
     // Not a uniform patch: the sheet's edge is in it.
-    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
+    const QImage shown = shownOnScreen(screenImage);
     QVERIFY(shown.pixel(2, 2) != shown.pixel(497, 297) || shown.pixel(497, 2) != shown.pixel(2, 297));
 
     // Its close box stops it: the picture no longer follows the pointer.
     const QRectF box = closeBoxRect(magnifier->width(), uiScale, uiScaleX, uiScaleY);
     x11::click(magnifier->mapToGlobal(box.center().toPoint()));
     QTRY_VERIFY_WITH_TIMEOUT(!magnifier->isVisible(), 10000);
-    const qint64 key = label->pixmap(Qt::ReturnByValue).cacheKey();
+    const qint64 key = label->lastGrab().cacheKey();
     QPoint seen;
     const QMetaObject::Connection watch
         = connect(&app, &IApplication::sgGMouseMoveEvent, this, [&seen](const QPoint& at) { seen = at; });
@@ -275,7 +281,7 @@ void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
     // The program has had the move the magnifier would have followed.
     QTRY_COMPARE_WITH_TIMEOUT(seen, away, 10000);
     disconnect(watch);
-    QCOMPARE(label->pixmap(Qt::ReturnByValue).cacheKey(), key);
+    QCOMPARE(label->lastGrab().cacheKey(), key);
 }
 
 int main(int argc, char** argv)

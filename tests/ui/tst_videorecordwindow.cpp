@@ -402,7 +402,12 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     answerNextModal<IVideoRecordMsgBox>(
         [&](IVideoRecordMsgBox* box) {
             announced = box->findChild<QLabel*>()->text();
+            // A user reads the box for a while: the recorder exits and its link drops meanwhile.
+            const bool dropped = QTest::qWaitFor(
+                [&] { return !facade->recorderLink()->isRecorderRunning() && !facade->recorderLink()->isConnected(); },
+                10000);
             box->showFrame(false, QString());
+            QVERIFY(dropped);
         },
         &answered);
     click(buttonWithId(bar, StopButton));

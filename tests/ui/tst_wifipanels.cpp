@@ -5,8 +5,10 @@
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "camera/ICamera.h"
+#include "camera/ICameraInfo.h"
 #include "camera/IOpencvThread.h"
 #include "camera/IV4l2Devices.h"
+#include "panels/ICameraFrame.h"
 #include "panels/IPixRateFrame.h"
 #include "ui/ICameraToolBar.h"
 #include "ui/MainFrame.h"
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void fixedSizesAreListed();
     void chosenSizeReachesTheCamera();
     void sizeSetByAnotherClientOnlyMovesTheCheck();
+    void chooserSwitchesNothingButRefreshesThePanels();
 
 private:
     IApplication& app;
@@ -61,12 +65,16 @@ private:
     const quint16 commandPort;
     MainFrame* frame = nullptr;
     QSize lastFrameSize;
+    int frames = 0;
 };
 
 void WifiPanelsTest::initTestCase()
 {
     qRegisterMetaType<QImage>();
-    connect(&facade, &ICamera::sgCameraFrame, this, [this](const QImage& image) { lastFrameSize = image.size(); });
+    connect(&facade, &ICamera::sgCameraFrame, this, [this](const QImage& image) {
+        lastFrameSize = image.size();
+        ++frames;
+    });
     app.startMainWindow();
     frame = app.mainFrame();
     QVERIFY(frame);
@@ -124,6 +132,46 @@ void WifiPanelsTest::sizeSetByAnotherClientOnlyMovesTheCheck()
     QTRY_COMPARE_WITH_TIMEOUT(lastFrameSize, QSize(1280, 720), 30000);
     // Only the mark moved: nothing was applied as by a click, which would have closed the pop-up.
     QVERIFY(panel->isVisible());
+}
+
+void WifiPanelsTest::chooserSwitchesNothingButRefreshesThePanels()
+{
+    // No USB camera was found: the main window's chooser lists none.
+    QVERIFY(frame->cameraFrame->findChildren<QRadioButton*>().isEmpty());
+
+    // A USB camera listed while the wireless one is in use.
+    const QList<ICameraInfo> listed = cameraList;
+    const auto restore = qScopeGuard([listed] { cameraList = listed; });
+    ICameraInfo usb;
+    usb.id = 4;
+    usb.description = QStringLiteral("Desk camera");
+    cameraList = { usb };
+    ICameraFrame chooser(&app, frame);
+    chooser.setCameraPanels(frame->focusFrame, frame->pixRateFrame, frame->parameterFrame);
+    chooser.showFrame(true);
+    QRadioButton* button = chooser.findChildren<QRadioButton*>().value(0);
+    QVERIFY(button);
+
+    IPixRateFrame* panel = frame->pixRateFrame;
+    const QList<QRadioButton*> before = panel->resolutionButtons();
+    const QStringList sizes = texts(before);
+    const int checked = panel->checkedIndex();
+    const int inUse = currentCamera.id;
+    QTest::ignoreMessage(QtDebugMsg, "switch camera index:  4");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!chooser.isVisible());
+
+    // No switch: the wireless camera stays in use and its stream goes on.
+    QVERIFY(wifiCameraMode);
+    QCOMPARE(currentCamera.id, inUse);
+    const int seen = frames;
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= seen + 3, 30000);
+    QCOMPARE(lastFrameSize, QSize(1280, 720));
+    // The panels were refreshed all the same: the resolution buttons are built anew, the same
+    // fixed sizes with the same one checked.
+    QVERIFY(panel->resolutionButtons() != before);
+    QCOMPARE(texts(panel->resolutionButtons()), sizes);
+    QCOMPARE(panel->checkedIndex(), checked);
 }
 
 int main(int argc, char** argv)
