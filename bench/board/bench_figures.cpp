@@ -14,6 +14,7 @@
 #include "board/figures/ILineFigureElement.h"
 #include "board/figures/IRectangleFigureElement.h"
 #include "board/figures/IStarFigureElement.h"
+#include "board/figures/IWaveLineFigureElement.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsPathItem>
@@ -53,18 +54,33 @@ void BM_FigureMoveStep(benchmark::State& state)
 }
 BENCHMARK(BM_FigureMoveStep)->Arg(15)->Arg(23)->Arg(24)->Arg(32)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference: a plain path item reshaped alike.
+// The reference: a plain path item reshaped alike, with the rectangle's outline (0), or like for
+// like with the star's outline and fill (1) or the wave line's path (2), as the figures draw them.
 void BM_PlainPathItemMoveStep(benchmark::State& state)
 {
     BenchBoard b(strokeCount);
     auto* item = new QGraphicsPathItem();
-    item->setPen(QPen(Qt::blue, 4));
+    const int outline = int(state.range(0));
+    // The figures' look on a board: the default square-capped pen, the board's blue fill.
+    item->setPen(QPen(outline == 0 ? QColor(Qt::blue) : QColor(Qt::black), 4));
+    if (outline == 1)
+        item->setBrush(QColor(Qt::blue));
     item->setZValue(1e6);
     b.slide->addItem(item);
     const QPointF start(250, 180);
+    IWaveLineFigureElement wave;
+    wave.setPenWidth(4);
     const auto reshape = [&](const QPointF& end) {
         QPainterPath path;
-        path.addRect(QRectF(start, end));
+        if (outline == 1) {
+            const QPointF size = end - start;
+            path = IStarFigureElement::starPath(int(size.x()), int(size.y())).translated(start);
+        } else if (outline == 2) {
+            wave.setLine(start, end);
+            path = wave.path();
+        } else {
+            path.addRect(QRectF(start, end));
+        }
         item->setPath(path);
     };
     reshape(dragEnd(0));
@@ -78,9 +94,10 @@ void BM_PlainPathItemMoveStep(benchmark::State& state)
         repaintChanged(b);
         steps.push_back(timer.nsecsElapsed() / 1e6);
     }
-    reportSteps(state, steps, "plain QGraphicsPathItem, 200 strokes");
+    const char* const names[] = { "rectangle", "star outline and fill", "wave path" };
+    reportSteps(state, steps, std::string("plain QGraphicsPathItem, ") + names[outline] + ", 200 strokes");
 }
-BENCHMARK(BM_PlainPathItemMoveStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPathItemMoveStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 200 figures of the common kinds, 40 to 160 px, over the board.
 void addFigures(BenchBoard& b, int count)

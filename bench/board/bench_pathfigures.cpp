@@ -61,7 +61,8 @@ void BM_PathFigureMoveStep(benchmark::State& state)
 BENCHMARK(BM_PathFigureMoveStep)->Arg(9)->Arg(19)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: a plain path item reshaped alike, outlined only (0) or also filled as the
-// circle is (1).
+// circle is (1); or like for like, filled and spanning the square the circle takes for the same
+// drag, 1000x1000 rather than 1000x600 (2).
 void BM_PlainPathItemMoveStep(benchmark::State& state)
 {
     BenchBoard b(strokeCount);
@@ -74,7 +75,12 @@ void BM_PlainPathItemMoveStep(benchmark::State& state)
     const QPointF start(250, 180);
     const auto reshape = [&](const QPointF& end) {
         QPainterPath path;
-        path.addEllipse(QRectF(start, end));
+        if (state.range(0) == 2) {
+            const double side = std::max(end.x() - start.x(), end.y() - start.y());
+            path.addEllipse(QRectF(start, QSizeF(side, side)));
+        } else {
+            path.addEllipse(QRectF(start, end));
+        }
         item->setPath(path);
     };
     reshape(dragEnd(0));
@@ -88,10 +94,10 @@ void BM_PlainPathItemMoveStep(benchmark::State& state)
         repaintChanged(b);
         steps.push_back(timer.nsecsElapsed() / 1e6);
     }
-    reportSteps(state, steps,
-        std::string("plain QGraphicsPathItem, ") + (state.range(0) != 0 ? "filled" : "outline") + ", 200 strokes");
+    const char* const kinds[] = { "outline", "filled", "filled circle of the same square" };
+    reportSteps(state, steps, std::string("plain QGraphicsPathItem, ") + kinds[state.range(0)] + ", 200 strokes");
 }
-BENCHMARK(BM_PlainPathItemMoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPathItemMoveStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 17-glyph line of text as outlines, in the ink.
 IPathElement* makeGlyphs(const QPointF& at)

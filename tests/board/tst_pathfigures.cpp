@@ -102,6 +102,8 @@ class PathFiguresTest : public QObject
 private Q_SLOTS:
     void geometryAfterRelease_data();
     void geometryAfterRelease();
+    void regionFollowsTheDrag_data();
+    void regionFollowsTheDrag();
     void triangleApexAndInversion_data();
     void triangleApexAndInversion();
     void closedFigureShowsOpaqueOutlineAndHalfTransparentFill();
@@ -169,6 +171,45 @@ void PathFiguresTest::geometryAfterRelease()
     QCOMPARE(shape->color(), ink);
     QCOMPARE(shape->fillColor(), ink);
     QCOMPARE(shape->width(), 4);
+}
+
+void PathFiguresTest::regionFollowsTheDrag_data()
+{
+    QTest::addColumn<int>("modeType");
+
+    QTest::newRow("circle") << 19;
+    QTest::newRow("ellipse") << 20;
+    QTest::newRow("rectangle") << 21;
+    QTest::newRow("triangle") << 24;
+}
+
+// The visible region, read in the middle of a drag that grows and shrinks the figure and after the
+// release, is that of the figure built at once from where it ended.
+void PathFiguresTest::regionFollowsTheDrag()
+{
+    QFETCH(int, modeType);
+    BoardFixture f;
+    useTool(f, modeType, 6);
+    const QPointF o = origin(f);
+    const auto builtAgain = [](IShapePathElement* shape) {
+        return std::unique_ptr<IShapePathElement>(static_cast<IShapePathElement*>(shape->clone()))->region();
+    };
+
+    send(f, QEvent::MouseButtonPress, o);
+    send(f, QEvent::MouseMove, o + QPointF(-150, -90));
+    send(f, QEvent::MouseMove, o + QPointF(-60, -40));
+    auto* shape = dynamic_cast<IShapePathElement*>(f.slide->elements().value(0));
+    QVERIFY(shape);
+    QVERIFY(shape->isBeingDrawn());
+    QCOMPARE(shape->region(), builtAgain(shape));
+    QVERIFY(shape->region().contains(QPoint(int(o.x()) - 30, int(o.y()) - 38)));
+
+    send(f, QEvent::MouseMove, o + QPointF(160, 110));
+    send(f, QEvent::MouseMove, o + QPointF(80, 50));
+    send(f, QEvent::MouseButtonRelease, o + QPointF(80, 50));
+    QVERIFY(!shape->isBeingDrawn());
+    QCOMPARE(shape->region(), builtAgain(shape));
+    QVERIFY(!shape->region().contains(QPoint(int(o.x()) + 150, int(o.y()) + 100)));
 }
 
 void PathFiguresTest::triangleApexAndInversion_data()

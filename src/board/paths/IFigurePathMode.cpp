@@ -108,6 +108,7 @@ void IFigurePathMode::release(IDeviceEvent* event)
         if (type == IPathElement::CirclePath || type == IPathElement::EllipsePath
             || type == IPathElement::RectanglePath)
             shape->setRect(normalizedRect(shape->rect()));
+        shape->finishRegion();
         if (type == IPathElement::CirclePath)
             clipToPicture(shape);
     }

@@ -2,10 +2,15 @@
 
 #include "board/paths/PathFigureLook.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <typeinfo>
 
 IShapePathElement::IShapePathElement(int pathType, QGraphicsItem* parent)
     : IPathElement(parent)
+    , m_regionKind(QRegion::Rectangle)
+    , m_regionPending(false)
 {
     setPathType(pathType);
 }
@@ -34,6 +39,7 @@ IElement* IShapePathElement::clone()
 
 void IShapePathElement::mapGeometry(const QTransform& transform)
 {
+    finishRegion();
     m_startPoint = transform.map(m_startPoint);
     m_endPoint = transform.map(m_endPoint);
     IPathElement::mapGeometry(transform);
@@ -75,6 +81,40 @@ void IShapePathElement::setShape(
 {
     m_startPoint = start;
     m_endPoint = end;
-    setRegion(shapeRegion(rect(), width(), kind));
+    m_regionKind = kind;
+    m_regionPending = isBeingDrawn();
+    if (!m_regionPending)
+        setRegion(builtRegion());
     setPath(outline);
+}
+
+QRegion IShapePathElement::region()
+{
+    if (!m_regionPending)
+        return IPathElement::region();
+    // The element belongs to the GUI thread; a read from anywhere else must not write to it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return builtRegion();
+    finishRegion();
+    return IPathElement::region();
+}
+
+void IShapePathElement::finishRegion()
+{
+    if (!m_regionPending)
+        return;
+    m_regionPending = false;
+    setRegion(builtRegion());
+}
+
+bool IShapePathElement::addErasedRegion(const QRegion& region)
+{
+    finishRegion();
+    return IPathElement::addErasedRegion(region);
+}
+
+QRegion IShapePathElement::builtRegion() const
+{
+    return shapeRegion(rect(), width(), m_regionKind);
 }

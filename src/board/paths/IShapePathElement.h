@@ -27,6 +27,11 @@ public:
     virtual void buildPath(const QPointF& start, const QPointF& end) = 0;
     // From the start to the end corner, not normalised.
     virtual QRectF rect() const;
+    // While the figure is being drawn its region is only built when asked for or finished: nothing
+    // clips a figure being dragged out, and the elliptic region of a large one costs every move.
+    QRegion region() override;
+    void finishRegion();
+    bool addErasedRegion(const QRegion& region) override;
 
 protected:
     IShapePathElement(int pathType, QGraphicsItem* parent);
@@ -37,6 +42,10 @@ protected:
     void setShape(const QPointF& start, const QPointF& end, const QPainterPath& outline, QRegion::RegionType kind);
 
 private:
+    QRegion builtRegion() const;
+
     QPointF m_startPoint;
     QPointF m_endPoint;
+    QRegion::RegionType m_regionKind;
+    bool m_regionPending;
 };
