@@ -891,6 +891,8 @@ void IBoard::paintItemsIn(const QRect& area)
     QList<QGraphicsItem*> found
         = scene()->items(sceneArea, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder, viewportTransform());
     QPainter painter(viewport());
+    // Only the strip: the rest was drawn by the view.
+    painter.setClipRect(area);
     painter.setRenderHints(painter.renderHints(), false);
     painter.setRenderHints(renderHints(), true);
     painter.setWorldTransform(viewportTransform());
