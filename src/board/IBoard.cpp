@@ -28,6 +28,8 @@
 #include <QPinchGesture>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -127,7 +129,10 @@ IBoard::IBoard(int boardParameter, QWidget* parent)
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setCacheMode(QGraphicsView::CacheBackground);
+    // The background is a plain fill that the picture mostly covers: caching it would only copy
+    // it under the picture at every repaint. drawBackground paints it where it shows.
+    setCacheMode(QGraphicsView::CacheNone);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setOptimizationFlag(QGraphicsView::IndirectPainting, true);
     setInteractive(true);
@@ -850,6 +855,7 @@ void IBoard::paintEvent(QPaintEvent* event)
     // each item (its margin for antialiasing, kept while DontAdjustForAntialiasing is unset), so
     // nothing within the strip is left out.
     const QRect all = event->rect();
+    m_paintRegion = event->region();
     QRect strip;
     if (scene() && event->region().rectCount() == 1 && all.width() > 8 && all.height() > 8) {
         const QRectF sceneRect = scene()->sceneRect();
@@ -871,6 +877,7 @@ void IBoard::paintEvent(QPaintEvent* event)
     if (strip.isNull()) {
         m_exposedRect = all;
         QGraphicsView::paintEvent(event);
+        m_paintRegion = QRegion();
         return;
     }
     // The view draws its whole background first, under the strip too.
@@ -883,6 +890,70 @@ void IBoard::paintEvent(QPaintEvent* event)
     m_exposedRect = strip;
     paintItemsIn(strip);
     m_paintPart = QRegion();
+    m_paintRegion = QRegion();
+}
+
+void IBoard::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // Renderings into other devices draw the scene's background as any view would.
+    if (painter->device() != viewport()) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    QWidget* port = viewport();
+    // Under an opaque picture nothing of the background would be seen.
+    const QRegion shows = (m_paintRegion.isEmpty() ? QRegion(port->rect()) : m_paintRegion) - pictureCover();
+    if (shows.isEmpty())
+        return;
+    const QTransform world = painter->worldTransform();
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setClipRegion(shows, Qt::IntersectClip);
+    // What the board and its viewport would have painted under the paint event were the viewport
+    // not marked opaque: their auto-filled palette brushes and style sheet backgrounds (the main
+    // window's style sheet paints the board's). Widgets behind the board would show only through
+    // a board that paints no background of its own.
+    for (QWidget* layer : { static_cast<QWidget*>(this), port }) {
+        painter->save();
+        painter->translate(port->mapFrom(layer, QPoint()));
+        if (layer->autoFillBackground())
+            painter->fillRect(layer->rect(), layer->palette().brush(layer->backgroundRole()));
+        if (layer->testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption option;
+            option.initFrom(layer);
+            layer->style()->drawPrimitive(QStyle::PE_Widget, &option, painter, layer);
+        }
+        painter->restore();
+    }
+    painter->setWorldTransform(world);
+    QGraphicsView::drawBackground(painter, rect);
+    painter->restore();
+}
+
+QRect IBoard::pictureCover() const
+{
+    const auto* picture = dynamic_cast<const IPixmapItem*>(m_backgroundItem);
+    if (!picture || picture->scene() != scene() || !picture->isVisible() || picture->parentItem()
+        || picture->graphicsEffect() || picture->cacheMode() != QGraphicsItem::NoCache
+        || (picture->flags() & QGraphicsItem::ItemClipsToShape) || picture->effectiveOpacity() < 1.0)
+        return QRect();
+    const QImage image = picture->image();
+    if (image.isNull() || image.hasAlphaChannel())
+        return QRect();
+    const QTransform toView = picture->sceneTransform() * viewportTransform();
+    // Only a picture that stays an upright rectangle in the view fills one.
+    const bool upright = (qFuzzyIsNull(toView.m12()) && qFuzzyIsNull(toView.m21()))
+        || (qFuzzyIsNull(toView.m11()) && qFuzzyIsNull(toView.m22()));
+    if (!upright || toView.type() == QTransform::TxProject)
+        return QRect();
+    const QRectF area = toView.mapRect(picture->boundingRect());
+    // Pixels the picture's edge only partly covers blend with what lies below; one more pixel
+    // inside keeps clear of how the edge is smoothed.
+    const QPoint topLeft(int(std::ceil(area.left())) + 1, int(std::ceil(area.top())) + 1);
+    const QPoint end(int(std::floor(area.right())) - 1, int(std::floor(area.bottom())) - 1);
+    if (end.x() <= topLeft.x() || end.y() <= topLeft.y())
+        return QRect();
+    return QRect(topLeft, end - QPoint(1, 1)) & viewport()->rect();
 }
 
 void IBoard::paintItemsIn(const QRect& area)

@@ -151,6 +151,9 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Paints the viewport's own background and the scene's only where the picture leaves them
+    // visible: the viewport is marked opaque, so nothing is painted under it beforehand.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     // Draws the items and foreground of a part of the view over the background already drawn.
     void paintItemsIn(const QRect& area);
     void drawItems(
@@ -271,6 +274,11 @@ private:
     QRect m_exposedRect;
     // While a repaint is drawn in parts, the part being drawn: items are clipped to it.
     QRegion m_paintPart;
+    // The viewport rectangle whose every pixel the opaque camera picture paints; empty when the
+    // picture may let anything below show through.
+    QRect pictureCover() const;
+    // The area of the repaint under way.
+    QRegion m_paintRegion;
 };
 
 // False for null, else whether the element is locked.
