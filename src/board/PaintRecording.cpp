@@ -2,6 +2,22 @@
 
 #include <QPaintEngine>
 
+namespace {
+
+// A path sharing nothing with `path`. Painting a path fills caches inside data that its copies
+// share, so a path that several threads draw is copied for each drawing.
+QPainterPath ownCopy(const QPainterPath& path)
+{
+    QPainterPath copy = path;
+    if (copy.elementCount() > 0) {
+        const QPainterPath::Element first = copy.elementAt(0);
+        copy.setElementPositionAt(0, first.x, first.y);
+    }
+    return copy;
+}
+
+} // namespace
+
 class PaintRecording::Recorder : public QPaintEngine
 {
 public:
@@ -20,10 +36,15 @@ public:
         Step step;
         step.kind = Step::State;
         step.dirty = int(state.state());
-        if (state.state() & DirtyTransform)
+        // Values that fill caches when read are read here, on the recording thread, so that
+        // replaying threads only read them.
+        if (state.state() & DirtyTransform) {
             step.transform = state.transform();
+            step.transform.type();
+        }
         if (state.state() & DirtyPen) {
             step.pen = state.pen();
+            step.pen.dashPattern();
             refuseTexture(step.pen.brush());
         }
         if (state.state() & DirtyBrush) {
@@ -43,7 +64,7 @@ public:
             if (state.state() & DirtyClipRegion)
                 step.clipRegion = state.clipRegion();
             else
-                step.clipPath = state.clipPath();
+                step.clipPath = ownCopy(state.clipPath());
         }
         if (state.state() & DirtyClipEnabled)
             step.clipEnabled = state.isClipEnabled();
@@ -59,11 +80,7 @@ public:
             m_recording->m_steps.push_back(std::move(step));
     }
 
-    void drawPath(const QPainterPath& path) override
-    {
-        Step& step = add(Step::Path);
-        step.path = path;
-    }
+    void drawPath(const QPainterPath& path) override { add(Step::Path).path = ownCopy(path); }
 
     void drawPolygon(const QPointF* points, int pointCount, PolygonDrawMode mode) override
     {
@@ -223,7 +240,7 @@ void PaintRecording::replay(QPainter* painter) const
                 if (step.clipOperation == Qt::NoClip)
                     painter->setClipping(false);
                 else
-                    painter->setClipPath(step.clipPath, step.clipOperation);
+                    painter->setClipPath(ownCopy(step.clipPath), step.clipOperation);
             }
             if (dirty & QPaintEngine::DirtyClipEnabled)
                 painter->setClipping(step.clipEnabled);
@@ -238,7 +255,7 @@ void PaintRecording::replay(QPainter* painter) const
             break;
         }
         case Step::Path:
-            painter->drawPath(step.path);
+            painter->drawPath(ownCopy(step.path));
             break;
         case Step::Polygon:
             switch (QPaintEngine::PolygonDrawMode(step.polygonMode)) {

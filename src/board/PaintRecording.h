@@ -26,7 +26,8 @@ public:
     bool isReplayable() const;
     bool isEmpty() const;
     // Draws what was recorded onto `painter`, its transform taken as the recording's origin.
-    // Leaves the painter's state changed: callers save and restore around it.
+    // Leaves the painter's state changed: callers save and restore around it. Threads may
+    // replay one recording at the same time.
     void replay(QPainter* painter) const;
 
 protected:
