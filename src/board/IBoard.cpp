@@ -1,5 +1,6 @@
 #include "board/IBoard.h"
 
+#include "board/AnnotationRedrawJob.h"
 #include "board/IBoardException.h"
 #include "board/IBoardState.h"
 #include "board/IElement.h"
@@ -8,6 +9,7 @@
 #include "board/IPixmapItem.h"
 #include "board/ISlide.h"
 #include "board/ModeType.h"
+#include "board/PaintRecording.h"
 #include "board/figures/IFigureElement.h"
 #include "board/paths/IPathElement.h"
 #include "board/paths/ITextPathMode.h"
@@ -31,6 +33,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
+#include <QThread>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QVector>
@@ -149,6 +152,8 @@ IBoard::IBoard(int boardParameter, QWidget* parent)
 
 IBoard::~IBoard()
 {
+    // Its workers draw into canvases the board owns.
+    cancelAnnotationRedraw();
     delete m_modeManager;
     delete m_state;
     // A scene deletes its own items; a picture item that never got one is still the board's.
@@ -1227,6 +1232,7 @@ void IBoard::startAnnotationRedraw()
         m_redraw.layers.append(std::min(annotationLayerOf(item), lastLayer));
     }
     const QImage& shown = m_annotationLayers.first().image;
+    QVector<QImage> canvases;
     for (AnnotationLayer& layer : m_annotationLayers) {
         // The spare canvas is free until the next zoom step, which ends this redraw.
         QImage canvas = std::move(layer.spare);
@@ -1235,58 +1241,112 @@ void IBoard::startAnnotationRedraw()
             canvas = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
         canvas.setDevicePixelRatio(shown.devicePixelRatioF());
         canvas.fill(Qt::transparent);
-        m_redraw.images.append(canvas);
+        canvases.append(canvas);
         m_redraw.bounds.append(QRect());
     }
+    m_redraw.canvasSize = shown.size();
+    // The GUI thread keeps a core for frames and recording.
+    const int threads = qBound(2, QThread::idealThreadCount() - 1, 8);
+    m_redraw.job
+        = std::make_unique<AnnotationRedrawJob>(std::move(canvases), threads, [this](const AnnotationRedrawJob* job) {
+              QMetaObject::invokeMethod(
+                  this, [this, job] { finishAnnotationRedraw(job); }, Qt::QueuedConnection);
+          });
     m_redraw.active = true;
     m_redrawTimer->start();
 }
 
+bool IBoard::annotationRedrawStillFits()
+{
+    if (viewportTransform() == m_redraw.view && m_redraw.bounds.size() == m_annotationLayers.size()
+        && m_redraw.canvasSize == m_annotationLayers.first().image.size() && annotationSplits() == m_annotationSplits)
+        return true;
+    cancelAnnotationRedraw();
+    if (m_annotationBlurred)
+        m_sharpenTimer->start();
+    return false;
+}
+
 void IBoard::continueAnnotationRedraw()
 {
-    if (!m_redraw.active)
+    if (!m_redraw.active || !m_redraw.job)
         return;
-    // A view or layer split that changed meanwhile makes this redraw useless.
-    if (viewportTransform() != m_redraw.view || m_redraw.images.size() != m_annotationLayers.size()
-        || m_redraw.images.first().size() != m_annotationLayers.first().image.size()
-        || annotationSplits() != m_annotationSplits) {
-        cancelAnnotationRedraw();
-        if (m_annotationBlurred)
-            m_sharpenTimer->start();
+    if (!annotationRedrawStillFits())
         return;
-    }
     // Elements deleted meanwhile are gone from the scene; their areas were announced.
     const QList<QGraphicsItem*> present = scene()->items();
     const QSet<QGraphicsItem*> alive(present.cbegin(), present.cend());
     QElapsedTimer slice;
     slice.start();
-    QVector<QPainter*> painters(m_redraw.images.size(), nullptr);
     while (m_redraw.next < m_redraw.items.size() && slice.elapsed() < redrawSliceMs) {
         QGraphicsItem* item = m_redraw.items[m_redraw.next];
         const int index = m_redraw.layers[m_redraw.next];
         ++m_redraw.next;
         if (!alive.contains(item) || !isLayered(item) || !item->isVisible())
             continue;
-        if (!painters[index]) {
-            painters[index] = new QPainter(&m_redraw.images[index]);
-            painters[index]->setRenderHints(renderHints());
-        }
-        paintAnnotationItem(painters[index], item, m_redraw.view, &m_redraw.bounds[index]);
+        recordAnnotationItem(item, index);
     }
-    qDeleteAll(painters);
     if (m_redraw.next < m_redraw.items.size())
         return;
+    // Everything is recorded: the workers finish the drawing.
+    m_redrawTimer->stop();
+    m_redraw.job->close();
+}
 
+void IBoard::recordAnnotationItem(QGraphicsItem* item, int layer)
+{
+    auto recording = std::make_shared<PaintRecording>(m_redraw.canvasSize);
+    QRect area;
+    {
+        QPainter painter(recording.get());
+        painter.setRenderHints(renderHints());
+        paintAnnotationItem(&painter, item, m_redraw.view, &area);
+    }
+    area &= viewport()->rect();
+    if (area.isEmpty())
+        return;
+    m_redraw.bounds[layer] |= area;
+    if (!recording->isReplayable()) {
+        const qreal ratio = m_annotationLayers.first().image.devicePixelRatioF();
+        QImage picture(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHints(renderHints());
+            QRect ignored;
+            paintAnnotationItem(
+                &painter, item, m_redraw.view * QTransform::fromTranslate(-area.x(), -area.y()), &ignored);
+        }
+        recording = std::make_shared<PaintRecording>(m_redraw.canvasSize);
+        QPainter painter(recording.get());
+        painter.drawImage(QPointF(area.topLeft()), picture);
+    } else if (recording->isEmpty()) {
+        return;
+    }
+    m_redraw.job->add(layer, area, std::move(recording));
+}
+
+void IBoard::finishAnnotationRedraw(const AnnotationRedrawJob* job)
+{
+    if (!m_redraw.active || m_redraw.job.get() != job || !job->isFinished())
+        return;
+    if (!annotationRedrawStillFits())
+        return;
+    const QVector<QImage> canvases = job->canvases();
+    const QVector<QRect> bounds = m_redraw.bounds;
+    const QVector<QRectF> dirty = m_redraw.dirty;
+    // The workers are done: ending the job joins them.
+    cancelAnnotationRedraw();
     const QRect all = viewport()->rect();
     for (int i = 0; i < m_annotationLayers.size(); ++i) {
         AnnotationLayer& layer = m_annotationLayers[i];
         layer.spare = std::move(layer.image);
-        layer.image = m_redraw.images[i];
-        layer.bounds = m_redraw.bounds[i] & all;
+        layer.image = canvases[i];
+        layer.bounds = bounds[i] & all;
     }
-    m_annotationDirty += m_redraw.dirty;
+    m_annotationDirty += dirty;
     m_annotationBlurred = false;
-    cancelAnnotationRedraw();
     viewport()->update();
 }
 

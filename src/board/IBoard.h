@@ -14,6 +14,9 @@
 #include <QTransform>
 #include <QVector>
 
+#include <memory>
+
+class AnnotationRedrawJob;
 class IBoardState;
 class QTimer;
 class IElement;
@@ -184,13 +187,13 @@ private:
         // fresh memory.
         QImage spare;
     };
-    // The layers drawn sharp again at the view zoom steps ended at, a few elements at a time
-    // between frames.
+    // The layers drawn sharp again at the view zoom steps ended at: the elements are recorded a
+    // few at a time between frames and drawn from their recordings on worker threads.
     struct AnnotationRedraw
     {
         bool active = false;
         QTransform view;
-        QVector<QImage> images;
+        QSize canvasSize;
         QVector<QRect> bounds;
         // The layered elements in drawing order with their layers, as they were when it began.
         QList<QGraphicsItem*> items;
@@ -198,6 +201,7 @@ private:
         int next = 0;
         // Scene areas announced meanwhile: drawn again once the layers are swapped in.
         QVector<QRectF> dirty;
+        std::unique_ptr<AnnotationRedrawJob> job;
     };
     // Top-level path elements, ink strokes, finished figures and texts not being edited, which
     // the annotation layers draw.
@@ -224,6 +228,13 @@ private:
     bool resampleAnnotationLayer(const QTransform& view);
     void startAnnotationRedraw();
     void continueAnnotationRedraw();
+    // Records one element for the redraw's workers; one they cannot draw is drawn here into a
+    // picture that they copy in.
+    void recordAnnotationItem(QGraphicsItem* item, int layer);
+    void finishAnnotationRedraw(const AnnotationRedrawJob* job);
+    // A view or layer split changed since the redraw began makes it useless: false, and the
+    // redraw ended and begun again later.
+    bool annotationRedrawStillFits();
     void cancelAnnotationRedraw();
 
     IBoardState* m_state;

@@ -188,6 +188,7 @@ private Q_SLOTS:
     void layerMatchesDirectDrawing();
     void zoomBurstEndsSharp_data();
     void zoomBurstEndsSharp();
+    void zoomBurstEndsSharpOverTextsAndFigures();
     void changesDuringTheSharpRedrawAreShown_data();
     void changesDuringTheSharpRedrawAreShown();
     void clippedStrokesMatchTheirGeometry_data();
@@ -365,6 +366,23 @@ void AnnotationLayerTest::zoomBurstEndsSharp()
                 qPrintable(QStringLiteral("%1,%2: %3 vs %4").arg(at.x()).arg(at.y()).arg(a.name(), b.name())));
         }
     }
+    QVERIFY(differenceFromDirectDrawing(f) <= 3);
+}
+
+void AnnotationLayerTest::zoomBurstEndsSharpOverTextsAndFigures()
+{
+    BoardFixture f;
+    // Layers split by the figure still being drawn; a text, which is drawn on the GUI thread
+    // and copied in, between figures with decorations.
+    FigureScene figures(f.slide);
+    addText(f.slide, QStringLiteral("Zoom"), QPointF(260, 120))->setZValue(figures.box->zValue() + 0.5);
+    shown(f);
+    for (int step = 0; step < 5; ++step) {
+        f.board->zoomBy(1.1);
+        shown(f);
+    }
+    QVERIFY(!f.board->isAnnotationLayerSharp());
+    QTRY_VERIFY_WITH_TIMEOUT(f.board->isAnnotationLayerSharp(), 10000);
     QVERIFY(differenceFromDirectDrawing(f) <= 3);
 }
 
