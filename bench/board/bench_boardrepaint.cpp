@@ -80,7 +80,9 @@ BENCHMARK(BM_ZoomRepaint)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillis
 // Five wheel notches in quick succession, a repaint after each, then the event loop runs with a
 // repaint per pass, as camera frames come, until the layer is sharp again. "step_ms" is the
 // repaint after a step, "sharp_ms" the time from the last step to the sharp layer, "pass_ms"
-// the longest pass meanwhile (what a camera frame may wait). "load" is the load average.
+// the longest pass meanwhile (what a camera frame may wait). "first_step_ms" is the first step
+// of the board's life, which sets up the canvas the steps resample into, measured apart.
+// "load" is the load average.
 void BM_ZoomBurst(benchmark::State& state)
 {
     BenchBoard b(int(state.range(0)));
@@ -89,6 +91,20 @@ void BM_ZoomBurst(benchmark::State& state)
     double longestPass = 0;
     int steps = 0;
     bool in = true;
+    {
+        QElapsedTimer first;
+        first.start();
+        b.board->zoomBy(1.1);
+        b.board->viewport()->repaint();
+        state.counters["first_step_ms"] = double(first.nsecsElapsed()) / 1e6;
+        b.board->zoomBy(1 / 1.1);
+        b.board->viewport()->repaint();
+        QDeadlineTimer deadline(5000);
+        while (!b.board->isAnnotationLayerSharp() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            b.board->viewport()->repaint();
+        }
+    }
     for (auto _ : state) {
         QElapsedTimer clock;
         for (int notch = 0; notch < 5; ++notch) {

@@ -12,6 +12,7 @@ AnnotationRedrawJob::AnnotationRedrawJob(
     , m_finished(std::move(finished))
     , m_closed(false)
     , m_stopping(false)
+    , m_stopRequested(false)
     , m_running(0)
 {
     const int rows = m_canvases.isEmpty() ? 0 : m_canvases.first().height();
@@ -32,6 +33,7 @@ AnnotationRedrawJob::~AnnotationRedrawJob()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
+        m_stopRequested = true;
     }
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
@@ -100,6 +102,8 @@ void AnnotationRedrawJob::drawBand(int band)
             next = m_entries.size();
         }
         for (const Entry& entry : batch) {
+            if (m_stopRequested.load(std::memory_order_relaxed))
+                break;
             if (!entry.area.intersects(mine) || entry.canvas < 0 || entry.canvas >= m_canvases.size())
                 continue;
             std::unique_ptr<QPainter>& painter = painters[size_t(entry.canvas)];

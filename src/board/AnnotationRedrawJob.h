@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QVector>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ private:
     std::vector<Entry> m_entries;
     bool m_closed;
     bool m_stopping;
+    // Read between two elements, so that stopping waits for one element at most.
+    std::atomic<bool> m_stopRequested;
     int m_running;
     std::vector<std::thread> m_threads;
 };

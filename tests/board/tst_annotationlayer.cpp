@@ -86,6 +86,35 @@ int differenceFromDirectDrawing(const BoardFixture& f)
     return largest;
 }
 
+// Pixels of the picture that show something although the scene draws nothing within four
+// pixels of them: what a layer resampled step after step may not show, however blurred.
+int strayPixels(const BoardFixture& f)
+{
+    const QImage screen = shown(f);
+    const QImage direct = directDrawing(f, screen.size());
+    const QRect picture
+        = f.board->mapFromScene(f.board->backgroundRect()).boundingRect().adjusted(2, 2, -2, -2) & screen.rect();
+    const QRgb background = direct.pixel(picture.center());
+    const auto same = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3 && qAbs(qBlue(a) - qBlue(b)) <= 3;
+    };
+    int stray = 0;
+    constexpr int near = 4;
+    for (int y = picture.top() + near; y <= picture.bottom() - near; ++y) {
+        for (int x = picture.left() + near; x <= picture.right() - near; ++x) {
+            if (same(screen.pixel(x, y), background))
+                continue;
+            bool drawnNear = false;
+            for (int dy = -near; dy <= near && !drawnNear; ++dy) {
+                for (int dx = -near; dx <= near && !drawnNear; ++dx)
+                    drawnNear = !same(direct.pixel(x + dx, y + dy), background);
+            }
+            stray += drawnNear ? 0 : 1;
+        }
+    }
+    return stray;
+}
+
 template<typename Figure> Figure* addFigure(ISlide* slide, double z, const QColor& pen, const QColor& fill)
 {
     auto* figure = new Figure;
@@ -351,6 +380,8 @@ void AnnotationLayerTest::zoomBurstEndsSharp()
     }
     QCOMPARE(apart->paints, painted);
     QVERIFY(!f.board->isAnnotationLayerSharp());
+    // Blurred, but where the scene draws, and nothing erased shows.
+    QCOMPARE(strayPixels(f), 0);
 
     QTRY_VERIFY_WITH_TIMEOUT(f.board->isAnnotationLayerSharp(), 10000);
     // Sampled along the thin stroke and over the whole picture: as the scene draws itself at
