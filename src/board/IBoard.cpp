@@ -57,7 +57,8 @@ constexpr int maxPendingAnnotationAreas = 256;
 constexpr int maxAnnotationLayers = 4;
 // Zoom steps closer than this make one burst: the layers are drawn sharp once it ends.
 constexpr int sharpenDelayMs = 80;
-// What the sharp redraw after a burst of zoom steps takes of the time between two frames.
+// What recording the elements for the sharp redraw after zoom steps takes of the time between
+// two frames; worker threads draw the recordings meanwhile.
 constexpr int redrawSliceMs = 6;
 
 void logException(int line)

@@ -122,7 +122,7 @@ public:
     // announce their changes through this.
     void invalidateAnnotations(const QRectF& sceneRect);
     // False while the layers show a resampled picture after zoom steps: they are drawn sharp
-    // again, between frames, once the steps stop.
+    // again on worker threads, while frames go on, once the steps stop.
     bool isAnnotationLayerSharp() const;
 
 public Q_SLOTS:
@@ -280,6 +280,7 @@ private:
     bool m_annotationBlurred;
     // Waits for the zoom steps to stop before the sharp redraw starts.
     QTimer* m_sharpenTimer;
+    // Records the next elements for the sharp redraw between frames.
     QTimer* m_redrawTimer;
     AnnotationRedraw m_redraw;
     QRect m_exposedRect;

@@ -19,7 +19,9 @@
 
 namespace screenrecording {
 
-// Waits until `ms` have passed on `clock`, handling events meanwhile.
+// Paces the user: lets `ms` pass on `clock` before the next action, handling events meanwhile.
+// It sets how long is recorded; the results are checked against the clock's readings, never
+// against this wait.
 inline void waitUntil(const QElapsedTimer& clock, qint64 ms)
 {
     while (clock.elapsed() < ms)
