@@ -1,6 +1,7 @@
 #include "board/IBoard.h"
 
 #include "board/AnnotationRedrawJob.h"
+#include "board/FigurePreview.h"
 #include "board/IBoardException.h"
 #include "board/IBoardState.h"
 #include "board/IElement.h"
@@ -624,7 +625,9 @@ QImage IBoard::renderAnnotations(double sx, double sy)
     QHash<QGraphicsItem*, bool> hidden;
     const QList<QGraphicsItem*> all = m_currentSlide->items();
     for (QGraphicsItem* item : all) {
-        if (item->parentItem() || isBoardElement(item) || item->type() == IElement::FrameGroupItem)
+        // A figure being dragged out shows through its preview.
+        if (item->parentItem() || isBoardElement(item) || item->type() == IElement::FrameGroupItem
+            || item->type() == FigurePreview::Type)
             continue;
         hidden.insert(item, item->isVisible());
         item->setVisible(false);
@@ -882,7 +885,15 @@ void IBoard::paintEvent(QPaintEvent* event)
     }
     if (strip.isNull()) {
         m_exposedRect = all;
-        QGraphicsView::paintEvent(event);
+        // The view looks up the items of an area of many rectangles by intersecting each item
+        // with the area's outline: slow. The area that the paint event clips to still keeps the
+        // pixels outside the rectangles, so the view may as well look up their bounds.
+        if (event->region().rectCount() > 1) {
+            QPaintEvent bounded(all);
+            QGraphicsView::paintEvent(&bounded);
+        } else {
+            QGraphicsView::paintEvent(event);
+        }
         m_paintRegion = QRegion();
         return;
     }

@@ -1,6 +1,10 @@
 #include "board/PaintRecording.h"
 
+#include "board/ChangedTiles.h"
+
 #include <QPaintEngine>
+
+#include <cmath>
 
 namespace {
 
@@ -290,4 +294,162 @@ void PaintRecording::replay(QPainter* painter) const
             break;
         }
     }
+}
+
+bool PaintRecording::changedArea(const PaintRecording& before, const PaintRecording& after, QRegion* area)
+{
+    *area = QRegion();
+    if (before.m_steps.size() != after.m_steps.size())
+        return false;
+    const auto sameState = [](const Step& a, const Step& b) {
+        return a.dirty == b.dirty && a.transform == b.transform && a.pen == b.pen && a.brush == b.brush
+            && a.brushOrigin == b.brushOrigin && a.background == b.background && a.backgroundMode == b.backgroundMode
+            && a.clipRegion == b.clipRegion && a.clipPath == b.clipPath && a.clipOperation == b.clipOperation
+            && a.clipEnabled == b.clipEnabled && a.hints == b.hints && a.composition == b.composition
+            && a.opacity == b.opacity;
+    };
+    const auto sameDrawing = [](const Step& a, const Step& b) {
+        switch (a.kind) {
+        case Step::Path:
+            return a.path == b.path;
+        case Step::Polygon:
+        case Step::Points:
+            return a.polygonMode == b.polygonMode && a.points == b.points;
+        case Step::Rects:
+            return a.rects == b.rects;
+        case Step::Lines:
+            return a.lines == b.lines;
+        case Step::Ellipse:
+            return a.target == b.target;
+        case Step::Image:
+            return a.target == b.target && a.source == b.source && a.imageFlags == b.imageFlags
+                && (a.image.cacheKey() == b.image.cacheKey() || a.image == b.image);
+        case Step::State:
+            break;
+        }
+        return false;
+    };
+    // What a step draws as a path, whether its outline is closed when stroked, and whether the
+    // brush fills it.
+    const auto outline = [](const Step& step, bool* closed, bool* fillable) {
+        QPainterPath path;
+        *closed = true;
+        *fillable = true;
+        switch (step.kind) {
+        case Step::Path:
+            path = step.path;
+            // Only the fill closes open subpaths.
+            *closed = false;
+            break;
+        case Step::Polygon:
+            path.addPolygon(step.points);
+            *closed = step.polygonMode != QPaintEngine::PolylineMode;
+            *fillable = *closed;
+            path.setFillRule(step.polygonMode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+            break;
+        case Step::Rects:
+            for (const QRectF& rect : step.rects)
+                path.addRect(rect);
+            path.setFillRule(Qt::WindingFill);
+            break;
+        case Step::Lines:
+            for (const QLineF& line : step.lines) {
+                path.moveTo(line.p1());
+                path.lineTo(line.p2());
+            }
+            *closed = false;
+            *fillable = false;
+            break;
+        case Step::Ellipse:
+            path.addEllipse(step.target);
+            break;
+        default:
+            break;
+        }
+        return path;
+    };
+
+    struct Change
+    {
+        QList<QPolygonF> before;
+        QList<QPolygonF> after;
+        Qt::FillRule beforeRule;
+        Qt::FillRule afterRule;
+        bool closed;
+        bool filled;
+        double margin;
+    };
+    std::vector<Change> changes;
+    QRectF bounds;
+    QTransform transform;
+    QPen pen;
+    QBrush brush;
+    for (size_t i = 0; i < before.m_steps.size(); ++i) {
+        const Step& a = before.m_steps[i];
+        const Step& b = after.m_steps[i];
+        if (a.kind != b.kind)
+            return false;
+        if (a.kind == Step::State) {
+            if (!sameState(a, b))
+                return false;
+            if (a.dirty & QPaintEngine::DirtyTransform)
+                transform = a.transform;
+            if (a.dirty & QPaintEngine::DirtyPen)
+                pen = a.pen;
+            if (a.dirty & QPaintEngine::DirtyBrush)
+                brush = a.brush;
+            continue;
+        }
+        if (sameDrawing(a, b))
+            continue;
+        if (a.kind == Step::Points || a.kind == Step::Image)
+            return false;
+        Change change;
+        bool fillable = false;
+        const QPainterPath beforePath = outline(a, &change.closed, &fillable);
+        const QPainterPath afterPath = outline(b, &change.closed, &fillable);
+        change.filled = fillable && brush.style() != Qt::NoBrush;
+        change.before = beforePath.toSubpathPolygons(transform);
+        change.after = afterPath.toSubpathPolygons(transform);
+        change.beforeRule = beforePath.fillRule();
+        change.afterRule = afterPath.fillRule();
+        // Smoothing spreads an edge over a pixel or so on each side; curves are flattened to
+        // within half a unit.
+        change.margin = 2.5;
+        if (pen.style() != Qt::NoPen) {
+            // A hairline's width is in device pixels, which the recording does not know.
+            if (pen.isCosmetic())
+                return false;
+            const double stretch = std::sqrt(transform.m11() * transform.m11() + transform.m12() * transform.m12()
+                + transform.m21() * transform.m21() + transform.m22() * transform.m22());
+            double reach = 1;
+            // A miter reaches up to its limit times the whole width past the corner.
+            if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin)
+                reach = std::max(reach, 2 * pen.miterLimit());
+            if (pen.capStyle() == Qt::SquareCap)
+                reach = std::max(reach, std::sqrt(2.0));
+            change.margin += pen.widthF() / 2 * stretch * reach;
+        }
+        for (const QList<QPolygonF>* polygons : { &change.before, &change.after }) {
+            for (const QPolygonF& polygon : *polygons)
+                bounds |= polygon.boundingRect().adjusted(-change.margin, -change.margin, change.margin, change.margin);
+        }
+        changes.push_back(std::move(change));
+    }
+    if (changes.empty())
+        return true;
+    if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right())
+        || !std::isfinite(bounds.bottom()))
+        return false;
+    ChangedTiles tiles(bounds, ChangedTiles::tileSizeFor(bounds));
+    for (const Change& change : changes) {
+        for (const QList<QPolygonF>* polygons : { &change.before, &change.after }) {
+            for (const QPolygonF& polygon : *polygons)
+                tiles.markEdges(polygon, change.closed || change.filled, change.margin);
+        }
+        if (change.filled)
+            tiles.markFillDifference(change.before, change.beforeRule, change.after, change.afterRule);
+    }
+    *area = tiles.region();
+    return true;
 }

@@ -29,6 +29,10 @@ public:
     // Leaves the painter's state changed: callers save and restore around it. Threads may
     // replay one recording at the same time.
     void replay(QPainter* painter) const;
+    // Where replaying `after` instead of `before` may change pixels, in the recordings'
+    // coordinates, widened for pens and smoothing. False when they differ in more than where
+    // they draw: in their steps, pens, brushes, clips, transforms or images.
+    static bool changedArea(const PaintRecording& before, const PaintRecording& after, QRegion* area);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

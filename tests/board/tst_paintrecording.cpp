@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 using Drawing = std::function<void(QPainter&)>;
@@ -39,6 +40,10 @@ private slots:
     void replayMatchesDirectPainting();
     void refusesWhatOnlyTheGuiThreadDraws_data();
     void refusesWhatOnlyTheGuiThreadDraws();
+    void changedAreaHoldsEveryChangedPixel_data();
+    void changedAreaHoldsEveryChangedPixel();
+    void changedAreaUnknownBeyondGeometry_data();
+    void changedAreaUnknownBeyondGeometry();
 };
 
 void PaintRecordingTest::replayMatchesDirectPainting_data()
@@ -230,6 +235,206 @@ void PaintRecordingTest::refusesWhatOnlyTheGuiThreadDraws()
     drawing(painter);
     painter.end();
     QCOMPARE(recording.isReplayable(), replayable);
+}
+
+namespace {
+
+// A drawing of the figure spanned from (40, 30) to `end`, in a big canvas's coordinates.
+using Figure = std::function<void(QPainter&, const QPointF& end)>;
+
+void record(PaintRecording* recording, const Figure& figure, const QPointF& end)
+{
+    QPainter painter(recording);
+    painter.setRenderHint(QPainter::Antialiasing);
+    figure(painter, end);
+}
+
+QImage replayed(const PaintRecording& recording)
+{
+    QImage image(520, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    recording.replay(&painter);
+    return image;
+}
+
+QPainterPath starPath(const QPointF& end)
+{
+    const QPointF centre = (QPointF(40, 30) + end) / 2;
+    const QPointF radius = (end - QPointF(40, 30)) / 2;
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double reach = i % 2 ? 0.38 : 1.0;
+        const QPointF point(
+            centre.x() + radius.x() * reach * std::cos(angle), centre.y() + radius.y() * reach * std::sin(angle));
+        if (i == 0)
+            star.moveTo(point);
+        else
+            star.lineTo(point);
+    }
+    star.closeSubpath();
+    return star;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Figure)
+
+void PaintRecordingTest::changedAreaHoldsEveryChangedPixel_data()
+{
+    QTest::addColumn<Figure>("figure");
+    QTest::addColumn<QPointF>("before");
+    QTest::addColumn<QPointF>("after");
+    // The share of the figure's bounds the area may take: a band along the outlines.
+    QTest::addColumn<double>("atMost");
+
+    const Figure filledCircle = [](QPainter& p, const QPointF& end) {
+        p.setPen(QPen(QColor(20, 60, 200), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(20, 60, 200, 160));
+        const double side = std::max(end.x() - 40, end.y() - 30);
+        p.drawEllipse(QRectF(40, 30, side, side));
+    };
+    const Figure star = [](QPainter& p, const QPointF& end) {
+        p.setPen(QPen(QColor(200, 30, 30, 200), 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(QColor(200, 200, 30, 120));
+        p.drawPath(starPath(end));
+    };
+    const Figure wave = [](QPainter& p, const QPointF& end) {
+        p.setPen(QPen(QColor(20, 20, 20), 3));
+        QPainterPath path(QPointF(40, 30));
+        const QPointF step = (end - QPointF(40, 30)) / 60;
+        for (int i = 1; i <= 60; ++i)
+            path.lineTo(QPointF(40, 30) + step * i + QPointF(i % 2 ? 6 : -6, 0));
+        p.drawPath(path);
+    };
+    const Figure turnedRectangle = [](QPainter& p, const QPointF& end) {
+        p.translate(260, 40);
+        p.rotate(30);
+        p.scale(0.8, 0.8);
+        p.setPen(QPen(Qt::darkGreen, 5));
+        p.setBrush(QColor(30, 200, 30, 90));
+        p.drawRect(QRectF(QPointF(0, 0), end - QPointF(40, 30)));
+    };
+    const Figure crossedPolygon = [](QPainter& p, const QPointF& end) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 30, 160, 200));
+        const QPointF points[] = { { 40, 30 }, end, { end.x(), 30 }, { 40, end.y() } };
+        p.drawPolygon(points, 4, Qt::OddEvenFill);
+    };
+    const Figure lines = [](QPainter& p, const QPointF& end) {
+        p.setPen(QPen(Qt::black, 2, Qt::DashLine));
+        p.drawLine(QLineF(QPointF(40, 30), end));
+        p.drawLine(QLineF(QPointF(40, end.y()), QPointF(end.x(), 30)));
+    };
+
+    QTest::newRow("circle grown a little") << filledCircle << QPointF(460, 300) << QPointF(472, 308) << 0.5;
+    QTest::newRow("circle grown far past its outline") << filledCircle << QPointF(200, 150) << QPointF(472, 360) << 1.0;
+    QTest::newRow("star grown, miter joins") << star << QPointF(460, 300) << QPointF(472, 308) << 0.75;
+    QTest::newRow("wave line turned a little") << wave << QPointF(460, 300) << QPointF(472, 308) << 0.45;
+    QTest::newRow("rectangle on a turned painter") << turnedRectangle << QPointF(300, 200) << QPointF(312, 208) << 0.7;
+    QTest::newRow("self-crossing polygon, odd-even") << crossedPolygon << QPointF(460, 300) << QPointF(440, 330) << 0.8;
+    QTest::newRow("dashed lines") << lines << QPointF(460, 300) << QPointF(472, 308) << 0.6;
+    QTest::newRow("nothing changed") << filledCircle << QPointF(460, 300) << QPointF(460, 300) << 0.0;
+}
+
+void PaintRecordingTest::changedAreaHoldsEveryChangedPixel()
+{
+    QFETCH(Figure, figure);
+    QFETCH(QPointF, before);
+    QFETCH(QPointF, after);
+    QFETCH(double, atMost);
+
+    PaintRecording first(QSize(520, 400));
+    PaintRecording second(QSize(520, 400));
+    record(&first, figure, before);
+    record(&second, figure, after);
+    QRegion area;
+    QVERIFY(PaintRecording::changedArea(first, second, &area));
+
+    const QImage a = replayed(first);
+    const QImage b = replayed(second);
+    int changed = 0;
+    QRect changedBounds;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            ++changed;
+            changedBounds |= QRect(x, y, 1, 1);
+            QVERIFY2(area.contains(QPoint(x, y)), qPrintable(QStringLiteral("(%1, %2) changed outside").arg(x).arg(y)));
+        }
+    }
+    if (atMost == 0) {
+        QCOMPARE(changed, 0);
+        QVERIFY(area.isEmpty());
+        return;
+    }
+    QVERIFY(changed > 0);
+    double covered = 0;
+    for (const QRect& rect : area)
+        covered += double(rect.width()) * rect.height();
+    const QRect bounds = area.boundingRect();
+    QVERIFY2(covered <= atMost * bounds.width() * bounds.height(),
+        qPrintable(
+            QStringLiteral("the area takes %1 of its bounds").arg(covered / (bounds.width() * bounds.height()))));
+}
+
+void PaintRecordingTest::changedAreaUnknownBeyondGeometry_data()
+{
+    QTest::addColumn<Drawing>("before");
+    QTest::addColumn<Drawing>("after");
+
+    const auto circle = [](const QBrush& brush, const QPen& pen, int count) {
+        return Drawing([brush, pen, count](QPainter& p) {
+            p.setPen(pen);
+            p.setBrush(brush);
+            for (int i = 0; i < count; ++i)
+                p.drawEllipse(QRectF(10 + 20 * i, 10, 100, 80));
+        });
+    };
+    QLinearGradient narrow(0, 0, 100, 0);
+    narrow.setColorAt(0, Qt::red);
+    narrow.setColorAt(1, Qt::blue);
+    QLinearGradient wide(0, 0, 160, 0);
+    wide.setColorAt(0, Qt::red);
+    wide.setColorAt(1, Qt::blue);
+    const QPen pen(Qt::black, 3);
+    QTest::newRow("gradient spread anew") << circle(narrow, pen, 1) << circle(wide, pen, 1);
+    QTest::newRow("wider pen") << circle(Qt::red, pen, 1) << circle(Qt::red, QPen(Qt::black, 5), 1);
+    QTest::newRow("one more shape") << circle(Qt::red, pen, 1) << circle(Qt::red, pen, 2);
+    QTest::newRow("hairline moved") << Drawing([](QPainter& p) {
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(0, 0, 50, 50);
+    }) << Drawing([](QPainter& p) {
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(0, 0, 60, 50);
+    });
+    QImage one(8, 8, QImage::Format_RGB32);
+    one.fill(Qt::red);
+    QImage other(8, 8, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    QTest::newRow("other image") << Drawing([one](QPainter& p) { p.drawImage(0, 0, one); })
+                                 << Drawing([other](QPainter& p) { p.drawImage(0, 0, other); });
+}
+
+void PaintRecordingTest::changedAreaUnknownBeyondGeometry()
+{
+    QFETCH(Drawing, before);
+    QFETCH(Drawing, after);
+
+    PaintRecording first(canvasSize);
+    PaintRecording second(canvasSize);
+    {
+        QPainter painter(&first);
+        before(painter);
+    }
+    {
+        QPainter painter(&second);
+        after(painter);
+    }
+    QRegion area(0, 0, 5, 5);
+    QVERIFY(!PaintRecording::changedArea(first, second, &area));
 }
 
 QTEST_MAIN(PaintRecordingTest)

@@ -1,6 +1,7 @@
 #include "board/figures/IFigureElement.h"
 
 #include "board/AnnotationChange.h"
+#include "board/FigurePreview.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -31,6 +32,7 @@ IFigureElement::IFigureElement(QGraphicsItem* parent)
 
 IFigureElement::~IFigureElement()
 {
+    FigurePreview::forget(this);
     // The scene drops the item later, past any announcement of ours.
     announceChange();
 }
@@ -360,6 +362,8 @@ void IFigureElement::setBeingDrawn(bool drawing)
     if (drawing == m_beingDrawn)
         return;
     // The layer drops or takes the figure.
+    if (!drawing)
+        FigurePreview::forget(this);
     m_beingDrawn = drawing;
     announceAnnotationChange(this, sceneBoundingRect());
     update();
@@ -372,6 +376,8 @@ bool IFigureElement::isBeingDrawn() const
 
 QVariant IFigureElement::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    if (change == ItemSceneChange)
+        FigurePreview::forget(this);
     switch (change) {
     // Before: the area it leaves. After: the area it takes.
     case ItemSceneChange:
@@ -398,8 +404,11 @@ void IFigureElement::announceChange() const
 
 void IFigureElement::announceArea(const QRectF& sceneRect) const
 {
-    // While dragged out the figure lies outside the layer: the layer has nothing to redraw.
-    if (!m_beingDrawn)
+    // While dragged out the figure lies outside the layer: the layer has nothing to redraw, the
+    // view repaints it, through its preview where it has one.
+    if (m_beingDrawn)
+        FigurePreview::refresh(this);
+    else
         announceAnnotationChange(this, sceneRect);
 }
 

@@ -1,5 +1,6 @@
 #include "board/figures/IFigureMode.h"
 
+#include "board/FigurePreview.h"
 #include "board/IBoard.h"
 #include "board/IBoardState.h"
 #include "board/IDeviceEvent.h"
@@ -361,6 +362,7 @@ void IFigureMode::beginFigure(IDeviceEvent* event)
     m_slide = slide;
     slide->addElement(figure, true);
     figure->setVisible(true);
+    FigurePreview::show(figure);
 }
 
 void IFigureMode::resizeFigure(IDeviceEvent* event)

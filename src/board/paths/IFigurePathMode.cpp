@@ -1,5 +1,6 @@
 #include "board/paths/IFigurePathMode.h"
 
+#include "board/FigurePreview.h"
 #include "board/IBoard.h"
 #include "board/IBoardState.h"
 #include "board/IDeviceEvent.h"
@@ -61,6 +62,7 @@ void IFigurePathMode::press(IDeviceEvent* event)
     m_slide = slide;
     slide->addElement(element, true);
     element->setVisible(true);
+    FigurePreview::show(element);
 }
 
 void IFigurePathMode::move(IDeviceEvent* event)

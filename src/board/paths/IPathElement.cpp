@@ -1,6 +1,7 @@
 #include "board/paths/IPathElement.h"
 
 #include "board/AnnotationChange.h"
+#include "board/FigurePreview.h"
 
 #include "board/IBoard.h"
 
@@ -51,6 +52,7 @@ IPathElement::IPathElement(const QPainterPath& path, QGraphicsItem* parent)
 
 IPathElement::~IPathElement()
 {
+    FigurePreview::forget(this);
     // The scene drops the item only after this destructor, where no change is reported any more.
     announceChange();
 }
@@ -277,6 +279,8 @@ void IPathElement::mapGeometry(const QTransform& transform)
 
 QVariant IPathElement::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    if (change == ItemSceneChange)
+        FigurePreview::forget(this);
     switch (change) {
     // Before: the area it leaves. After: the area it takes.
     case ItemSceneChange:
@@ -303,6 +307,8 @@ void IPathElement::setBeingDrawn(bool drawing)
     if (drawing == m_beingDrawn)
         return;
     // The layers drop or take the element.
+    if (!drawing)
+        FigurePreview::forget(this);
     m_beingDrawn = drawing;
     announceAnnotationChange(this, sceneBoundingRect());
     update();
@@ -315,9 +321,11 @@ bool IPathElement::isBeingDrawn() const
 
 void IPathElement::announceChange(const QRectF& sceneRect) const
 {
-    // No layer holds it; the view repaints it through the item's own updates.
-    if (m_beingDrawn)
+    // No layer holds it: the view repaints it, through its preview where it has one.
+    if (m_beingDrawn) {
+        FigurePreview::refresh(this);
         return;
+    }
     announceAnnotationChange(this, sceneRect);
 }
 
