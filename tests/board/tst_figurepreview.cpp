@@ -7,6 +7,7 @@
 #include "board/IElement.h"
 #include "board/IModeManager.h"
 #include "board/figures/IFigureMode.h"
+#include "board/paths/ICirclePathElement.h"
 
 #include <QPaintEvent>
 #include <QtTest>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void moveRepaintsOnlyAroundTheOutline();
     void figureGoingMidDragTakesItsPreview_data();
     void figureGoingMidDragTakesItsPreview();
+    void sceneGoingMidDrag_data();
+    void sceneGoingMidDrag();
 };
 
 void tst_FigurePreview::dragIsPaintedByItsPreview_data()
@@ -177,6 +180,31 @@ void tst_FigurePreview::figureGoingMidDragTakesItsPreview()
     QCOMPARE(previewsOn(scene), 0);
     if (!deleted)
         delete figure;
+}
+
+void tst_FigurePreview::sceneGoingMidDrag_data()
+{
+    QTest::addColumn<bool>("previewFirst");
+    QTest::newRow("figure listed first") << false;
+    QTest::newRow("preview listed first") << true;
+}
+
+void tst_FigurePreview::sceneGoingMidDrag()
+{
+    QFETCH(bool, previewFirst);
+
+    auto* scene = new QGraphicsScene;
+    auto* circle = new ICirclePathElement(QPointF(10, 10), QPointF(200, 120));
+    circle->setBeingDrawn(true);
+    scene->addItem(circle);
+    FigurePreview::show(circle);
+    FigurePreview* preview = FigurePreview::of(circle);
+    QVERIFY(preview);
+    // The scene deletes its items in the order it lists them.
+    if (previewFirst)
+        preview->setZValue(circle->zValue() - 1);
+    delete scene;
+    QVERIFY(!FigurePreview::of(circle));
 }
 
 QTEST_MAIN(tst_FigurePreview)
