@@ -105,8 +105,9 @@ public:
     // Brush from the fill, pen from the item.
     void preparePainter(QPainter* painter) const;
 
-    // A figure still being dragged out is drawn by the view itself, outside the board's
-    // annotation layer.
+    // A figure still being dragged out is drawn by the view itself (through a FigurePreview where
+    // the tool shows one), outside the board's annotation layer. Finishing hands the painting
+    // back from any preview.
     void setBeingDrawn(bool drawing);
     bool isBeingDrawn() const;
 

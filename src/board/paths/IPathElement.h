@@ -77,8 +77,9 @@ public:
     // Moves the geometry, points and regions through the transform; the stroke width follows
     // its scale, so the element looks as it did when drawn with that transform.
     virtual void mapGeometry(const QTransform& transform);
-    // While a tool drags the element out, the view draws it itself and the boards' annotation
-    // layers leave it out, so a change redraws no strokes beneath it.
+    // While a tool drags the element out, the view draws it itself (through a FigurePreview
+    // where the tool shows one) and the boards' annotation layers leave it out, so a change
+    // redraws no strokes beneath it. Finishing hands the painting back from any preview.
     void setBeingDrawn(bool drawing);
     bool isBeingDrawn() const;
 
