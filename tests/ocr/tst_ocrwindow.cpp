@@ -1,4 +1,5 @@
 #include "FakeCameraFacade.h"
+#include "FileDialogAnswer.h"
 #include "ModalAnswers.h"
 #include "TextPages.h"
 #include "ToolButtons.h"
@@ -102,8 +103,7 @@ void OcrWindowTest::checkedPicturesBecomeTextFile()
                     box->onOK();
                 });
             });
-            files->selectFile(target);
-            QMetaObject::invokeMethod(files, "accept");
+            QVERIFY(acceptFileDialog(files, target));
         });
         dialog->findChild<QAbstractButton*>(QStringLiteral("startButton"))->click();
     });

@@ -1,3 +1,4 @@
+#include "../ui/FileDialogAnswer.h"
 #include "../ui/ModalAnswers.h"
 #include "app/IConfigureService.h"
 #include "app/RestartRequest.h"
@@ -259,9 +260,7 @@ void SettingFrameTest::choosingAFolder()
             }
             answerNextModal<IMsgBox>(
                 [confirm](IMsgBox* box) { confirm ? box->onOK() : box->onCancel(); }, &confirmationCame);
-            files->setDirectory(chosen.path());
-            files->selectFile(chosen.path());
-            QMetaObject::invokeMethod(files, "accept");
+            QVERIFY(acceptFileDialog(files, chosen.path()));
         },
         &fileDialogCame);
     for (IIToolButton* setup : dialog.findChildren<IIToolButton*>()) {

@@ -1,4 +1,5 @@
 #include "FakeCameraFacade.h"
+#include "FileDialogAnswer.h"
 #include "ModalAnswers.h"
 #include "MouseEvents.h"
 #include "ToolButtons.h"
@@ -81,9 +82,7 @@ void SettingsWindowTest::chosenFolderAndFormatTakeTheNextPhotoAndAreSaved()
         childWithText<QToolButton>(dialog, QStringLiteral("Save"))->click();
         answerNextModal<QFileDialog>([this](QFileDialog* files) {
             answerNextModal<IMsgBox>([](IMsgBox* box) { box->onOK(); });
-            files->setDirectory(folder.path());
-            files->selectFile(folder.path());
-            QMetaObject::invokeMethod(files, "accept");
+            QVERIFY(acceptFileDialog(files, folder.path()));
         });
         childWithText<IIToolButton>(dialog, QStringLiteral("Setup picture file path"))->click();
         childWithText<QToolButton>(dialog, QStringLiteral("Format"))->click();
