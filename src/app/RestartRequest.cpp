@@ -27,7 +27,8 @@ bool RestartRequest::startNewProcess()
     const QString program = QCoreApplication::applicationFilePath();
     if (QProcess::startDetached(program, QStringList()))
         return true;
-    qWarning().noquote() << "restart failed: could not start" << program;
+    // Critical, not a warning: the log keeps no warnings, and the program ends without its successor.
+    qCritical().noquote() << "restart failed: could not start" << program;
     return false;
 }
 

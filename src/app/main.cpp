@@ -17,7 +17,7 @@ int main(int argc, char** argv)
             app.activateWindow();
     });
 
-    qInstallMessageHandler(logMessageHandler);
+    installLogMessageHandler();
     loadTranslator();
     preloadOcrEngineLibrary();
 

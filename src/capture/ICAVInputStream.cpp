@@ -315,7 +315,9 @@ void ICAVInputStream::pause(const bool& paused)
 
 void ICAVInputStream::stop()
 {
-    qDebug().noquote() << QStringLiteral("采集用时：%1 秒").arg((av_gettime() - m_startTime) / 1000000);
+    // Only a capture that ran has a time; the destructor stops every stream, run or not.
+    if (!m_bStopped)
+        qDebug().noquote() << QStringLiteral("采集用时：%1 秒").arg((av_gettime() - m_startTime) / 1000000);
     m_stopTime = av_gettime();
     {
         QMutexLocker locker(&m_backOffMutex);

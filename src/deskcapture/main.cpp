@@ -1,5 +1,6 @@
 #include "DeskCaptureSession.h"
 #include "app/IInstanceTeardown.h"
+#include "app/LogMessageHandler.h"
 #include "capture/ITcpServer.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ bool readNumber(const QString& text, int* value)
 // port and token in the environment.
 int main(int argc, char** argv)
 {
+    // Started by the application, the recorder writes into its daily log, also what goes wrong
+    // while the application object is built; run by hand, to standard error.
+    joinApplicationLog(QStringLiteral("DeskCapture"));
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     int x = 0, y = 0, width = 0, height = 0, port = 0;
@@ -42,7 +46,7 @@ int main(int argc, char** argv)
         || !readNumber(arguments.at(4), &height) || width <= 0 || height <= 0
         || !readNumber(qEnvironmentVariable(ITcpServer::portVariable), &port) || port <= 0 || port > 65535
         || token.isEmpty()) {
-        qWarning("usage: DeskCapture <file> <x> <y> <width> <height> <first start>, with %s and %s set",
+        qCritical("usage: DeskCapture <file> <x> <y> <width> <height> <first start>, with %s and %s set",
             ITcpServer::portVariable, ITcpServer::tokenVariable);
         return 2;
     }

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void admits();
     void flood();
     void manyDifferentLinesStayAdmitted();
+    void heldRepeatsComeDue();
+    void burstsAddUpWithTheHeldCounts();
     void withRepeats();
 };
 
@@ -76,6 +78,65 @@ void LogRepeatLimiterTest::manyDifferentLinesStayAdmitted()
         int repeats = 0;
         QVERIFY(limiter.admit(QString::number(i), 0, &repeats));
     }
+}
+
+void LogRepeatLimiterTest::heldRepeatsComeDue()
+{
+    LogRepeatLimiter limiter;
+    int repeats = 0;
+    QCOMPARE(limiter.nextDue(), qint64(-1));
+    QVERIFY(limiter.admit("a", 0, &repeats));
+    QCOMPARE(limiter.nextDue(), qint64(-1));
+    const QString longLine = QString(500, 'x');
+    QVERIFY(limiter.admit(longLine, 100, &repeats));
+    for (qint64 at : { 10, 20, 300 })
+        QVERIFY(!limiter.admit("a", at, &repeats));
+    QCOMPARE(repeats, 3);
+    QVERIFY(!limiter.admit(longLine, 400, &repeats));
+    QCOMPARE(limiter.nextDue(), qint64(1000));
+
+    QVERIFY(limiter.takeDue(999).isEmpty());
+    // The last repeat stands in for the ones held before it.
+    QList<LogRepeatLimiter::Held> due = limiter.takeDue(1000);
+    QCOMPARE(due.size(), 1);
+    QCOMPARE(due.at(0).line, QStringLiteral("a"));
+    QCOMPARE(due.at(0).repeats, 2);
+    QCOMPARE(due.at(0).atMs, qint64(300));
+    QCOMPARE(limiter.nextDue(), qint64(1100));
+    // A held line counts as written: its next repeat waits for the interval again.
+    QVERIFY(!limiter.admit("a", 1500, &repeats));
+    QVERIFY(limiter.admit("a", 2000, &repeats));
+    QCOMPARE(repeats, 1);
+
+    // At the end every held line goes, due or not, whole however long.
+    QVERIFY(!limiter.admit("a", 2100, &repeats));
+    due = limiter.takeAll();
+    QCOMPARE(due.size(), 2);
+    QCOMPARE(due.at(0).line, longLine);
+    QCOMPARE(due.at(0).repeats, 0);
+    QCOMPARE(due.at(1).line, QStringLiteral("a"));
+    QVERIFY(limiter.takeAll().isEmpty());
+    QCOMPARE(limiter.nextDue(), qint64(-1));
+}
+
+void LogRepeatLimiterTest::burstsAddUpWithTheHeldCounts()
+{
+    // Bursts of 50 lines in 0.3 s, a second and a half apart, with the held counts taken when due.
+    LogRepeatLimiter limiter;
+    int counted = 0;
+    for (int burst = 0; burst < 4; ++burst) {
+        for (int i = 0; i < 50; ++i) {
+            int repeats = 0;
+            const qint64 at = burst * 1500 + i * 6;
+            for (const LogRepeatLimiter::Held& held : limiter.takeDue(at))
+                counted += 1 + held.repeats;
+            if (limiter.admit(QStringLiteral("take image request"), at, &repeats))
+                counted += 1 + repeats;
+        }
+        for (const LogRepeatLimiter::Held& held : limiter.takeDue(burst * 1500 + 1400))
+            counted += 1 + held.repeats;
+    }
+    QCOMPARE(counted, 200);
 }
 
 void LogRepeatLimiterTest::withRepeats()

@@ -35,6 +35,7 @@ class RestartTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void restartedProcessOwnsTheGuard();
+    void failedRestartIsLogged();
 };
 
 void RestartTest::restartedProcessOwnsTheGuard()
@@ -72,6 +73,34 @@ void RestartTest::restartedProcessOwnsTheGuard()
     QTRY_VERIFY_WITH_TIMEOUT(processGone(successor), 30000);
     QCOMPARE(probeExit, 1);
     QCOMPARE(probeOutput, QByteArray("secondary"));
+}
+
+void RestartTest::failedRestartIsLogged()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A copy of its own, which it removes before it restarts.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    const QString copy = dir.filePath(QStringLiteral("bin/restart_peer"));
+    QVERIFY(QFile::copy(peerPath, copy));
+
+    QProcess peer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+    peer.setProcessEnvironment(environment);
+    peer.start(copy, { QStringLiteral("restart"), QStringLiteral("unstartable") });
+    QVERIFY(peer.waitForFinished(30000));
+    QCOMPARE(peer.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(copy));
+
+    QFile log(
+        dir.filePath(QStringLiteral("restart_peer/other/log_%1.txt").arg(QDate::currentDate().toString("yyyyMMdd"))));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const QRegularExpression failed(
+        QStringLiteral("^Critical: File:\\(\\) Line:\\(0\\) restart failed: could not start "),
+        QRegularExpression::MultilineOption);
+    QVERIFY2(failed.match(QString::fromUtf8(text)).hasMatch(), text.constData());
 }
 
 QTEST_GUILESS_MAIN(RestartTest)

@@ -272,13 +272,17 @@ void TestCAVInputStream::heldBackCapture()
 void TestCAVInputStream::startBeforeOpenAndStopTwice()
 {
     LogCapture log;
-    ICAVInputStream input;
-    input.setVideoDevice("desktop");
-    QVERIFY(!input.start());
-    QVERIFY(log.contains("错误：你没有打开设备 \n"));
-
+    {
+        ICAVInputStream input;
+        input.setVideoDevice("desktop");
+        QVERIFY(!input.start());
+        QVERIFY(log.contains("错误：你没有打开设备 \n"));
+        input.stop();
+    }
     QVERIFY(!ICAVInputStream().openInputDevices(QRect(0, 0, 10, 10)));
     QVERIFY(log.contains("you have not set any capture device \n"));
+    // Stopped and gone without having captured: there is no capture time.
+    QVERIFY(!log.contains("采集用时"));
 
     RecordingRig rig;
     rig.input.setVideoDevice("desktop");
@@ -287,7 +291,7 @@ void TestCAVInputStream::startBeforeOpenAndStopTwice()
     log.clear();
     QVERIFY(rig.stop());
     rig.input.stop();
-    QCOMPARE(log.linesStartingWith("采集用时").size(), 2);
+    QCOMPARE(log.linesStartingWith("采集用时").size(), 1);
     QVERIFY(media::probe(path("twice.mp4")).stream("video"));
 }
 

@@ -1,5 +1,6 @@
 #include "MediaProbe.h"
 #include "StandInRecorder.h"
+#include "app/LogMessageHandler.h"
 #include "capture/ITcpServer.h"
 
 #include <QFile>
@@ -39,15 +40,32 @@ bool startRecording(
     return false;
 }
 
+// Today's log lines that start with `start`.
+QStringList logLines(const QString& start)
+{
+    QFile file(logFilePath(QDate::currentDate()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(start.toUtf8()))
+            lines << QString::fromUtf8(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 void DeskCaptureTest::initTestCase()
 {
     QVERIFY(QFileInfo(DESK_CAPTURE).isExecutable());
+    // As the application does: the recorder started from here writes into this log.
+    installLogMessageHandler();
 }
 
 void DeskCaptureTest::recordsPausesAndNamesTheRealFile()
 {
+    QFile::remove(logFilePath(QDate::currentDate()));
     QTemporaryDir dir;
     const QString taken = dir.filePath("录屏 one.mp4");
     {
@@ -85,6 +103,11 @@ void DeskCaptureTest::recordsPausesAndNamesTheRealFile()
     QVERIFY2(info.duration > 2.2 && info.duration < 4.2, qPrintable(QString::number(info.duration)));
     QVERIFY(info.stream("audio"));
     QVERIFY(media::loudness(written).maxVolume > -40);
+
+    // The recorder's lines are in the daily log, marked as its own; its capture time once.
+    const QString recorder = QStringLiteral("Debug: File:() Line:(0) [DeskCapture] ");
+    QCOMPARE(logLines(recorder + "pause: ").size(), 2);
+    QCOMPARE(logLines(recorder + "采集用时：").size(), 1);
 }
 
 void DeskCaptureTest::endsWithAFinishedFile_data()
@@ -172,6 +195,7 @@ void DeskCaptureTest::badArgumentsAreRefused()
     QVERIFY(recorder.waitForFinished(20000));
     QCOMPARE(recorder.exitCode(), 2);
     QVERIFY(!QFileInfo::exists("/tmp/x.mp4"));
+    QCOMPARE(logLines(QStringLiteral("Critical: File:() Line:(0) [DeskCapture] usage: DeskCapture ")).size(), 2);
 }
 
 QTEST_MAIN(DeskCaptureTest)

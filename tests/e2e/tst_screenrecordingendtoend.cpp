@@ -47,6 +47,16 @@ void ScreenRecordingEndToEndTest::recordHaltResumeAndStroke()
     QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.program().exitCode(), 0);
     session.stopCamera();
+
+    // The recorder's lines are in the program's daily log, marked as its own. The program itself
+    // captured nothing, so the recorder alone names a capture time.
+    QFile log(session.data()
+        + QStringLiteral("/lumidra/other/log_%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains(QStringLiteral("Debug: File:() Line:(0) [DeskCapture] pause: ")), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("[DeskCapture] 采集用时：")), 1);
+    QCOMPARE(text.count(QStringLiteral("采集用时：")), 1);
 }
 
 QTEST_MAIN(ScreenRecordingEndToEndTest)
