@@ -47,9 +47,14 @@ void IMagnifierFrame::showFrame(const bool& show)
 
 void IMagnifierFrame::magnifyAt(const QPoint& globalPos)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // A screen's grab takes coordinates relative to that screen, and the primary one need not
+    // start at the desktop's origin: ask the screen under the pointer.
+    QScreen* screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QPoint corner = globalPos - screen->geometry().topLeft() - QPoint(125, 75);
     // Drawn at twice its size by the picture itself.
-    picture->setGrab(screen->grabWindow(0, globalPos.x() - 125, globalPos.y() - 75, 250, 150));
+    picture->setGrab(screen->grabWindow(0, corner.x(), corner.y(), 250, 150));
 }

@@ -2,6 +2,7 @@
 
 #include "board/ICommonElementFrame.h"
 
+#include <QSvgRenderer>
 #include <QtTest>
 
 using Frame = FramedBoard<ICommonElementFrame>;
@@ -49,6 +50,8 @@ class TestCommonElementFrame : public QObject
 private Q_SLOTS:
     void iconsLoad_data();
     void iconsLoad();
+    void iconsAreDrawnInTheirColours_data();
+    void iconsAreDrawnInTheirColours();
     void extentsFollowTheIcons();
     void extentsFromMissingIcons();
     void showsOnlyBySelecting();
@@ -74,6 +77,54 @@ void TestCommonElementFrame::iconsLoad()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.size(), size);
     QVERIFY(ICommonElementFrame::loadIcon(QStringLiteral(":/itemframe/missing.svg")).isNull());
+}
+
+void TestCommonElementFrame::iconsAreDrawnInTheirColours_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("viewBox"); // in tenths
+    QTest::addColumn<QPoint>("at"); // in tenths of the view box
+    QTest::addColumn<QColor>("colour"); // transparent: nothing drawn there
+    const QString resize = QStringLiteral(":/itemframe/resize.svg");
+    const QString lock = QStringLiteral(":/itemframe/lock.svg");
+    const QColor ring(0x4b, 0xa8, 0xdb);
+    const QColor padlock(0x1f, 0x2b, 0x3c);
+    // A white disc inside a blue ring.
+    QTest::newRow("resize: centre") << resize << QSize(128, 128) << QPoint(64, 64) << QColor(Qt::white);
+    QTest::newRow("resize: inside the ring") << resize << QSize(128, 128) << QPoint(64, 25) << QColor(Qt::white);
+    QTest::newRow("resize: ring at the top") << resize << QSize(128, 128) << QPoint(64, 10) << ring;
+    QTest::newRow("resize: ring at the left") << resize << QSize(128, 128) << QPoint(10, 64) << ring;
+    QTest::newRow("resize: ring at the lower right") << resize << QSize(128, 128) << QPoint(103, 103) << ring;
+    QTest::newRow("resize: corner") << resize << QSize(128, 128) << QPoint(5, 5) << QColor(Qt::transparent);
+    // A dark padlock.
+    QTest::newRow("lock: body") << lock << QSize(146, 169) << QPoint(30, 140) << padlock;
+    QTest::newRow("lock: shackle") << lock << QSize(146, 169) << QPoint(36, 60) << padlock;
+    QTest::newRow("lock: inside the shackle") << lock << QSize(146, 169) << QPoint(73, 50) << QColor(Qt::transparent);
+}
+
+void TestCommonElementFrame::iconsAreDrawnInTheirColours()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, viewBox);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, colour);
+    QSvgRenderer renderer(path);
+    QVERIFY(renderer.isValid());
+    // The view box sets the natural size, and so the handles' margins.
+    QCOMPARE(renderer.viewBoxF().size() * 10, QSizeF(viewBox));
+    QImage image(viewBox, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    const QColor seen = image.pixelColor(at);
+    if (colour.alpha() == 0) {
+        QCOMPARE(seen.alpha(), 0);
+        return;
+    }
+    QVERIFY2(seen.alpha() == 255 && qAbs(seen.red() - colour.red()) <= 2 && qAbs(seen.green() - colour.green()) <= 2
+            && qAbs(seen.blue() - colour.blue()) <= 2,
+        qPrintable(QStringLiteral("%1 where %2 belongs").arg(seen.name(QColor::HexArgb), colour.name())));
 }
 
 void TestCommonElementFrame::extentsFollowTheIcons()

@@ -8,11 +8,34 @@
 
 #include <QCheckBox>
 #include <QSettings>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 namespace {
 
 using Requests = QList<QPair<QString, QVariant>>;
+
+// Pixels of the box's indicator, as the panel paints it, that stand out from the panel's
+// background on the same row (the panel's right margin, where nothing else is drawn).
+int standingOut(IFocusFrame& frame, QCheckBox* box)
+{
+    const QImage painted = frame.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()
+                                ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                .translated(box->mapTo(&frame, QPoint(0, 0)));
+    int count = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+        const QColor background = painted.pixelColor(frame.width() - 5, y);
+        for (int x = indicator.left(); x <= indicator.right(); ++x) {
+            const QColor seen = painted.pixelColor(x, y);
+            if (qAbs(seen.lightness() - background.lightness()) > 60)
+                ++count;
+        }
+    }
+    return count;
+}
 
 } // namespace
 
@@ -28,6 +51,7 @@ private Q_SLOTS:
     void boxesSwitchBetweenAutomaticAndManual();
     void dragsAreKeptAndSavedWithTheSettings();
     void staysOnScreenNearTheLeftEdge();
+    void automaticBoxesShowInEitherState();
 
 private:
     QWidget host;
@@ -159,6 +183,29 @@ void FocusFrameTest::staysOnScreenNearTheLeftEdge()
     frame.move(-500, 40);
     frame.showFrame(true);
     QVERIFY(frame.x() >= 0);
+}
+
+void FocusFrameTest::automaticBoxesShowInEitherState()
+{
+    ::cameraFocus = 30;
+    ::cameraExposure = -1;
+    IFocusFrame frame(nullptr, &host);
+    frame.refreshParameters();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCheckBox* manual = frame.focusControl()->checkBox();
+    QCheckBox* automatic = frame.exposureControl()->checkBox();
+    QVERIFY(!manual->isChecked());
+    QVERIFY(automatic->isChecked());
+
+    // An unchecked box still has an outline on the dark panel to click.
+    const int side = manual->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, manual);
+    const int unchecked = standingOut(frame, manual);
+    QVERIFY2(unchecked >= 2 * side, qPrintable(QStringLiteral("%1 pixels stand out").arg(unchecked)));
+    // A checked one shows more than its outline.
+    const int checked = standingOut(frame, automatic);
+    QVERIFY2(checked > unchecked + side,
+        qPrintable(QStringLiteral("checked %1, unchecked %2 pixels").arg(checked).arg(unchecked)));
 }
 
 QTEST_MAIN(FocusFrameTest)

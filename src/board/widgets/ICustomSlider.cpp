@@ -106,7 +106,17 @@ void ICustomSlider::initUi()
     m_valueEdit->setStyleSheet(QStringLiteral("border:none;border-radius:%1px;").arg(6 * s));
 
     m_checkBox = new QCheckBox(QString());
-    m_checkBox->setStyleSheet(QStringLiteral("color:white;background-color:transparent;"));
+    // The base style draws the box in the check box's own background colour, which is
+    // transparent here: the box is given an outline of its own so that it shows when unchecked.
+    m_checkBox->setStyleSheet(
+        QStringLiteral("QCheckBox{color:white;background-color:transparent;}"
+                       "QCheckBox::indicator{width:%1px;height:%1px;border:%2px solid white;border-radius:%3px;"
+                       "background-color:transparent;}"
+                       "QCheckBox::indicator:checked{border-color:rgb(69,198,214);background-color:rgb(69,198,214);"
+                       "image:url(:/ui/ui/checkmark.svg);}")
+            .arg(int(16 * s))
+            .arg(qMax(1, int(2 * s)))
+            .arg(int(3 * s)));
     m_checkBox->setFont(boardFont(10));
     m_checkBox->setChecked(true);
     m_checkBox->setVisible(m_autoCheckBox);

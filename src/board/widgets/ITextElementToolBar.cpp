@@ -14,7 +14,26 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+
+namespace {
+
+// The box's own hint measures each text's ink without the room before its first letter, which
+// can cut a text's last pixels: this one takes the texts' full advance.
+int widthShowingEveryItem(QComboBox* box)
+{
+    const QFontMetrics metrics(box->font());
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), box).width();
+}
+
+} // namespace
 
 ITextElementToolBar::ITextElementToolBar(
     QGraphicsItem* textItem, ICommonTextElementFrame* ownerFrame, QWidget* view, QWidget* parent)
@@ -190,6 +209,11 @@ void ITextElementToolBar::initUi()
     setMinimumWidth(int(280 * s));
     m_sizeCombo = createComboBox(fontSizes(), 40, boardFont(14), 35, boardFont(16), this);
     m_familyCombo = createComboBox(QFontDatabase().families(), 40, boardFont(16), 35, boardFont(14), this);
+    // The row of buttons under the boxes cannot widen, which holds the bar's layout to the
+    // boxes' minimum widths, and the style sheet's (5em) cuts most families. Set once the style
+    // sheet, which sets one, is applied.
+    m_familyCombo->ensurePolished();
+    m_familyCombo->setMinimumWidth(widthShowingEveryItem(m_familyCombo));
     m_sizeCombo->setCurrentText(QStringLiteral("36"));
     showFamily(QStringLiteral("Arial"));
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void initTestCase();
     void construction();
     void comboBoxStyle();
+    void familyBoxFitsTheFamiliesItLists_data();
+    void familyBoxFitsTheFamiliesItLists();
     void attach_data();
     void attach();
     void fontSize_data();
@@ -127,6 +130,43 @@ void TextElementToolBarTest::comboBoxStyle()
                        "border-left-width: 1.5px;border-left-color: darkgray;border-left-style: solid;"
                        "border-top-right-radius: 4.5px;border-bottom-right-radius: 4.5px;}"
                        "QComboBox::down-arrow{width: 30px;height: 30px;image: url(:/ui/ui/downArrow.svg);}"));
+}
+
+void TextElementToolBarTest::familyBoxFitsTheFamiliesItLists_data()
+{
+    QTest::addColumn<double>("scale");
+    // A smaller screen than the reference, and the reference (the test's screen is 800 wide).
+    QTest::newRow("interface at 0.75") << 0.75;
+    QTest::newRow("interface at 1") << 1.0;
+}
+
+void TextElementToolBarTest::familyBoxFitsTheFamiliesItLists()
+{
+    QFETCH(double, scale);
+    const BoardScale boardScale(scale, scale, scale);
+    TextToolBarFixture fixture;
+    QVERIFY(fixture.showEditing());
+    QComboBox* box = fixture.toolBar->familyComboBox();
+    QTRY_VERIFY(box->isVisible());
+
+    // Where the box writes the family it shows, from the left edge and clipped to it.
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.currentText = box->currentText();
+    const int room
+        = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    const QFontMetrics metrics(box->font());
+    QStringList cut;
+    for (int i = 0; i < box->count(); ++i) {
+        if (metrics.horizontalAdvance(box->itemText(i)) > room)
+            cut.append(box->itemText(i));
+    }
+    QVERIFY2(
+        cut.isEmpty(), qPrintable(QStringLiteral("%1 px of room: %2").arg(room).arg(cut.join(QStringLiteral(", ")))));
+    // The bar holds the wider box: the size box and the buttons keep their room beside and under it.
+    QVERIFY(fixture.toolBar->rect().contains(fixture.toolBar->sizeComboBox()->geometry()));
+    QVERIFY(fixture.toolBar->sizeComboBox()->x() >= box->geometry().right());
 }
 
 void TextElementToolBarTest::attach_data()
