@@ -329,6 +329,12 @@ bool ICamera::takePicture(int effect)
     return thread ? thread->takePicture(effect) : false;
 }
 
+bool ICamera::isPhotoPending()
+{
+    IWifiRtspThread* thread = wirelessThread();
+    return thread ? thread->isPhotoPending() : false;
+}
+
 void ICamera::setVideoFilter(int filter)
 {
     if (!::wifiCameraMode)

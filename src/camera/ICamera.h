@@ -68,6 +68,8 @@ public:
     virtual void setResolution(const QVariant& size);
     virtual void setPreviewEnabled(const bool& enabled);
     virtual bool takePicture(int effect);
+    // A photo the wireless camera was asked for is still on its way.
+    virtual bool isPhotoPending();
     virtual void setVideoFilter(int filter);
     virtual void setWifiMode(int mode);
     virtual void nextWifiMode();

@@ -203,6 +203,12 @@ void ITimelapseFrame::countShot()
     times->restartCountdown();
 }
 
+void ITimelapseFrame::missShot()
+{
+    if (isRunning())
+        times->retryCountdown();
+}
+
 void ITimelapseFrame::startTimelapse()
 {
     setButtonState(0);

@@ -26,6 +26,9 @@ public:
     virtual void showFrame(const bool& show);
     // One frame was taken: the countdown counts it and waits the interval again.
     virtual void countShot();
+    // The frame asked for got no picture: the countdown waits the interval again, not counting
+    // it. Nothing while no time-lapse runs.
+    virtual void missShot();
     virtual void startTimelapse();
     virtual void pauseTimelapse();
     virtual void resumeTimelapse();

@@ -112,6 +112,14 @@ void ITimelapseTimes::restartCountdown()
         timer->start();
 }
 
+void ITimelapseTimes::retryCountdown()
+{
+    remaining = interval;
+    timeLabel->setText(clockText(interval));
+    if (!paused)
+        timer->start();
+}
+
 void ITimelapseTimes::tick()
 {
     remaining = qMax(0, remaining - 1);

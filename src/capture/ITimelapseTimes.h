@@ -26,6 +26,8 @@ public Q_SLOTS:
     virtual void stopCountdown();
     // A frame has been reported.
     virtual void restartCountdown();
+    // The frame asked for never came: the wait starts again, and the shot is not counted.
+    virtual void retryCountdown();
 
 Q_SIGNALS:
     void sgTimeout();

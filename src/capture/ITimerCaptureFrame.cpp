@@ -162,6 +162,16 @@ void ITimerCaptureFrame::resetTimer()
     controlFrame->showFrame(false, 0);
 }
 
+void ITimerCaptureFrame::countShot()
+{
+    const int remaining = pagesEdit->text().toInt();
+    // A picture that comes after the series was stopped belongs to none.
+    if (remaining <= 0)
+        return;
+    pagesEdit->setText(QString::number(remaining - 1));
+    controlFrame->countPage();
+}
+
 void ITimerCaptureFrame::slTimerout()
 {
     const int remaining = pagesEdit->text().toInt();
@@ -170,8 +180,6 @@ void ITimerCaptureFrame::slTimerout()
         timer->stop();
         return;
     }
-    pagesEdit->setText(QString::number(remaining - 1));
-    controlFrame->countPage();
     if (IMainWindow* window = app ? app->mainWindow() : nullptr)
-        window->takePhoto(colourEffect);
+        window->takeTimedPhoto(colourEffect);
 }

@@ -9,7 +9,8 @@ class QTimer;
 
 // The timed-capture dialog: the user enters an interval in seconds and a number of photos; each
 // interval then takes one camera photo. While a series runs the pages field counts the photos
-// still to take, and the control bar shows how many were taken.
+// still to take, and the control bar shows how many were taken. A shot counts once it has its
+// picture: one that gets none is taken again at the next tick.
 class ITimerCaptureFrame : public ICustomWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     virtual void stopTimer();
     // Ends the series: timer stopped, no photos left, bar hidden.
     virtual void resetTimer();
+    // The main window has the picture of a shot of the series: one photo fewer to take.
+    virtual void countShot();
 
 public Q_SLOTS:
     virtual void slTimerout();

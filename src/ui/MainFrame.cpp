@@ -236,13 +236,7 @@ void MainFrame::startCamera()
         camera, &ICamera::sgCameraFrame, this, [this](const QImage& image) { board->setPictureImage(image); },
         Qt::DirectConnection);
     connect(
-        camera, &ICamera::sgCaptureImage, this,
-        [this](const QImage& image) {
-            // The camera's own picture never came whole: the user must not wait for a photo.
-            if (image.isNull())
-                ITimeMsgBox::instance()->showMessage(tr("The photo could not be taken."), 2000, screenCentre);
-            saveCapture(image.copy());
-        },
+        camera, &ICamera::sgCaptureImage, this, [this](const QImage& image) { saveCapture(image.copy()); },
         Qt::DirectConnection);
     connect(camera, &ICamera::sgChangeResolutionFromOtherApp, this, &MainFrame::onResolutionChangedByOtherApp,
         Qt::DirectConnection);
@@ -630,13 +624,22 @@ void MainFrame::takePhoto(int effect)
     ICamera* camera = ICamera::instance();
     if (wifiCameraMode && cameraResolution.width() > 1920) {
         // The camera sends its own full-resolution picture later, through sgCaptureImage.
-        if (!camera->takePicture(effect)) {
-            timelapsePending = false;
+        if (camera->takePicture(effect))
+            return;
+        // Refused: an earlier photo is still on its way, or the camera's link is down.
+        const bool earlierOnItsWay = camera->isPhotoPending();
+        if (earlierOnItsWay)
             ITimeMsgBox::instance()->showMessage(tr("Saving, please wait!"), 1000, screenCentre);
-        }
+        missPicture(!earlierOnItsWay);
         return;
     }
     saveCapture(camera->image(effect));
+}
+
+void MainFrame::takeTimedPhoto(int effect)
+{
+    timedShotPending = true;
+    takePhoto(effect);
 }
 
 QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, double s)
@@ -650,9 +653,15 @@ QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, doub
 
 void MainFrame::saveCapture(const QImage& picture)
 {
+    if (picture.isNull() && imageThread) {
+        missPicture(true);
+        return;
+    }
     // Whatever happens to this picture, the request it answers is over.
     const bool timelapseFrameWanted = timelapsePending;
+    const bool timedShot = timedShotPending;
     timelapsePending = false;
+    timedShotPending = false;
     if (picture.isNull() || !imageThread)
         return;
     const QSizeF scale = photoScale(picture.size(), boardAreaSize, uiScale);
@@ -680,6 +689,23 @@ void MainFrame::saveCapture(const QImage& picture)
     }
     task.boardImage = board->renderAnnotations(task.scaleX, task.scaleY);
     imageThread->addTask(task);
+    if (timedShot)
+        timerCaptureFrame->countShot();
+}
+
+void MainFrame::missPicture(bool tellUser)
+{
+    const bool timelapseShot = timelapsePending;
+    const bool timedShot = timedShotPending;
+    timelapsePending = false;
+    timedShotPending = false;
+    if (tellUser)
+        ITimeMsgBox::instance()->showMessage(tr("The photo could not be taken."), 2000, screenCentre);
+    const char* shot = timelapseShot ? " (time-lapse shot)" : timedShot ? " (timed capture shot)" : "";
+    qDebug().noquote() << QStringLiteral("photo missed: no picture%1").arg(QLatin1String(shot));
+    // The timed series counts only shots that have their picture: its next tick takes this one.
+    if (timelapseShot)
+        timelapseFrame->missShot();
 }
 
 void MainFrame::onCaptureModeChanged(CaptureMode mode)

@@ -52,6 +52,7 @@ public:
     // Lays out the board area, adds the first slide and the camera picture, starts the camera.
     virtual void initialize();
     void takePhoto(int effect) override;
+    void takeTimedPhoto(int effect) override;
 
     // True once the start was given up: the camera failed, or never reported, before the window
     // was ever shown. The program then ends as it does without a camera.
@@ -93,6 +94,8 @@ public:
     IApplication* app;
     bool autoEdge;
     bool timelapsePending;
+    // Set just before a shot of the timed capture's series, cleared with timelapsePending.
+    bool timedShotPending = false;
     Qt::WindowStates savedWindowState;
     IMainTitleWidget* titleWidget;
     IImgListWidget* imgListWidget;
@@ -128,6 +131,9 @@ protected:
     virtual void createWidgets();
     virtual void startCamera();
     virtual void saveCapture(const QImage& picture);
+    // The photo asked for got no picture: nothing is stored, and a time-lapse or timed series
+    // goes on without counting it.
+    void missPicture(bool tellUser);
 
 private:
     // The no-device box; a start that never got as far as showing the window then ends.

@@ -49,9 +49,15 @@ void ITcpSocket::setReadWait(int msecs)
     readWait = msecs;
 }
 
+void ITcpSocket::setPreviousFailure(const QString& reason)
+{
+    previousFailure = reason;
+}
+
 void ITcpSocket::run()
 {
-    qDebug().noquote() << QStringLiteral("ip: %1 port: %2").arg(host).arg(port);
+    if (previousFailure.isEmpty())
+        qDebug().noquote() << QStringLiteral("ip: %1 port: %2").arg(host).arg(port);
 
     socket = new QTcpSocket();
     // Replies are a few bytes and pictures are taken from the socket in pieces, so a small
@@ -65,11 +71,15 @@ void ITcpSocket::run()
         const QString reason = socket->error() == QAbstractSocket::UnknownSocketError
             ? QStringLiteral("Socket operation timed out")
             : socket->errorString();
-        qDebug().noquote() << QStringLiteral("tcp connect server error: ") + reason;
+        if (reason != previousFailure)
+            qDebug().noquote() << QStringLiteral("tcp connect server error: ") + reason;
         delete socket;
         socket = nullptr;
+        if (!isInterruptionRequested())
+            emit sgConnectFailed(reason);
         return;
     }
+    connected = true;
 
     sendTimer = new QTimer();
     sendTimer->setInterval(sendInterval);
@@ -218,6 +228,9 @@ QImage ITcpSocket::pictureOf(const qint64& size, const QByteArray& bytes)
 void ITcpSocket::slErrorSlot()
 {
     const QString text = socket->errorString();
+    // A camera that is still not there says so once, not at every try.
+    if (!connected && text == previousFailure)
+        return;
     emit sgError(text);
     qDebug().noquote() << text;
 }

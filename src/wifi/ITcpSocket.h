@@ -40,11 +40,16 @@ public:
 
     // Silence after which readImage gives up; tests shorten it.
     void setReadWait(int msecs);
+    // This link retries one whose connection failed for `reason`: the same failure again is not
+    // logged, nor is the address; a new one is.
+    void setPreviousFailure(const QString& reason);
 
 signals:
     void sgError(QString errorText);
     void sgDisconnect();
     void sgReceivePacket(QByteArray packet);
+    // The connection was never made; the thread has ended. Not emitted when deleted meanwhile.
+    void sgConnectFailed(QString reason);
 
 private slots:
     void slReadMessageSlot();
@@ -62,4 +67,7 @@ private:
     int port;
     QString host;
     std::atomic<int> readWait { 4000 };
+    // Set before the start, read by the link thread.
+    QString previousFailure;
+    bool connected = false;
 };

@@ -65,6 +65,9 @@ IWifiRtspThread::~IWifiRtspThread()
         QMutexLocker locker(&mutex);
         stopRequested = true;
     }
+    // No link is made any more.
+    delete reconnectTimer;
+    reconnectTimer = nullptr;
     // The stream's interrupt callback ends a blocked read or open at once.
     requestInterruption();
     quit();
@@ -103,6 +106,14 @@ void IWifiRtspThread::setPhotoTimeout(int msecs)
     photoTimeout = msecs;
     if (photoTimer)
         photoTimer->setInterval(msecs);
+}
+
+void IWifiRtspThread::setReconnectPauses(int firstMs, int longestMs)
+{
+    QMutexLocker locker(&mutex);
+    firstReconnectPause = firstMs;
+    longestReconnectPause = longestMs;
+    reconnectPause = firstMs;
 }
 
 void IWifiRtspThread::slTimeOut()
@@ -557,57 +568,133 @@ void IWifiRtspThread::setQuality(
 
 void IWifiRtspThread::setContrast(const QVariant& value)
 {
-    setQuality(&CameraParameterSet::contrast, &WifiQualityState::contrast, value);
+    if (!holdUntilBound(HeldControl::Contrast, value))
+        applyControl(HeldControl::Contrast, value);
 }
 
 void IWifiRtspThread::setSaturation(const QVariant& value)
 {
-    setQuality(&CameraParameterSet::saturation, &WifiQualityState::saturation, value);
+    if (!holdUntilBound(HeldControl::Saturation, value))
+        applyControl(HeldControl::Saturation, value);
 }
 
 void IWifiRtspThread::setBrightness(const QVariant& value)
 {
-    setQuality(&CameraParameterSet::brightness, &WifiQualityState::brightness, value);
+    if (!holdUntilBound(HeldControl::Brightness, value))
+        applyControl(HeldControl::Brightness, value);
 }
 
 void IWifiRtspThread::setFocus(const QVariant& value)
 {
-    if (!isBound())
-        return;
-    if (value.toInt() == CAMERA_AUTOMATIC_VALUE) {
-        sendToLink(buildCommand(1, QVariant()));
-        return;
-    }
-    setQuality(&CameraParameterSet::focus, &WifiQualityState::focus, value);
-    qDebug() << "focus-->" << value.toInt();
+    if (!holdUntilBound(HeldControl::Focus, value))
+        applyControl(HeldControl::Focus, value);
 }
 
 void IWifiRtspThread::setExposure(const QVariant& value)
 {
-    if (!isBound() || value.toInt() == CAMERA_AUTOMATIC_VALUE)
+    // Nothing to send, and nothing to replace a value still held.
+    if (value.toInt() == CAMERA_AUTOMATIC_VALUE)
         return;
-    setQuality(&CameraParameterSet::exposure, &WifiQualityState::exposure, value);
-    qDebug() << "exposure-->" << value.toInt();
+    if (!holdUntilBound(HeldControl::Exposure, value))
+        applyControl(HeldControl::Exposure, value);
 }
 
 void IWifiRtspThread::setResolution(const QVariant& size)
 {
+    bool first = false;
     {
         QMutexLocker locker(&mutex);
-        if (!resolutionValue.isValid())
+        first = !resolutionValue.isValid();
+        if (first)
             resolutionValue = size;
     }
+    if (first && !isBound())
+        return;
+    if (!holdUntilBound(HeldControl::Resolution, size))
+        applyControl(HeldControl::Resolution, size);
+}
+
+bool IWifiRtspThread::holdUntilBound(HeldControl control, const QVariant& value)
+{
+    QMutexLocker locker(&mutex);
+    // Behind controls still held, a new choice waits its turn.
+    if (socket && !awaitingClientId && heldControls.isEmpty() && !sendingHeld)
+        return false;
+    for (int i = 0; i < heldControls.size(); ++i) {
+        if (heldControls.at(i).first == control) {
+            heldControls.removeAt(i);
+            break;
+        }
+    }
+    heldControls.append(qMakePair(control, value));
+    return true;
+}
+
+void IWifiRtspThread::applyControl(HeldControl control, const QVariant& value)
+{
     if (!isBound())
         return;
-    const QByteArray index = sizeToResolutionIndex(size);
-    QByteArray payload;
-    {
-        QMutexLocker locker(&mutex);
-        resolutionValue = size;
-        encodeState.ResIndex = index;
-        payload = wifiEncodePayload(encodeState);
+    switch (control) {
+    case HeldControl::Contrast:
+        setQuality(&CameraParameterSet::contrast, &WifiQualityState::contrast, value);
+        break;
+    case HeldControl::Saturation:
+        setQuality(&CameraParameterSet::saturation, &WifiQualityState::saturation, value);
+        break;
+    case HeldControl::Brightness:
+        setQuality(&CameraParameterSet::brightness, &WifiQualityState::brightness, value);
+        break;
+    case HeldControl::Focus:
+        if (value.toInt() == CAMERA_AUTOMATIC_VALUE) {
+            sendToLink(buildCommand(1, QVariant()));
+            break;
+        }
+        setQuality(&CameraParameterSet::focus, &WifiQualityState::focus, value);
+        qDebug() << "focus-->" << value.toInt();
+        break;
+    case HeldControl::Exposure:
+        setQuality(&CameraParameterSet::exposure, &WifiQualityState::exposure, value);
+        qDebug() << "exposure-->" << value.toInt();
+        break;
+    case HeldControl::Resolution: {
+        const QByteArray index = sizeToResolutionIndex(value);
+        QByteArray payload;
+        {
+            QMutexLocker locker(&mutex);
+            resolutionValue = value;
+            encodeState.ResIndex = index;
+            payload = wifiEncodePayload(encodeState);
+        }
+        sendToLink(buildCommand(5, payload));
+        break;
     }
-    sendToLink(buildCommand(5, payload));
+    }
+}
+
+void IWifiRtspThread::sendHeldControls()
+{
+    int sent = 0;
+    bool resolutionSent = false;
+    forever
+    {
+        QPair<HeldControl, QVariant> held;
+        {
+            QMutexLocker locker(&mutex);
+            sendingHeld = !heldControls.isEmpty();
+            if (!sendingHeld)
+                break;
+            held = heldControls.takeFirst();
+        }
+        applyControl(held.first, held.second);
+        ++sent;
+        resolutionSent = resolutionSent || held.first == HeldControl::Resolution;
+    }
+    if (sent == 0)
+        return;
+    qDebug().noquote() << QStringLiteral("controls chosen while unbound sent: %1").arg(sent);
+    // The camera may not take the size: it reports the one it has, and that is what is shown.
+    if (resolutionSent)
+        sendToLink(buildCommand(6, QVariant()));
 }
 
 int IWifiRtspThread::switchLamp()
@@ -665,6 +752,12 @@ bool IWifiRtspThread::takePicture(int effect)
     return true;
 }
 
+bool IWifiRtspThread::isPhotoPending()
+{
+    QMutexLocker locker(&mutex);
+    return photoPending;
+}
+
 void IWifiRtspThread::photoTimedOut()
 {
     bool pending;
@@ -699,6 +792,7 @@ void IWifiRtspThread::connectTcp()
         disconnect(old, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
         disconnect(old, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
         disconnect(old, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
+        disconnect(old, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
         disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
         // Not under `mutex`: this waits for a parse in progress, which may need the lock.
         delete old;
@@ -706,7 +800,12 @@ void IWifiRtspThread::connectTcp()
         socket = nullptr;
     }
     ITcpSocket* link = createLink();
+    {
+        QMutexLocker locker(&mutex);
+        link->setPreviousFailure(lastConnectFailure);
+    }
     connect(link, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+    connect(link, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
     connect(link, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
     connect(link, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
     connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
@@ -721,7 +820,56 @@ void IWifiRtspThread::connectTcp()
 
 void IWifiRtspThread::slTcpDisconnect()
 {
+    bool bound = false;
+    {
+        QMutexLocker locker(&mutex);
+        bound = !clientId.isEmpty();
+    }
+    // A camera that closes before it named the client is tried again as one that refuses.
+    if (!bound) {
+        scheduleReconnect();
+        return;
+    }
     connectTcp();
+}
+
+void IWifiRtspThread::slTcpConnectFailed(QString reason)
+{
+    {
+        QMutexLocker locker(&mutex);
+        // A link replaced since reports too late to count.
+        if (sender() != socket)
+            return;
+        lastConnectFailure = reason;
+    }
+    scheduleReconnect();
+}
+
+// In the thread this object lives in, where the reports of the links arrive.
+void IWifiRtspThread::scheduleReconnect()
+{
+    int pause = 0;
+    bool logPause = false;
+    {
+        QMutexLocker locker(&mutex);
+        if (stopRequested)
+            return;
+        pause = reconnectPause;
+        reconnectPause = qMin(reconnectPause * 2, longestReconnectPause);
+        logPause = pause != loggedReconnectPause;
+        loggedReconnectPause = pause;
+    }
+    if (logPause)
+        qDebug().noquote() << QStringLiteral("tcp connect again in %1 ms").arg(pause);
+    if (!reconnectTimer) {
+        reconnectTimer = new QTimer(this);
+        reconnectTimer->setSingleShot(true);
+        connect(reconnectTimer, &QTimer::timeout, this, [this]() {
+            if (!stopRequested)
+                connectTcp();
+        });
+    }
+    reconnectTimer->start(pause);
 }
 
 void IWifiRtspThread::slTcpError(QString message)
@@ -783,20 +931,29 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         return;
     }
     bool pending = false;
+    bool recordsFilled = false;
     {
         QMutexLocker locker(&mutex);
         clientId = packet;
         pending = photoPending;
+        recordsFilled = !encodeState.BitRate.isEmpty() && !qualityState.antiflash.isEmpty();
+        // The next outage starts again from the shortest pause, and says why.
+        reconnectPause = firstReconnectPause;
+        loggedReconnectPause = 0;
+        lastConnectFailure.clear();
     }
     qDebug().noquote() << QStringLiteral("bind port success: ") + hex(packet);
     if (pending) {
         // The connection was remade while a photo was outstanding: ask for it again.
         qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
         sendToLink(buildCommand(10, QVariant()));
-        return;
+    } else {
+        sendToLink(buildCommand(6, QVariant()));
+        sendToLink(buildCommand(9, QVariant()));
     }
-    sendToLink(buildCommand(6, QVariant()));
-    sendToLink(buildCommand(9, QVariant()));
+    // A link made anew: the records of the first one make the requests whole already.
+    if (recordsFilled)
+        sendHeldControls();
 }
 
 bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
@@ -952,9 +1109,12 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
     if (first) {
         qDebug().noquote() << QStringLiteral("获取摄像头默认参数: ") + hex(reply) << values;
         sendToLink(buildCommand(8, QVariant()));
-    } else if (current) {
-        qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + hex(reply) << values;
+        return;
     }
+    if (current)
+        qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + hex(reply) << values;
+    // The camera's current values are in: the values chosen meanwhile go on top of them.
+    sendHeldControls();
 }
 
 void IWifiRtspThread::handlePictureReply(const QByteArray& reply)

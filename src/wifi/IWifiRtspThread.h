@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -61,7 +62,9 @@ public:
     virtual void nextWifiMode();
     virtual void setPreviewEnabled(const bool& enabled);
     virtual void setOutlineDetection(const bool& enabled);
-    // The controls reach the camera only while the link is bound.
+    // The controls reach the camera while the link is bound; chosen while it is not, the last
+    // value of each is sent, in the order of choice, once the camera has named the client and
+    // reported its settings.
     virtual void setContrast(const QVariant& value);
     virtual void setSaturation(const QVariant& value);
     virtual void setBrightness(const QVariant& value);
@@ -69,13 +72,17 @@ public:
     virtual void setFocus(const QVariant& value);
     // -999 is ignored.
     virtual void setExposure(const QVariant& value);
-    // The first size is kept even unbound, for the encoder record.
+    // The first size (the facade's, at opening) is kept even unbound, for the encoder record, and
+    // never sent: at binding the camera's own size wins. A later size sent while unbound is
+    // followed by an encoder query, so that the size the camera took is the one shown.
     virtual void setResolution(const QVariant& size);
     // Steps the lamps through their five states; the new state, or -1 without a link.
     virtual int switchLamp();
     // Asks the camera for a photo, which arrives as sgCaptureImage (null after the time-out).
     // False while one is pending or unbound.
     virtual bool takePicture(int effect);
+    // A photo asked for is still on its way.
+    virtual bool isPhotoPending();
 
     // 0 when the stream and its video decoder are open, -1 otherwise.
     virtual int openRtsp();
@@ -83,7 +90,9 @@ public:
     virtual void allocFrameBuffers(const int& width, const int& height);
     // Opens the stream anew after an outage.
     virtual bool reopenRtsp();
-    // Replaces the command link by a new one to the camera and starts the binding.
+    // Replaces the command link by a new one to the camera and starts the binding. A link that
+    // cannot connect, or is closed before binding, is made again after a pause that doubles
+    // from 1 s up to 10 s, until one binds or this thread is deleted.
     virtual void connectTcp();
     // Client id, the header of `type` (1..10) and, for types 2, 3, 5 and 7, the payload bytes.
     virtual QByteArray buildCommand(int type, const QVariant& payload);
@@ -100,6 +109,8 @@ public:
     // The flush period (240 s) and the photo time-out (10 s); tests shorten them.
     void setFlushInterval(int msecs);
     void setPhotoTimeout(int msecs);
+    // The first and the longest pause before a new link (1 s and 10 s); tests shorten them.
+    void setReconnectPauses(int firstMs, int longestMs);
 
 signals:
     void sgError(int code);
@@ -117,6 +128,7 @@ public slots:
     void slTcpError(QString message);
     virtual void slTcpDisconnect();
     void slTcpReceivePacket(QByteArray packet);
+    void slTcpConnectFailed(QString reason);
 
 protected:
     // The command link connectTcp makes; tests put a link without a socket in its place.
@@ -149,6 +161,15 @@ private:
     void setQuality(
         CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value);
     void photoTimedOut();
+    void scheduleReconnect();
+
+    // The controls that are held while the link is not bound.
+    enum class HeldControl { Resolution, Contrast, Saturation, Brightness, Focus, Exposure };
+    // True when the value was held to be sent once bound; false when it may go now.
+    bool holdUntilBound(HeldControl control, const QVariant& value);
+    void applyControl(HeldControl control, const QVariant& value);
+    // Link thread, once the camera's records are filled.
+    void sendHeldControls();
 
     QMutex mutex;
     bool previewEnabled = true;
@@ -195,6 +216,18 @@ private:
     // Made by the first photo request, in the caller's thread.
     QTimer* photoTimer = nullptr;
     int photoTimeout = 10000;
+    // Oldest choice first, one value per control.
+    QList<QPair<HeldControl, QVariant>> heldControls;
+    // The held controls are being sent: later choices queue behind them.
+    bool sendingHeld = false;
+    // Made by the first retry, in the thread this object lives in.
+    QTimer* reconnectTimer = nullptr;
+    int firstReconnectPause = 1000;
+    int longestReconnectPause = 10000;
+    int reconnectPause = 1000;
+    int loggedReconnectPause = 0;
+    // Why the last link could not connect; empty once one binds.
+    QString lastConnectFailure;
     // Invalid packets are logged at most once a second, with the count of those not logged.
     LogRepeatLimiter invalidPacketLog;
     QElapsedTimer invalidPacketClock;

@@ -5,6 +5,7 @@
 #include "X11Tools.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -44,18 +45,44 @@ public:
         QVERIFY(simulated.waitForFinished(x11::waitMs));
     }
 
-    // Starts the simulated camera on ports it picks, points the program's settings at it, starts
-    // the program and waits for its main window to show maximised on the 1920 x 1080 screen.
-    // Fails the test on the way; callers check QTest::currentTestFailed().
-    void start()
+    // Starts the simulated camera on ports it picks, with `cameraArguments` added, points the
+    // program's settings at it, starts the program and waits for its main window to show
+    // maximised on the 1920 x 1080 screen. Fails the test on the way; callers check
+    // QTest::currentTestFailed().
+    void start(const QStringList& cameraArguments = QStringList())
     {
-        launch();
+        launch(cameraArguments);
         if (!QTest::currentTestFailed())
             waitForMainWindow();
     }
 
+    // Opens the command port of a camera started with "--refuse-for".
+    void openCommandPort()
+    {
+        simulated.write("open\n");
+        QString output;
+        const auto opened = [&]() {
+            output += QString::fromLatin1(simulated.readAllStandardOutput());
+            return output.contains(QStringLiteral("command port open\n"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), x11::waitMs);
+    }
+
+    // The program's daily log so far.
+    QString log() const
+    {
+        const QDir folder(data() + QStringLiteral("/lumidra/other"));
+        QString text;
+        for (const QString& name : folder.entryList({ QStringLiteral("log_*.txt") }, QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
 private:
-    void launch()
+    void launch(const QStringList& cameraArguments)
     {
         QVERIFY(folder.isValid());
         const QString runtime = folder.filePath(QStringLiteral("runtime"));
@@ -66,7 +93,9 @@ private:
         // The simulated camera picks its ports and names them.
         simulated.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         simulated.start(QStringLiteral(WIFI_CAMERA_PROGRAM),
-            { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") });
+            QStringList {
+                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rtsp-port"), QStringLiteral("0") }
+                + cameraArguments);
         QVERIFY(simulated.waitForStarted(x11::waitMs));
         QString output;
         QRegularExpressionMatch ports;

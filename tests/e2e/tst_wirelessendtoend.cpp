@@ -46,6 +46,7 @@ class WirelessEndToEndTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void liveStrokePhotoAndClose();
+    void lateCameraSendsItsOwnPhoto();
 };
 
 void WirelessEndToEndTest::liveStrokePhotoAndClose()
@@ -201,6 +202,41 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     QCOMPARE(settings.value(QStringLiteral("pencil/color")).toString(), QStringLiteral("#0000ff"));
 
     session.stopCamera();
+}
+
+void WirelessEndToEndTest::lateCameraSendsItsOwnPhoto()
+{
+    e2e::WirelessSession session;
+    // The camera's video is up but its command port refuses connections, as while it starts;
+    // at 2592 x 1944 a photo is the camera's own picture, sent over that port.
+    session.start(
+        { QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--refuse-for"), QStringLiteral("600") });
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(session.log().contains("tcp connect server error: Connection refused"), x11::waitMs);
+
+    // The port opens: the program reaches the camera by itself and takes on its size.
+    session.openCommandPort();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+
+    // Space, with the board under the pointer: the camera's own full-size picture is saved.
+    x11::click(QPoint(960, 540));
+    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
+    QDir photos(session.photoFolder());
+    QImage photo;
+    const auto photoSaved = [&]() {
+        const QStringList files = photos.entryList(QDir::Files);
+        photo = files.size() == 1 ? QImage(photos.filePath(files.first())) : QImage();
+        return !photo.isNull();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
+    QCOMPARE(photo.size(), QSize(2592, 1944));
+    photo = photo.convertToFormat(QImage::Format_RGB32);
+    const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
+    QVERIFY(share(photo, photoMiddle, isPaper) > 0.4);
+    QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
 }
 
 QTEST_MAIN(WirelessEndToEndTest)

@@ -1,4 +1,5 @@
 #include "FakeCameraFacade.h"
+#include "LogCapture.h"
 #include "ModalAnswers.h"
 #include "MouseEvents.h"
 #include "ToolButtons.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,10 +37,17 @@ public:
     QImage image(int effect) override
     {
         effects << effect;
-        return FakeCameraFacade::image(effect);
+        return blank ? QImage() : FakeCameraFacade::image(effect);
+    }
+    // The wireless camera with its command link down.
+    bool takePicture(int effect) override
+    {
+        effects << effect;
+        return false;
     }
 
     QList<int> effects;
+    bool blank = false;
 };
 
 // Notes every modal widget that comes up while it lives, and closes it.
@@ -98,6 +107,8 @@ private Q_SLOTS:
     void backDiscardsAMove();
 
     void seriesTakesOnePhotoPerTick();
+    void shotWithoutPictureIsTakenAgain_data();
+    void shotWithoutPictureIsTakenAgain();
     void fieldsTakeOneOrTwoDigits_data();
     void fieldsTakeOneOrTwoDigits();
     void confirmNeedsBothFields();
@@ -377,6 +388,46 @@ void AreaCaptureTest::seriesTakesOnePhotoPerTick()
     QVERIFY(!bar->isVisible());
     QVERIFY(!seriesTimer()->isActive());
     QCOMPARE(facade.effects.size(), 3);
+}
+
+void AreaCaptureTest::shotWithoutPictureIsTakenAgain_data()
+{
+    QTest::addColumn<bool>("wireless");
+    QTest::newRow("USB camera gives no picture") << false;
+    QTest::newRow("wireless camera's link down") << true;
+}
+
+void AreaCaptureTest::shotWithoutPictureIsTakenAgain()
+{
+    QFETCH(bool, wireless);
+    const QSize resolution = cameraResolution;
+    const auto noPicture = [&](bool none) {
+        facade.blank = none && !wireless;
+        // Sizes above 1920 wide are the wireless camera's own photos, asked for over its link.
+        wifiCameraMode = none && wireless;
+        cameraResolution = none && wireless ? QSize(3264, 2448) : resolution;
+    };
+    const auto restore = qScopeGuard([&] { noPicture(false); });
+    LogCapture log;
+
+    startSeries("5", "2");
+    noPicture(true);
+    tick();
+    // Not counted: two photos are still to take, and the series goes on.
+    QCOMPARE(counter(), QStringLiteral("0 / 2"));
+    QCOMPARE(fields().at(1)->text(), QStringLiteral("2"));
+    QVERIFY(seriesTimer()->isActive());
+    QVERIFY(log.contains(QStringLiteral("photo missed: no picture (timed capture shot)")));
+
+    noPicture(false);
+    tick();
+    tick();
+    QCOMPARE(counter(), QStringLiteral("2 / 2"));
+    QCOMPARE(facade.effects.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files).size(), 2, 10000);
+    tick();
+    QVERIFY(!timerBar()->isVisible());
+    QVERIFY(!seriesTimer()->isActive());
 }
 
 void AreaCaptureTest::fieldsTakeOneOrTwoDigits_data()

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,6 +57,13 @@ public:
         return picture;
     }
     DocumentOutline documentOutline() override { return outline; }
+    // The wireless camera's own photo: asked for, but answered never or later.
+    bool takePicture(int effect) override
+    {
+        requests << effect;
+        return false;
+    }
+    bool isPhotoPending() override { return photoOnItsWay; }
     void setPreviewEnabled(const bool& enabled) override
     {
         previewEnabled = enabled;
@@ -70,6 +78,8 @@ public:
     QImage picture;
     DocumentOutline outline;
     QList<int> effects;
+    QList<int> requests;
+    bool photoOnItsWay = false;
     bool previewEnabled = true;
     bool outlineDetection = false;
 };
@@ -148,6 +158,8 @@ private Q_SLOTS:
     void outlineIsUsedOnlyWithFourCorners();
     void unwritablePhotoFolderShowsANotice();
     void cameraPictureThatNeverCameShowsANotice();
+    void snapWithoutPictureTellsTheUser_data();
+    void snapWithoutPictureTellsTheUser();
     void droppedTimelapseFrameClearsThePendingFlag();
     void leavingTimelapseReleasesItsButtons();
     void pathElementAppearsInTheSavedPhoto();
@@ -474,6 +486,50 @@ void PhotoRoadTest::cameraPictureThatNeverCameShowsANotice()
     Q_EMIT facade.sgCaptureImage(QImage());
     QTRY_VERIFY(noticeText().contains("could not be taken"));
     QCOMPARE(list->count(), rows);
+}
+
+void PhotoRoadTest::snapWithoutPictureTellsTheUser_data()
+{
+    QTest::addColumn<bool>("wireless");
+    QTest::addColumn<bool>("photoOnItsWay");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("USB camera gives no picture") << false << false << "The photo could not be taken.";
+    QTest::newRow("wireless link down") << true << false << "The photo could not be taken.";
+    QTest::newRow("wireless photo still on its way") << true << true << "Saving, please wait!";
+}
+
+void PhotoRoadTest::snapWithoutPictureTellsTheUser()
+{
+    QFETCH(bool, wireless);
+    QFETCH(bool, photoOnItsWay);
+    QFETCH(QString, notice);
+
+    // Sizes above 1920 wide are the wireless camera's own photos, sent over its link.
+    const QSize resolution = cameraResolution;
+    const auto restore = qScopeGuard([resolution] {
+        wifiCameraMode = false;
+        cameraResolution = resolution;
+    });
+    wifiCameraMode = wireless;
+    cameraResolution = QSize(3264, 2448);
+    facade.picture = QImage();
+    facade.requests.clear();
+    facade.photoOnItsWay = photoOnItsWay;
+    ITimeMsgBox::instance()->showMessage(QString(), 1, QPoint());
+    auto* list = frame->imgListWidget->findChild<QListWidget*>();
+    const int rows = list->count();
+    QSignalSpy queued(frame->imageThread, &IImageTansformThread::sgCaptureImage);
+
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+    QCOMPARE(facade.requests.size(), wireless ? 1 : 0);
+    QCOMPARE(facade.effects.size(), wireless ? 0 : 1);
+    QCOMPARE(noticeText(), notice);
+    QVERIFY(ITimeMsgBox::instance()->isVisible());
+    // Nothing was handed to the photo thread: no file, no row.
+    QCoreApplication::processEvents();
+    QCOMPARE(queued.count(), 0);
+    QCOMPARE(list->count(), rows);
+    QVERIFY(photos().isEmpty());
 }
 
 void PhotoRoadTest::droppedTimelapseFrameClearsThePendingFlag()

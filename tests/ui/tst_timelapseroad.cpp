@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void stopGivesAVideoOfEveryShot_data();
     void stopGivesAVideoOfEveryShot();
     void unwritableVideoFolderShowsANotice();
+    void shotWithoutPictureIsNotCountedAndTheRunGoesOn();
     void leavingTheModeMidRunCompletesTheVideo();
     void closingMidRunCompletesTheVideo();
 
@@ -76,6 +78,8 @@ private:
     void startTimelapse();
     // One expiry of the countdown, then the frame it asked for, reported back.
     void takeShot();
+    // Once the one video of the run is saved and complete, its number of frames.
+    qint64 savedVideoFrames();
 
     IApplication& app;
     PictureFacade& facade;
@@ -134,6 +138,18 @@ void TimelapseRoadTest::takeShot()
     QTRY_COMPARE_WITH_TIMEOUT(frame->timelapseFrame->shotCount(), shots + 1, 10000);
 }
 
+qint64 TimelapseRoadTest::savedVideoFrames()
+{
+    const auto saved = [this]() {
+        const QStringList videos = videosIn(folder.path());
+        return noticeText() == QString("Video is saved.") && videos.size() == 1
+            && media::probe(folder.filePath(videos.first())).stream("video");
+    };
+    if (!QTest::qWaitFor(saved, 10000))
+        return -1;
+    return media::probe(folder.filePath(videosIn(folder.path()).first())).stream("video")->frames;
+}
+
 void TimelapseRoadTest::stopGivesAVideoOfEveryShot_data()
 {
     QTest::addColumn<int>("rotation");
@@ -179,6 +195,27 @@ void TimelapseRoadTest::unwritableVideoFolderShowsANotice()
     QVERIFY(!frame->timelapseFrame->isRunning());
 }
 
+void TimelapseRoadTest::shotWithoutPictureIsNotCountedAndTheRunGoesOn()
+{
+    startTimelapse();
+    takeShot();
+
+    // One bad read: the countdown starts again without counting it, and the user is told.
+    const QImage picture = facade.picture;
+    facade.picture = QImage();
+    ITimelapseTimes* countdown = frame->timelapseFrame->countdown();
+    Q_EMIT countdown->sgTimeout();
+    QCOMPARE(frame->timelapseFrame->shotCount(), 1);
+    QCOMPARE(countdown->timeText(), QString("00:03"));
+    QVERIFY(countdown->findChild<QTimer*>()->isActive());
+    QCOMPARE(noticeText(), QString("The photo could not be taken."));
+
+    facade.picture = picture;
+    takeShot();
+    Q_EMIT frame->timelapseFrame->sgCaptureImage(OPERATE_STOP);
+    QCOMPARE(savedVideoFrames(), qint64(2));
+}
+
 void TimelapseRoadTest::leavingTheModeMidRunCompletesTheVideo()
 {
     startTimelapse();
@@ -186,12 +223,7 @@ void TimelapseRoadTest::leavingTheModeMidRunCompletesTheVideo()
     takeShot();
     chooseMode(CAPTURE_MODE_DEFAULT);
     QVERIFY(!frame->timelapseFrame->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QString("Video is saved."), 5000);
-    const QStringList videos = videosIn(folder.path());
-    QCOMPARE(videos.size(), 1);
-    const QString file = folder.filePath(videos.first());
-    QTRY_VERIFY_WITH_TIMEOUT(media::probe(file).stream("video"), 10000);
-    QCOMPARE(media::probe(file).stream("video")->frames, qint64(2));
+    QCOMPARE(savedVideoFrames(), qint64(2));
 }
 
 void TimelapseRoadTest::closingMidRunCompletesTheVideo()

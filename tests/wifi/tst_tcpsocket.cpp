@@ -105,6 +105,7 @@ private Q_SLOTS:
     void openingBytesAreTheFirstData();
     void sendsKeepTheirOrder();
     void sendBeforeConnectGoesOutFirst();
+    void refusedConnectionLogsAndEndsTheThread_data();
     void refusedConnectionLogsAndEndsTheThread();
     void hostMustBeANumericAddress_data();
     void hostMustBeANumericAddress();
@@ -216,17 +217,36 @@ void TcpSocketTest::sendBeforeConnectGoesOutFirst()
     QTRY_COMPARE(peer->received, QByteArray::fromHex("0200ffffffff"));
 }
 
+void TcpSocketTest::refusedConnectionLogsAndEndsTheThread_data()
+{
+    QTest::addColumn<QString>("previousFailure");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("first try") << QString() << true;
+    // The owner tries again while the camera is not there: the log says it once.
+    QTest::newRow("the same failure again") << QStringLiteral("Connection refused") << false;
+    QTest::newRow("after another failure") << QStringLiteral("Socket operation timed out") << true;
+}
+
 void TcpSocketTest::refusedConnectionLogsAndEndsTheThread()
 {
+    QFETCH(QString, previousFailure);
+    QFETCH(bool, logged);
+
     const int port = peer->port();
     peer.reset();
     link = std::make_unique<ITcpSocket>(QStringLiteral("127.0.0.1"), port);
+    link->setPreviousFailure(previousFailure);
     QSignalSpy errors(link.get(), &ITcpSocket::sgError);
+    QSignalSpy failed(link.get(), &ITcpSocket::sgConnectFailed);
     link->start();
     QTRY_VERIFY(link->isFinished());
+    // The owner hears of it whether or not the log does.
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Connection refused"));
     QCOMPARE(log->linesStartingWith("tcp connect server error: "),
-        QStringList("tcp connect server error: Connection refused"));
-    QCOMPARE(errors.count(), 1);
+        logged ? QStringList("tcp connect server error: Connection refused") : QStringList());
+    QCOMPARE(errors.count(), logged ? 1 : 0);
+    QCOMPARE(log->contains("ip: 127.0.0.1"), previousFailure.isEmpty());
     QVERIFY(!log->contains("connect tcp server successful!"));
     // A link that never connected still accepts packets; they are dropped with it.
     link->send(QByteArray::fromHex("0102"));
@@ -375,6 +395,7 @@ void TcpSocketTest::deletingEndsTheConnectWait()
     StalledPort stalled;
     QVERIFY(stalled.filler.state() == QAbstractSocket::ConnectedState);
     link = std::make_unique<ITcpSocket>(QStringLiteral("127.0.0.1"), stalled.port);
+    QSignalSpy failed(link.get(), &ITcpSocket::sgConnectFailed);
     link->start();
     QTRY_VERIFY(log->contains("ip: 127.0.0.1"));
     QVERIFY(!link->isFinished());
@@ -388,6 +409,8 @@ void TcpSocketTest::deletingEndsTheConnectWait()
     QTRY_VERIFY_WITH_TIMEOUT(deleted, 5000);
     deleter.join();
     QVERIFY(log->contains("tcp connect server error: "));
+    // A link deleted by its owner is no failure to retry.
+    QCOMPARE(failed.count(), 0);
 }
 
 void TcpSocketTest::deletingEndsThePictureRead()

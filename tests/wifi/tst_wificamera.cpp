@@ -5,9 +5,11 @@
 #include "camera/base/CameraCodes.h"
 #include "wifi/IWifiRtspThread.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -21,6 +23,20 @@ QByteArray header(const QByteArray& request)
 {
     return request.mid(2, 6);
 }
+
+// Counts the links it makes.
+class CountingThread : public IWifiRtspThread
+{
+public:
+    std::atomic<int> links { 0 };
+
+protected:
+    ITcpSocket* createLink() override
+    {
+        ++links;
+        return IWifiRtspThread::createLink();
+    }
+};
 
 } // namespace
 
@@ -47,9 +63,14 @@ private Q_SLOTS:
     void cutPictureIsAskedAgain_data();
     void cutPictureIsAskedAgain();
     void pictureNeverWholeTimesOut();
+    void lateCameraIsReachedAndTakesThePhoto();
+    void retriesSlowDownAndEndWithTheThread();
+    void controlsChosenWhileRefusedReachTheCamera();
 
 private:
     void connectAndBind();
+    // A camera whose command port refuses connections until it is opened.
+    void startRefusing();
     QList<QByteArray> requestHeaders() const;
 
     std::unique_ptr<LogCapture> log;
@@ -323,6 +344,85 @@ void WifiCameraTest::pictureNeverWholeTimesOut()
     QVERIFY(log->contains(QStringLiteral("一次拍照失败，提示! false")));
     // Every link made meanwhile was asked again; none gave a photo.
     QVERIFY(camera->connectionCount() >= 2);
+}
+
+void WifiCameraTest::startRefusing()
+{
+    camera = std::make_unique<ISimulatedWifiCamera>();
+    QVERIFY(camera->reserve(0));
+    wifiPort = camera->port();
+}
+
+void WifiCameraTest::lateCameraIsReachedAndTakesThePhoto()
+{
+    startRefusing();
+    // The camera's own picture at the size Snap asks for.
+    camera->setResolutionIndex(9);
+    QSignalSpy captures(relay.get(), &ThreadSignals::sgCaptureImage);
+    thread->connectTcp();
+    QTRY_VERIFY(log->contains("tcp connect server error: Connection refused"));
+    QTRY_VERIFY(log->contains("tcp connect again in 1000 ms"));
+
+    // A photo asked for meanwhile is refused at once: nothing waits for it.
+    QVERIFY(!thread->takePicture(IMAGE_EFFECT_COLOR));
+    QVERIFY(!thread->isPhotoPending());
+
+    // The camera comes up: the link is made again by itself and binds.
+    QVERIFY(camera->openCommandPort());
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains("获取摄像头当前参数: "), 8000);
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
+    QTRY_COMPARE_WITH_TIMEOUT(captures.count(), 1, 10000);
+    QCOMPARE(captures.at(0).at(0).value<QImage>().size(), QSize(2592, 1944));
+    // However many tries it took, the refusal was logged once.
+    QCOMPARE(log->linesStartingWith("tcp connect server error: ").size(), 1);
+    QCOMPARE(log->linesStartingWith("wifi tcp socket error: ").size(), 1);
+}
+
+void WifiCameraTest::retriesSlowDownAndEndWithTheThread()
+{
+    startRefusing();
+    auto* counting = new CountingThread;
+    thread.reset(counting);
+    thread->setReconnectPauses(20, 160);
+    thread->connectTcp();
+
+    // Each pause doubles up to the longest, which is then kept (and not logged again).
+    QTRY_VERIFY_WITH_TIMEOUT(counting->links >= 7, 10000);
+    QCOMPARE(log->linesStartingWith("tcp connect again in "),
+        QStringList({ "tcp connect again in 20 ms", "tcp connect again in 40 ms", "tcp connect again in 80 ms",
+            "tcp connect again in 160 ms" }));
+
+    // Deleting it while it waits to try again ends the tries at once.
+    QElapsedTimer deleting;
+    deleting.start();
+    thread.reset();
+    QVERIFY2(deleting.elapsed() < 2000, qPrintable(QString::number(deleting.elapsed())));
+}
+
+void WifiCameraTest::controlsChosenWhileRefusedReachTheCamera()
+{
+    startRefusing();
+    thread->setReconnectPauses(50, 200);
+    QSignalSpy changes(thread.get(), &IWifiRtspThread::sgChangeResolutionFromOtherApp);
+    // The facade's size at opening, then the user's choices while the camera is not there.
+    thread->setResolution(QSizeF(1920, 1080));
+    thread->connectTcp();
+    QTRY_VERIFY(log->contains("tcp connect server error: "));
+    thread->setResolution(QSizeF(1280, 720));
+    thread->setBrightness(60);
+
+    QVERIFY(camera->openCommandPort());
+    const QByteArray brightness = hex("3c323200001e5000");
+    QTRY_COMPARE_WITH_TIMEOUT(requestHeaders().size(), 6, 10000);
+    const QByteArray id = camera->requests().first().left(2);
+    QCOMPARE(camera->requests(),
+        QList<QByteArray>({ id + hex("06000bf1f40e"), id + hex("08000bf4f40b"), id + hex("08000bf3f40c"),
+            id + hex("05000bf0f40f") + hex("011e1e05ffffffff"), id + hex("07000bf2f40d") + brightness,
+            id + hex("06000bf1f40e") }));
+    // The camera took the size and says so.
+    QTRY_COMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toSize(), QSize(1280, 720));
+    QCOMPARE(cameraResolution, QSize(1280, 720));
 }
 
 QTEST_MAIN(WifiCameraTest)

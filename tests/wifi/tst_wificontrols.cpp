@@ -45,6 +45,8 @@ private Q_SLOTS:
     void qualityControls();
     void earlyAndUnboundControls();
     void resolutionRequest();
+    void controlsChosenUnboundGoOutOnceBound_data();
+    void controlsChosenUnboundGoOutOnceBound();
     void lampCycle();
     void secondPhotoRefusedWhilePending();
     void noPictureBeforeFirstFrame();
@@ -149,9 +151,9 @@ void WifiControlsTest::earlyAndUnboundControls()
 
 void WifiControlsTest::resolutionRequest()
 {
-    // The first size is kept even unbound; later unbound sizes are not.
+    // The first size (the facade's, at opening) is kept even unbound, and is never sent: at
+    // binding the camera's own size wins. Sizes chosen later while unbound are held until bound.
     thread->setResolution(QSizeF(1280, 720));
-    thread->setResolution(QSizeF(320, 240));
     QCOMPARE(thread->resolution().toSizeF(), QSizeF(1280, 720));
 
     bind(false);
@@ -160,6 +162,70 @@ void WifiControlsTest::resolutionRequest()
     thread->setResolution(QSizeF(640, 480));
     QCOMPARE(thread->link->sentPackets(), QList<QByteArray> { hex("123405000bf0f40f011e1e02ffffffff") });
     QCOMPARE(thread->resolution().toSizeF(), QSizeF(640, 480));
+}
+
+void WifiControlsTest::controlsChosenUnboundGoOutOnceBound_data()
+{
+    QTest::addColumn<QByteArray>("reportedIndex");
+    QTest::addColumn<QList<QSize>>("shown");
+    QTest::newRow("the camera takes the size") << hex("0a") << QList<QSize> { { 1920, 1080 }, { 3264, 2448 } };
+    QTest::newRow("the camera keeps its size") << hex("08") << QList<QSize> { { 1920, 1080 } };
+}
+
+void WifiControlsTest::controlsChosenUnboundGoOutOnceBound()
+{
+    QFETCH(QByteArray, reportedIndex);
+    QFETCH(QList<QSize>, shown);
+
+    qRegisterMetaType<QSize>();
+    QSignalSpy reported(thread.get(), &IWifiRtspThread::sgChangeResolutionFromOtherApp);
+    // The facade's size at opening is the camera's until it reports its own.
+    thread->setResolution(QSizeF(1920, 1080));
+    thread->connectTcp();
+
+    // Chosen while the camera is not there: the facade keeps the size in the settings at once.
+    thread->setContrast(10);
+    thread->setResolution(QSizeF(3264, 2448));
+    cameraResolution = QSize(3264, 2448);
+    thread->setBrightness(60);
+    thread->setContrast(40);
+    thread->setFocus(CAMERA_AUTOMATIC_VALUE);
+    thread->setExposure(CAMERA_AUTOMATIC_VALUE);
+    QVERIFY(!thread->takePicture(IMAGE_EFFECT_COLOR));
+    QVERIFY(!thread->isPhotoPending());
+    QVERIFY(thread->link->sentPackets().isEmpty());
+
+    // The camera names the client and reports its size, defaults and current values; then the
+    // choices go out, the last of each in the order they were last made, and the size is asked
+    // for again.
+    thread->slTcpReceivePacket(hex("1234"));
+    thread->slTcpReceivePacket(hex("1234060000011e1e0800400000"));
+    const QByteArray quality = hex("12340800003232320000") + hex("1e5000");
+    thread->slTcpReceivePacket(quality);
+    QCOMPARE(thread->link->sentPackets().size(), 3);
+    thread->slTcpReceivePacket(quality);
+    QCOMPARE(thread->link->sentPackets(),
+        QList<QByteArray>({ hex("123406000bf1f40e"), hex("123408000bf4f40b"), hex("123408000bf3f40c"),
+            hex("123405000bf0f40f011e1e0affffffff"), hex("123407000bf2f40d3c323200001e5000"),
+            hex("123407000bf2f40d3c322800001e5000"), hex("1234010002f3fd0c"), hex("123406000bf1f40e") }));
+    QCOMPARE(thread->brightness(), QVariant(60));
+    QCOMPARE(thread->contrast(), QVariant(40));
+
+    // What the camera then reports is what the resolution panel shows.
+    thread->slTcpReceivePacket(hex("1234060000011e1e") + reportedIndex + hex("00400000"));
+    QTRY_COMPARE(reported.count(), shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(reported.at(i).at(0).toSize(), shown.at(i));
+    QCOMPARE(cameraResolution, shown.last());
+
+    // A link made anew binds with the records filled: a choice made meanwhile goes out at once.
+    thread->connectTcp();
+    thread->setExposure(20);
+    thread->slTcpReceivePacket(hex("5678"));
+    QCOMPARE(thread->link->sentPackets(),
+        QList<QByteArray>({ hex("567806000bf1f40e"), hex("567808000bf4f40b"),
+            hex("567807000bf2f40d3c322800001450"
+                "00") }));
 }
 
 void WifiControlsTest::lampCycle()

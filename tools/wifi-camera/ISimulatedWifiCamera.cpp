@@ -12,7 +12,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -84,6 +89,8 @@ ISimulatedWifiCamera::ISimulatedWifiCamera(QObject* parent)
 ISimulatedWifiCamera::~ISimulatedWifiCamera()
 {
     qDeleteAll(clients);
+    if (reservedSocket >= 0)
+        ::close(reservedSocket);
 }
 
 bool ISimulatedWifiCamera::listen(quint16 port)
@@ -92,14 +99,57 @@ bool ISimulatedWifiCamera::listen(quint16 port)
     return server->listen(QHostAddress::LocalHost, port);
 }
 
+// A socket bound but not listening: the system refuses every connection to its port.
+bool ISimulatedWifiCamera::reserve(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        reserveError = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        reserveError = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    reservedSocket = fd;
+    reservedPort = ntohs(address.sin_port);
+    return true;
+}
+
+bool ISimulatedWifiCamera::openCommandPort()
+{
+    if (reservedSocket < 0)
+        return server->isListening();
+    if (::listen(reservedSocket, SOMAXCONN) != 0 || !server->setSocketDescriptor(reservedSocket)) {
+        reserveError = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    reservedSocket = -1;
+    return true;
+}
+
+bool ISimulatedWifiCamera::isCommandPortOpen() const
+{
+    return server->isListening();
+}
+
 quint16 ISimulatedWifiCamera::port() const
 {
-    return server->serverPort();
+    return server->isListening() ? server->serverPort() : reservedPort;
 }
 
 QString ISimulatedWifiCamera::errorString() const
 {
-    return server->errorString();
+    return reserveError.isEmpty() ? server->errorString() : reserveError;
 }
 
 bool ISimulatedWifiCamera::listenRtsp(quint16 port, const QString& user, const QString& password)

@@ -23,6 +23,12 @@ public:
 
     // Port 0 picks a free port.
     bool listen(quint16 port);
+    // Takes the port (0: a free one) but refuses every connection, as a camera still starting
+    // does, until openCommandPort.
+    bool reserve(quint16 port);
+    // Answers on the port reserve took from now on.
+    bool openCommandPort();
+    bool isCommandPortOpen() const;
     quint16 port() const;
     QString errorString() const;
     // Serves the live picture over RTSP at the current resolution as well, behind Basic
@@ -78,6 +84,10 @@ private:
     void noticeOthers(Client* sender);
 
     QTcpServer* server;
+    // The socket reserve bound, not listening; -1 once handed to the server or without one.
+    int reservedSocket = -1;
+    quint16 reservedPort = 0;
+    QString reserveError;
     QList<Client*> clients;
     QList<QByteArray> received;
     int accepted = 0;

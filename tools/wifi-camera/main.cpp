@@ -3,7 +3,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
+
+#include <unistd.h>
 
 // A simulated wireless document camera on 127.0.0.1: its command server and its video stream.
 int main(int argc, char* argv[])
@@ -31,12 +35,16 @@ int main(int argc, char* argv[])
         QStringLiteral("Port of the RTSP video stream (0: any free port)."), QStringLiteral("port"),
         QStringLiteral("8554"));
     const QCommandLineOption noRtspOption(QStringLiteral("no-rtsp"), QStringLiteral("Serve no video stream."));
+    const QCommandLineOption refuseOption(QStringLiteral("refuse-for"),
+        QStringLiteral("The command port refuses connections for that many seconds after the start, as a camera "
+                       "still starting does, or until a line \"open\" comes on standard input."),
+        QStringLiteral("seconds"), QStringLiteral("0"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User name the video stream asks for."),
         QStringLiteral("name"), QStringLiteral("qzfwu"));
     const QCommandLineOption passwordOption(QStringLiteral("password"),
         QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
     parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
-        userOption, passwordOption });
+        refuseOption, userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -63,12 +71,18 @@ int main(int argc, char* argv[])
         err << "invalid RTSP port: " << parser.value(rtspPortOption) << '\n';
         return 2;
     }
+    const uint refuseSeconds = parser.value(refuseOption).toUInt(&ok);
+    if (!ok || refuseSeconds > 24 * 3600) {
+        err << "invalid refusal time: " << parser.value(refuseOption) << '\n';
+        return 2;
+    }
 
     ISimulatedWifiCamera camera;
     camera.setResolutionIndex(quint8(resolution));
     camera.setQuality(quality);
     camera.setCoalesceReplies(parser.isSet(coalesceOption));
-    if (!camera.listen(quint16(port))) {
+    const bool refuse = refuseSeconds > 0;
+    if (!(refuse ? camera.reserve(quint16(port)) : camera.listen(quint16(port)))) {
         err << "cannot listen on 127.0.0.1:" << port << ": " << camera.errorString() << '\n';
         return 1;
     }
@@ -80,6 +94,40 @@ int main(int argc, char* argv[])
             return 1;
         }
         out << "rtsp on 127.0.0.1:" << camera.rtspPort() << ISimulatedRtspServer::path << Qt::endl;
+    }
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(false);
+    QByteArray typed;
+    const auto open = [&]() {
+        input.setEnabled(false);
+        if (camera.isCommandPortOpen())
+            return;
+        if (!camera.openCommandPort()) {
+            err << "cannot open the command port: " << camera.errorString() << Qt::endl;
+            QCoreApplication::exit(1);
+            return;
+        }
+        out << "command port open" << Qt::endl;
+    };
+    if (refuse) {
+        out << "command port refusing for " << refuseSeconds << " s" << Qt::endl;
+        QTimer::singleShot(int(refuseSeconds) * 1000, &app, open);
+        QObject::connect(&input, &QSocketNotifier::activated, &app, [&]() {
+            char bytes[256];
+            const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof(bytes));
+            // The end of the input opens nothing; the timer still does.
+            if (count <= 0) {
+                input.setEnabled(false);
+                return;
+            }
+            typed.append(bytes, int(count));
+            if (typed.split('\n').contains("open"))
+                open();
+            // Only the line still being typed is kept.
+            typed = typed.mid(typed.lastIndexOf('\n') + 1);
+        });
+        input.setEnabled(true);
     }
     return app.exec();
 }
