@@ -4,6 +4,7 @@
 #include "ocr/IOcrEngine.h"
 #include "ocr/IOcrFrame.h"
 #include "ocr/IOcrProgressBar.h"
+#include "ocr/OcrEngineLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void cleanup();
     void languageTableFollowsInterfaceLanguage_data();
     void languageTableFollowsInterfaceLanguage();
+    void languageWithoutModelCannotBeChecked();
     void pageButtonsStayInsideTheList();
     void cancelledImportClearsPages();
     void importOffersOwnPhotos_data();
@@ -167,6 +169,48 @@ void OcrFrameTest::languageTableFollowsInterfaceLanguage()
         box->setChecked(box->property("lang") == QLatin1String("Korean"));
     frame.open();
     QCOMPARE(frame.selectedLanguage(), chosen);
+}
+
+void OcrFrameTest::languageWithoutModelCannotBeChecked()
+{
+    // A model folder with English and German only.
+    QTemporaryDir models;
+    for (const char* model : { "eng", "deu" }) {
+        const QString name = QString::fromLatin1(model) + QStringLiteral(".traineddata");
+        QVERIFY(QFile::link(ocrTessdataFolder() + QLatin1Char('/') + name, models.filePath(name)));
+    }
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", models.path().toLocal8Bit());
+    languageId = QStringLiteral("1031");
+    TestFrame frame;
+    frame.open();
+    if (saved.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", saved);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    // German and English head the list and are checked; Chinese, second by default, is not there.
+    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English,German"));
+    for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
+        const QString language = box->property("lang").toString();
+        const bool installed = language == QLatin1String("English") || language == QLatin1String("German");
+        QCOMPARE(box->isEnabled(), installed);
+        QCOMPARE(box->toolTip().contains(QStringLiteral("not installed")), !installed);
+        if (language == QLatin1String("Bashkir") || language == QLatin1String("ChinesePRC")) {
+            frame.languageList->scrollToItem(frame.languageList->item(frame.rows().indexOf(language)));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
+            QVERIFY2(!box->isChecked(), qPrintable(language));
+        }
+    }
+    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English,German"));
+    // The same click reaches a box that can be checked.
+    for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
+        if (box->property("lang") == QLatin1String("German"))
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
+    }
+    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English"));
 }
 
 void OcrFrameTest::pageButtonsStayInsideTheList()
