@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -109,6 +110,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir folder;
     QStringList pages;
+    const double startScale = uiScale;
 };
 
 void OcrFrameTest::initTestCase()
@@ -127,6 +129,7 @@ void OcrFrameTest::initTestCase()
 void OcrFrameTest::cleanup()
 {
     languageId = QStringLiteral("1033");
+    uiScale = startScale;
 }
 
 void OcrFrameTest::languageTableFollowsInterfaceLanguage_data()
@@ -181,7 +184,10 @@ void OcrFrameTest::languageWithoutModelCannotBeChecked()
     }
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     qputenv("TESSDATA_PREFIX", models.path().toLocal8Bit());
-    languageId = QStringLiteral("1031");
+    // Chinese heads the list and is checked at each opening, when it can be.
+    languageId = QStringLiteral("2052");
+    // Rows as tall as on screen, so that the list shows its boxes.
+    uiScale = 1.0;
     TestFrame frame;
     frame.open();
     if (saved.isNull())
@@ -189,28 +195,42 @@ void OcrFrameTest::languageWithoutModelCannotBeChecked()
     else
         qputenv("TESSDATA_PREFIX", saved);
     frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // Tool tips show only in the active window.
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
 
-    // German and English head the list and are checked; Chinese, second by default, is not there.
+    const auto boxOf = [&](const char* language) -> QCheckBox* {
+        for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
+            if (box->property("lang") == QLatin1String(language))
+                return box;
+        }
+        return nullptr;
+    };
+    const QPoint onBox(10, boxOf("English")->height() / 2);
+
+    QCOMPARE(frame.rows().mid(0, 2), QStringList({ "ChinesePRC", "English" }));
+    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English"));
+    for (const char* language : { "Bashkir", "ChinesePRC" }) {
+        QCheckBox* box = boxOf(language);
+        // The list shows its rows once it has laid them out.
+        QTRY_VERIFY(box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, {}, onBox);
+        QVERIFY2(!box->isChecked(), language);
+    }
+    // The same click reaches a box that can be checked.
+    frame.languageList->scrollToItem(frame.languageList->item(frame.rows().indexOf(QStringLiteral("German"))));
+    QTRY_VERIFY(boxOf("German")->isVisible());
+    QTest::mouseClick(boxOf("German"), Qt::LeftButton, {}, onBox);
     QCOMPARE(frame.selectedLanguage(), QStringLiteral("English,German"));
+
+    // Every language without a model is greyed, and resting the pointer on one tells why.
     for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
         const QString language = box->property("lang").toString();
-        const bool installed = language == QLatin1String("English") || language == QLatin1String("German");
-        QCOMPARE(box->isEnabled(), installed);
-        QCOMPARE(box->toolTip().contains(QStringLiteral("not installed")), !installed);
-        if (language == QLatin1String("Bashkir") || language == QLatin1String("ChinesePRC")) {
-            frame.languageList->scrollToItem(frame.languageList->item(frame.rows().indexOf(language)));
-            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
-            QVERIFY2(!box->isChecked(), qPrintable(language));
-        }
+        QCOMPARE(box->isEnabled(), language == QLatin1String("English") || language == QLatin1String("German"));
     }
-    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English,German"));
-    // The same click reaches a box that can be checked.
-    for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
-        if (box->property("lang") == QLatin1String("German"))
-            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2));
-    }
-    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English"));
+    QTest::mouseMove(boxOf("Bashkir"), onBox);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("not installed")), qPrintable(QToolTip::text()));
 }
 
 void OcrFrameTest::pageButtonsStayInsideTheList()
