@@ -5,7 +5,10 @@
 //   2. ten pages: the page workers' speed-up over one worker, against the ideal
 //      10 / ceil(10 / cores), and the job against the command line run as parallel processes
 //      (xargs -P cores, OMP_THREAD_LIMIT=1);
-//   3. peak resident memory of a 50-page job against a 10-page job, each in a process of its own.
+//   3. peak resident memory of a 50-page job against a 10-page job, each in a process of its own;
+//   4. resident memory once a job has ended, English and Chinese: a 10-page job (a page worker
+//      and an engine per core) against a one-page job (one engine), each in a process of its own;
+//      the difference should stay within one engine, the growth of the one-page job.
 // Run without OMP_THREAD_LIMIT. Usage: bench_ocr
 #include "ocr/IOcrEngine.h"
 #include "ocr/OcrDocumentWriter.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -25,6 +29,7 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -76,13 +81,14 @@ QStringList writePages(const QString& folder, int count)
 }
 
 // Seconds one job takes on `engine`, or -1 when it failed.
-double runJob(IOcrEngine& engine, const QStringList& pictures, const QString& output, int type)
+double runJob(IOcrEngine& engine, const QStringList& pictures, const QString& output, int type,
+    const QString& language = QStringLiteral("English"))
 {
     OcrParameter job;
     job.imageFiles = pictures;
     job.outputFile = output;
     job.exportType = static_cast<IOcrFrame::ExportFileType>(type);
-    job.language = QStringLiteral("English");
+    job.language = language;
     QEventLoop loop;
     bool succeeded = false;
     const auto done = QObject::connect(&engine, &IOcrEngine::sgOcrImageProgress, &loop, [&](int value) {
@@ -166,13 +172,46 @@ int peakMemoryJob(int count)
     return 0;
 }
 
-long childPeakMemory(int count)
+// The resident memory now, in kB.
+long residentMemory()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Child mode: the resident memory in kB before and after one English and Chinese job over
+// `count` pages, on stdout.
+int residentAfterJob(int count)
+{
+    QTemporaryDir folder;
+    const QStringList pictures = writePages(folder.path(), count);
+    IOcrEngine engine;
+    const long before = residentMemory();
+    if (runJob(engine, pictures, folder.filePath(QStringLiteral("out.txt")), 3, QStringLiteral("English,ChinesePRC"))
+        < 0)
+        return 1;
+    std::printf("%ld %ld\n", before, residentMemory());
+    return 0;
+}
+
+QList<long> childFigures(const char* mode, int count)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--peak-memory"), QString::number(count) });
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode), QString::number(count) });
     child.waitForFinished(-1);
-    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+    QList<long> figures;
+    for (const QString& figure : QString::fromLatin1(child.readAllStandardOutput()).simplified().split(' '))
+        figures << figure.toLong();
+    return figures;
+}
+
+long childPeakMemory(int count)
+{
+    return childFigures("--peak-memory", count).value(0);
 }
 
 } // namespace
@@ -183,6 +222,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--peak-memory")
         return peakMemoryJob(QByteArray(argv[2]).toInt());
+    if (argc == 3 && QByteArray(argv[1]) == "--resident-after")
+        return residentAfterJob(QByteArray(argv[2]).toInt());
     if (qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
         std::printf("note: OMP_THREAD_LIMIT is set; the figures assume it is not\n");
 
@@ -234,5 +275,15 @@ int main(int argc, char* argv[])
     const long fifty_kb = childPeakMemory(50);
     std::printf("peak RSS: 10 pages %ld kB, 50 pages %ld kB, ratio %.2f (target <= 1.10)\n", ten_kb, fifty_kb,
         double(fifty_kb) / ten_kb);
+
+    // 4. Memory kept after a job.
+    const QList<long> onePage = childFigures("--resident-after", 1);
+    const QList<long> tenPages = childFigures("--resident-after", 10);
+    if (onePage.size() == 2 && tenPages.size() == 2) {
+        const long engine = onePage.at(1) - onePage.at(0);
+        std::printf("RSS after the job: 1 page %ld kB, 10 pages %ld kB, difference %ld kB, one engine about %ld kB "
+                    "(target: difference <= one engine)\n",
+            onePage.at(1), tenPages.at(1), tenPages.at(1) - onePage.at(1), engine);
+    }
     return 0;
 }

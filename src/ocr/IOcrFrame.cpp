@@ -5,6 +5,8 @@
 #include "app/SettingsVariables.h"
 #include "ocr/IOcrEngine.h"
 #include "ocr/IOcrProgressBar.h"
+#include "ocr/OcrEngineLibrary.h"
+#include "ocr/OcrLanguages.h"
 #include "ui/kit/IIToolButton.h"
 #include "ui/kit/IMsgBox.h"
 #include "ui/kit/PanelPlacement.h"
@@ -162,7 +164,7 @@ QCheckBox* IOcrFrame::createLanguageCheckBox(const QString& engineName, const QS
     auto* box = new QCheckBox(text);
     box->setFont(dialogFont(QFont::Black));
     box->setProperty("lang", engineName);
-    box->setStyleSheet(QStringLiteral("color:white;"));
+    box->setStyleSheet(QStringLiteral("QCheckBox{color:white;}QCheckBox:disabled{color:rgb(150,150,150);}"));
     languageBoxes.append(box);
     return box;
 }
@@ -241,11 +243,19 @@ void IOcrFrame::resetFrame()
     setPictures({});
     exportType = EXPORT_FILE_PDF;
     exportButtons.at(EXPORT_FILE_PDF)->setChecked(true);
-    for (QCheckBox* box : qAsConst(languageBoxes))
+    // A language without its model would end every job in an error: it is shown but cannot be
+    // checked. Models may be added while the program runs, so each opening looks again.
+    const QString models = ocrTessdataFolder();
+    for (QCheckBox* box : qAsConst(languageBoxes)) {
         box->setChecked(false);
+        const bool installed = ocrModelInstalled(box->property("lang").toString(), models);
+        box->setEnabled(installed);
+        box->setToolTip(installed ? QString() : tr("The recognition model of this language is not installed."));
+    }
     if (languageList->count() >= 2) {
         for (int row = 0; row < 2; ++row) {
-            if (auto* box = qobject_cast<QCheckBox*>(languageList->itemWidget(languageList->item(row))))
+            auto* box = qobject_cast<QCheckBox*>(languageList->itemWidget(languageList->item(row)));
+            if (box && box->isEnabled())
                 box->setChecked(true);
         }
     }

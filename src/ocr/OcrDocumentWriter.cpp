@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QObject>
+#include <QRegularExpression>
 #include <QStringList>
 
 OcrDocumentWriter::OcrDocumentWriter(const QString& path)
@@ -51,10 +52,21 @@ QString OcrDocumentWriter::writtenPath() const
     return path;
 }
 
+QString OcrDocumentWriter::spacedLine(const QString& line)
+{
+    static const QRegularExpression spaces(QStringLiteral(" {2,}"));
+    return QString(line).replace(spaces, QStringLiteral(" ")).trimmed();
+}
+
 QString OcrDocumentWriter::pageText(tesseract::TessBaseAPI& engine)
 {
     std::unique_ptr<char[]> text(engine.GetUTF8Text());
-    return text ? QString::fromUtf8(text.get()) : QString();
+    if (!text)
+        return {};
+    QStringList lines = QString::fromUtf8(text.get()).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = spacedLine(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList OcrDocumentWriter::pageLines(tesseract::TessBaseAPI& engine)

@@ -33,6 +33,9 @@ protected:
     // The engine's text of the page, its lines without the empty ones.
     static QStringList pageLines(tesseract::TessBaseAPI& engine);
     static QString pageText(tesseract::TessBaseAPI& engine);
+    // A line of the engine's text with one space where the engine saw the words apart and none
+    // where it did not (the engine counts the gap's width in spaces).
+    static QString spacedLine(const QString& line);
     [[noreturn]] void failWrite() const;
 
     QString path;

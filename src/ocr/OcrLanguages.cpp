@@ -39,14 +39,20 @@ QString ocrModelName(const QString& language)
     return models.value(language);
 }
 
+bool ocrModelInstalled(const QString& language, const QString& folder)
+{
+    const QString model = ocrModelName(language);
+    return !model.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + model + QStringLiteral(".traineddata"));
+}
+
 QString ocrModelLanguages(const QString& languages, const QString& folder)
 {
     QStringList models;
     for (const QString& language : languages.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString model = ocrModelName(language.trimmed());
         // The engine would drop a missing model silently and read the page in the others.
-        if (model.isEmpty() || !QFileInfo::exists(folder + QLatin1Char('/') + model + QStringLiteral(".traineddata")))
+        if (!ocrModelInstalled(language.trimmed(), folder))
             throw CAbbyyException(QObject::tr("The recognition language %1 is not installed.").arg(language));
+        const QString model = ocrModelName(language.trimmed());
         if (!models.contains(model))
             models << model;
     }

@@ -36,6 +36,7 @@ void OcrPageRun::run(int workers)
         for (std::thread& thread : threads)
             thread.join();
     }
+    returnFreedOcrMemory();
     if (failed)
         throw CAbbyyException(failure);
 }

@@ -2,23 +2,37 @@
 
 #include "ocr/OcrDocumentWriter.h"
 
-namespace tesseract {
-class TessPDFRenderer;
-}
+#include <QByteArray>
+#include <QFile>
+#include <QVector>
 
-// A searchable PDF: each page's picture under an invisible layer of its text. The engine's
-// renderer adds ".pdf" to the name it is given, so it is given the path without it.
+// A searchable PDF: each page's picture under an invisible layer of its text, set in the
+// models' glyphless font so that any script can be searched and copied. The engine's own PDF
+// renderer puts a space after every word, also between the words of Chinese, Japanese and
+// Korean, which have none; this layer has a space only where the text has one.
 class OcrPdfWriter : public OcrDocumentWriter
 {
 public:
     OcrPdfWriter(const QString& path, const QString& modelFolder);
-    ~OcrPdfWriter() override;
 
     void begin() override;
     void addPage(tesseract::TessBaseAPI& engine) override;
     void finish() override;
-    QString writtenPath() const override;
 
 private:
-    std::unique_ptr<tesseract::TessPDFRenderer> renderer;
+    // The page's text as PDF text operators, in points on a page `height` high.
+    static QByteArray textLayer(tesseract::TessBaseAPI& engine, double pointsPerPixel, double height);
+    // The page's picture as an image object's dictionary entries and data; false when the
+    // picture cannot be encoded.
+    static bool imageObject(tesseract::TessBaseAPI& engine, QByteArray& entries, QByteArray& data);
+
+    int newObject();
+    void writeObject(int number, const QByteArray& body);
+    void writeStream(int number, const QByteArray& entries, const QByteArray& data);
+    void write(const QByteArray& data);
+
+    QFile file;
+    QString fontPath;
+    QVector<qint64> offsets;
+    QVector<int> pageObjects;
 };

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,26 @@ inline QStringList pdfPages(const QString& path)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The pages of a file the worker wrote in an export type: 0 PDF, 1 Word, 2 spreadsheet, else
+// text, whose pages a form feed ends.
+inline QStringList writtenPages(const QString& path, int exportType)
+{
+    switch (exportType) {
+    case 0:
+        return pdfPages(path);
+    case 1:
+        return wordPages(path);
+    case 2:
+        return sheetPages(path);
+    default: {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\f'));
+    }
+    }
 }
 
 // The pages on which a PDF shows a picture, through pdfimages.

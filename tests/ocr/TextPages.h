@@ -9,18 +9,25 @@
 
 // Pictures of printed text for the recognition tests: black lines on white at a given
 // resolution, stored in the file, kept just large enough for the text so the engine is quick.
+// Lines that begin with a Chinese character are set in a Chinese font, as on the simulated
+// camera's page.
 namespace textpages {
 
 inline QImage render(const QStringList& lines, const QString& family = QStringLiteral("Liberation Serif"),
     int pointSize = 12, int dpi = 300)
 {
     QFont font(family);
+    QFont chinese(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(pointSize * dpi / 72);
+    chinese.setPixelSize(font.pixelSize());
+    const auto fontOf = [&](const QString& line) -> const QFont& {
+        return !line.isEmpty() && line.at(0).script() == QChar::Script_Han ? chinese : font;
+    };
     const QFontMetrics metrics(font);
     const int margin = dpi / 6;
     int width = 0;
     for (const QString& line : lines)
-        width = qMax(width, metrics.horizontalAdvance(line));
+        width = qMax(width, QFontMetrics(fontOf(line)).horizontalAdvance(line));
     const int lineStep = metrics.lineSpacing() * 3 / 2;
     QImage page(width + 2 * margin, lineStep * lines.size() + 2 * margin, QImage::Format_Grayscale8);
     page.fill(Qt::white);
@@ -28,10 +35,27 @@ inline QImage render(const QStringList& lines, const QString& family = QStringLi
     page.setDotsPerMeterX(dotsPerMeter);
     page.setDotsPerMeterY(dotsPerMeter);
     QPainter painter(&page);
-    painter.setFont(font);
     painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.setFont(fontOf(lines.at(i)));
         painter.drawText(margin, margin + i * lineStep + metrics.ascent(), lines.at(i));
+    }
+    return page;
+}
+
+// Two columns of lines side by side, each line level with the one beside it and a third of an
+// inch of white between the columns, as on a page set in two columns.
+inline QImage renderColumns(const QStringList& left, const QStringList& right, int pointSize = 12, int dpi = 300)
+{
+    const QImage first = render(left, QStringLiteral("Liberation Serif"), pointSize, dpi);
+    const QImage second = render(right, QStringLiteral("Liberation Serif"), pointSize, dpi);
+    QImage page(first.width() + second.width(), qMax(first.height(), second.height()), QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(first.dotsPerMeterX());
+    page.setDotsPerMeterY(first.dotsPerMeterY());
+    QPainter painter(&page);
+    painter.drawImage(0, 0, first);
+    painter.drawImage(first.width(), 0, second);
     return page;
 }
 

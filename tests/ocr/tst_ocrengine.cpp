@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "OcrReadBack.h"
+#include "SimulatedPageText.h"
 #include "TextPages.h"
 
 #include "ocr/IOcrEngine.h"
@@ -78,7 +79,10 @@ private Q_SLOTS:
     void unknownTypesWriteWord();
     void recognisesPrintedText_data();
     void recognisesPrintedText();
-    void recognisesChinese();
+    void readsColumnsOneAfterTheOther();
+    void chineseKeepsItsSpacing_data();
+    void chineseKeepsItsSpacing();
+    void keepsOneWarmEngine();
     void unloadEndsIdleEngines();
 
 private:
@@ -266,25 +270,10 @@ void OcrEngineTest::writersHoldPagesInOrder()
     QCOMPARE(recorder.waitForJob().last(), QVariant(100));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList { written });
     const QString path = out.filePath(written);
-    QStringList pages;
-    switch (type) {
-    case 0:
-        pages = ocrreadback::pdfPages(path);
-        // Searchable: each page's picture under its text.
+    // Searchable: each page's picture under its text.
+    if (type == IOcrFrame::EXPORT_FILE_PDF)
         QCOMPARE(ocrreadback::pdfPicturePages(path), QList<int>({ 1, 2 }));
-        break;
-    case 1:
-        pages = ocrreadback::wordPages(path);
-        break;
-    case 2:
-        pages = ocrreadback::sheetPages(path);
-        break;
-    default: {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        pages = QString::fromUtf8(file.readAll()).split(QLatin1Char('\f'));
-    }
-    }
+    const QStringList pages = ocrreadback::writtenPages(path, type);
     QCOMPARE(pages.size(), 2);
     QVERIFY2(holdsLines(pages.at(0), firstPage), qPrintable(pages.at(0)));
     QVERIFY2(holdsLines(pages.at(1), secondPage), qPrintable(pages.at(1)));
@@ -339,20 +328,107 @@ void OcrEngineTest::recognisesPrintedText()
     QVERIFY2(correct >= 0.98, qPrintable(QStringLiteral("%1: %2").arg(correct).arg(read)));
 }
 
-void OcrEngineTest::recognisesChinese()
+void OcrEngineTest::readsColumnsOneAfterTheOther()
 {
-    const QString line = QStringLiteral("文字识别把纸上的字变成文本");
-    const QString path = folder.filePath(QStringLiteral("chinese.png"));
-    QVERIFY(textpages::render({ line }, QStringLiteral("WenQuanYi Micro Hei")).save(path));
-    const QString output = folder.filePath(QStringLiteral("chinese.txt"));
+    // Each column has words of its own, and each line is level with the one beside it.
+    // Fewer lines than this look like one block with wide gaps to the engine as well.
+    const QStringList left { QStringLiteral("Apples and pears grow in"), QStringLiteral("the old orchard behind"),
+        QStringLiteral("the house where the hens"), QStringLiteral("scratch about all summer."),
+        QStringLiteral("Plums ripen in the warm"), QStringLiteral("autumn sun by the wall.") };
+    const QStringList right { QStringLiteral("Trains leave the station"), QStringLiteral("every quarter hour for"),
+        QStringLiteral("towns along the coast and"), QStringLiteral("return late at night."),
+        QStringLiteral("Buses run less often on"), QStringLiteral("Sundays and holidays.") };
+    const QString path = folder.filePath(QStringLiteral("columns.png"));
+    QVERIFY(textpages::renderColumns(left, right).save(path));
+    const QString output = folder.filePath(QStringLiteral("columns.txt"));
     IOcrEngine engine;
     JobRecorder recorder(&engine);
-    engine.startOcr(job({ path }, output, IOcrFrame::EXPORT_FILE_TEXT, QStringLiteral("English,ChinesePRC")));
+    engine.startOcr(job({ path }, output, IOcrFrame::EXPORT_FILE_TEXT));
     QCOMPARE(recorder.waitForJob().last(), QVariant(100));
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString read = QString::fromUtf8(file.readAll()).remove(QRegularExpression(QStringLiteral("\\s")));
-    QVERIFY2(textpages::editDistance(read, line) <= 2, qPrintable(read));
+    const QString read = QString::fromUtf8(file.readAll());
+    const auto wordsOf = [](const QString& text) {
+        return text.split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
+    };
+    // Short words like "the" and "in" are in both columns.
+    const auto longWords = [&](const QStringList& lines) {
+        QStringList words = wordsOf(lines.join(QLatin1Char(' ')));
+        words.erase(std::remove_if(words.begin(), words.end(), [](const QString& word) { return word.size() < 4; }),
+            words.end());
+        return words;
+    };
+    const QStringList leftWords = longWords(left);
+    const QStringList rightWords = longWords(right);
+    const auto holdsAny = [&](const QString& line, const QStringList& words) {
+        for (const QString& word : wordsOf(line)) {
+            if (words.contains(word))
+                return true;
+        }
+        return false;
+    };
+    for (const QString& line : read.split(QLatin1Char('\n')))
+        QVERIFY2(!(holdsAny(line, leftWords) && holdsAny(line, rightWords)), qPrintable(read));
+    // The left column comes first, whole.
+    QVERIFY2(holdsLines(read, left + right), qPrintable(read));
+}
+
+void OcrEngineTest::chineseKeepsItsSpacing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("text") << int(IOcrFrame::EXPORT_FILE_TEXT);
+    QTest::newRow("Word") << int(IOcrFrame::EXPORT_FILE_WORD);
+    QTest::newRow("spreadsheet") << int(IOcrFrame::EXPORT_FILE_EXCEL);
+    QTest::newRow("PDF") << int(IOcrFrame::EXPORT_FILE_PDF);
+}
+
+void OcrEngineTest::chineseKeepsItsSpacing()
+{
+    QFETCH(int, type);
+    // The simulated camera's page: English lines and one Chinese, printed without spaces.
+    const QStringList lines = simulatedPageLines();
+    const QStringList english = lines.mid(0, lines.size() - 1);
+    const QString chinese = lines.last();
+    const QString path = picture(QStringLiteral("simulated.png"), lines);
+    QTemporaryDir out;
+    const QString output = out.filePath(QStringLiteral("simulated"));
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    engine.startOcr(job({ path }, output, type, QStringLiteral("English,ChinesePRC")));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    const QString read = ocrreadback::writtenPages(IOcrEngine::outputPath(output, engine.exportFormat(type)), type)
+                             .join(QLatin1Char('\n'));
+    // The Chinese line as read, the spaces between its characters kept.
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QString readChinese;
+    for (const QString& line : read.split(QLatin1Char('\n'))) {
+        if (line.contains(han))
+            readChinese += line.trimmed();
+    }
+    QVERIFY2(textpages::editDistance(readChinese, chinese) <= 1, qPrintable(read));
+    // The English lines keep the spaces between their words.
+    int found = 0;
+    for (const QString& line : english)
+        found += holdsLines(read, { line }) ? 1 : 0;
+    QVERIFY2(found >= english.size() - 1, qPrintable(read));
+}
+
+void OcrEngineTest::keepsOneWarmEngine()
+{
+    QStringList pictures;
+    for (int i = 0; i < 10; ++i)
+        pictures << picture(QStringLiteral("line%1.png").arg(i), { QStringLiteral("Page %1 of ten.").arg(i + 1) });
+    IOcrEngine engine;
+    JobRecorder recorder(&engine);
+    // Ten pages run on a page worker per core, each with an engine instance of its own.
+    engine.startOcr(job(pictures, folder.filePath(QStringLiteral("ten.txt")), IOcrFrame::EXPORT_FILE_TEXT));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QCOMPARE(idleOcrEngineLanguages(), QStringList { QStringLiteral("eng") });
+    // Another language replaces it.
+    engine.startOcr(job(pictures.mid(0, 2), folder.filePath(QStringLiteral("two.txt")), IOcrFrame::EXPORT_FILE_TEXT,
+        QStringLiteral("German")));
+    QCOMPARE(recorder.waitForJob().last(), QVariant(100));
+    QCOMPARE(idleOcrEngineLanguages(), QStringList { QStringLiteral("deu") });
 }
 
 void OcrEngineTest::unloadEndsIdleEngines()
@@ -362,9 +438,9 @@ void OcrEngineTest::unloadEndsIdleEngines()
     engine.startOcr(job({ picture(QStringLiteral("three.png"), thirdPage) }, folder.filePath(QStringLiteral("u.txt")),
         IOcrFrame::EXPORT_FILE_TEXT));
     QCOMPARE(recorder.waitForJob().last(), QVariant(100));
-    QVERIFY(idleOcrEngineCount() > 0);
+    QCOMPARE(idleOcrEngineLanguages().size(), 1);
     engine.destroyEngine();
-    QTRY_COMPARE(idleOcrEngineCount(), 0);
+    QTRY_VERIFY(idleOcrEngineLanguages().isEmpty());
     QVERIFY(recorder.events.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "ocr/IOcrEngine.h"
 #include "ocr/IOcrFrame.h"
 #include "ocr/IOcrProgressBar.h"
+#include "ocr/OcrEngineLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void cleanup();
     void languageTableFollowsInterfaceLanguage_data();
     void languageTableFollowsInterfaceLanguage();
+    void languageWithoutModelCannotBeChecked();
     void pageButtonsStayInsideTheList();
     void cancelledImportClearsPages();
     void importOffersOwnPhotos_data();
@@ -107,6 +110,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir folder;
     QStringList pages;
+    const double startScale = uiScale;
 };
 
 void OcrFrameTest::initTestCase()
@@ -125,6 +129,7 @@ void OcrFrameTest::initTestCase()
 void OcrFrameTest::cleanup()
 {
     languageId = QStringLiteral("1033");
+    uiScale = startScale;
 }
 
 void OcrFrameTest::languageTableFollowsInterfaceLanguage_data()
@@ -167,6 +172,65 @@ void OcrFrameTest::languageTableFollowsInterfaceLanguage()
         box->setChecked(box->property("lang") == QLatin1String("Korean"));
     frame.open();
     QCOMPARE(frame.selectedLanguage(), chosen);
+}
+
+void OcrFrameTest::languageWithoutModelCannotBeChecked()
+{
+    // A model folder with English and German only.
+    QTemporaryDir models;
+    for (const char* model : { "eng", "deu" }) {
+        const QString name = QString::fromLatin1(model) + QStringLiteral(".traineddata");
+        QVERIFY(QFile::link(ocrTessdataFolder() + QLatin1Char('/') + name, models.filePath(name)));
+    }
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", models.path().toLocal8Bit());
+    // Chinese heads the list and is checked at each opening, when it can be.
+    languageId = QStringLiteral("2052");
+    // Rows as tall as on screen, so that the list shows its boxes.
+    uiScale = 1.0;
+    TestFrame frame;
+    frame.open();
+    if (saved.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", saved);
+    frame.show();
+    // Tool tips show only in the active window.
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+    const auto boxOf = [&](const char* language) -> QCheckBox* {
+        for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
+            if (box->property("lang") == QLatin1String(language))
+                return box;
+        }
+        return nullptr;
+    };
+    const QPoint onBox(10, boxOf("English")->height() / 2);
+
+    QCOMPARE(frame.rows().mid(0, 2), QStringList({ "ChinesePRC", "English" }));
+    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English"));
+    for (const char* language : { "Bashkir", "ChinesePRC" }) {
+        QCheckBox* box = boxOf(language);
+        // The list shows its rows once it has laid them out.
+        QTRY_VERIFY(box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, {}, onBox);
+        QVERIFY2(!box->isChecked(), language);
+    }
+    // The same click reaches a box that can be checked.
+    frame.languageList->scrollToItem(frame.languageList->item(frame.rows().indexOf(QStringLiteral("German"))));
+    QTRY_VERIFY(boxOf("German")->isVisible());
+    QTest::mouseClick(boxOf("German"), Qt::LeftButton, {}, onBox);
+    QCOMPARE(frame.selectedLanguage(), QStringLiteral("English,German"));
+
+    // Every language without a model is greyed, and resting the pointer on one tells why.
+    for (QCheckBox* box : frame.findChildren<QCheckBox*>()) {
+        const QString language = box->property("lang").toString();
+        QCOMPARE(box->isEnabled(), language == QLatin1String("English") || language == QLatin1String("German"));
+    }
+    QTest::mouseMove(boxOf("Bashkir"), onBox);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("not installed")), qPrintable(QToolTip::text()));
 }
 
 void OcrFrameTest::pageButtonsStayInsideTheList()
