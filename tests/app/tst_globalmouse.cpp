@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 #include <QtTest>
 
 namespace {
