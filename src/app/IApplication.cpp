@@ -60,7 +60,11 @@ void IApplication::destroyMainWindow()
 
 bool IApplication::notify(QObject* receiver, QEvent* event)
 {
-    switch (event->type()) {
+    // Real input reaches its window first, which hands a copy on to the widget under the pointer
+    // through here again: only that first pass is signalled. An event the program sends straight
+    // to a widget has no window pass.
+    const bool firstPass = (receiver && receiver->isWindowType()) || !event->spontaneous();
+    switch (firstPass ? event->type() : QEvent::None) {
     case QEvent::MouseButtonPress:
         Q_EMIT sgGMousePressEvent(static_cast<QMouseEvent*>(event)->globalPos());
         break;

@@ -79,8 +79,7 @@ void FrameInternalItemGroup::addToGroup(QGraphicsItem* item)
     bool ok = false;
     const QTransform t = item->itemTransform(this, &ok);
     if (!ok) {
-        qWarning("UBGraphicsGroupContainerItem::addToGroup: could not find a valid transformation from item to "
-                 "group coordinates");
+        qWarning("GroupElement::addToGroup: could not find a valid transformation from item to group coordinates");
         return;
     }
 

@@ -407,6 +407,7 @@ IModeBase* IBoard::currentMode() const
 void IBoard::setViewCursor(const QCursor& cursor)
 {
     releaseMouse();
+    m_toolCursor = cursor;
     setCursor(cursor);
     viewport()->setCursor(cursor);
 }
@@ -418,8 +419,21 @@ void IBoard::setCursorFromFile(const QString& path)
     if (pixmap.isNull())
         return;
     const QCursor cursor(pixmap, -1, -1);
+    m_toolCursor = cursor;
     setCursor(cursor);
     viewport()->setCursor(cursor);
+}
+
+void IBoard::keepToolCursor(const QPoint& viewPoint)
+{
+    const QList<QGraphicsItem*> under = items(viewPoint);
+    if (std::any_of(under.cbegin(), under.cend(),
+            [](const QGraphicsItem* item) { return item->isEnabled() && item->hasCursor(); }))
+        return;
+    // Off the items, the view puts back the cursor it had when the pointer first came onto one
+    // of them: an earlier tool's, when the tool has changed since (the text tool's I-beam).
+    if (viewport()->cursor() != m_toolCursor)
+        viewport()->setCursor(m_toolCursor);
 }
 
 // View
@@ -1466,6 +1480,7 @@ void IBoard::handleMouseMove(QMouseEvent* event)
         m_lastPressPos = pos;
     }
     QGraphicsView::mouseMoveEvent(event);
+    keepToolCursor(pos);
 }
 
 void IBoard::mouseReleaseEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "board/IDeviceEvent.h"
 
+#include <QCursor>
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
@@ -236,6 +237,8 @@ private:
     // redraw ended and begun again later.
     bool annotationRedrawStillFits();
     void cancelAnnotationRedraw();
+    // Where no item under the pointer has a cursor of its own, the board shows the tool's.
+    void keepToolCursor(const QPoint& viewPoint);
 
     IBoardState* m_state;
     QList<ISlide*> m_slides;
@@ -247,6 +250,8 @@ private:
     QGraphicsItem* m_backgroundItem;
     bool m_pressOnText;
     bool m_selectorMouseDown;
+    // The cursor the current tool gave the board.
+    QCursor m_toolCursor;
     QPoint m_lastPressPos;
     QSizeF m_lastPictureSize;
     bool m_devicePressed;

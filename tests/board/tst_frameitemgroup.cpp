@@ -132,6 +132,16 @@ void TestFrameItemGroup::refusesNullSelfAndNonElements()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("GroupElement::removeFromGroup"));
     group->removeFromGroup(plain);
 
+    // A group squashed flat has no way back to the element's coordinates.
+    auto* element = new RectElement(QRectF(0, 0, 100, 50));
+    scene.addItem(element);
+    group->setScale(0);
+    QTest::ignoreMessage(
+        QtWarningMsg, "GroupElement::addToGroup: could not find a valid transformation from item to group coordinates");
+    group->addToGroup(element);
+    QCOMPARE(element->parentItem(), nullptr);
+    group->setScale(1);
+
     QCOMPARE(plain->parentItem(), nullptr);
     QVERIFY(group->childItems().isEmpty());
     QVERIFY(group->boundingRect().isNull());

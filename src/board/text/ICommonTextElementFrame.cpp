@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -45,6 +46,7 @@ ICommonTextElementFrame::ICommonTextElementFrame(bool flag, IBoard* board, QGrap
     , m_copyButton(nullptr)
     , m_contextMenu(nullptr)
     , m_customMenuVisible(true)
+    , m_menuShowPending(false)
 {
     const double s = boardUiScale;
     lockBadge()->setPixmapScaled(LockPicture, 1.5);
@@ -140,8 +142,8 @@ void ICommonTextElementFrame::setFrameVisible(bool visible)
     for (ITextFrameButton* button : buttons())
         button->setTransform(QTransform());
     ITextElementFrame::setFrameVisible(visible);
-    if (!visible && m_menuWidget)
-        m_menuWidget->hide();
+    if (!visible)
+        hideMenuWidget();
 }
 
 QRectF ICommonTextElementFrame::badgeRect()
@@ -156,13 +158,13 @@ void ICommonTextElementFrame::leaveTextEditor()
     ITextElementFrame::leaveTextEditor();
     if (m_editing && m_toolBar)
         m_toolBar->showToolBar(false);
+    followEditorState();
 }
 
 void ICommonTextElementFrame::lockItem()
 {
     ITextElementFrame::lockItem();
-    if (m_menuWidget)
-        m_menuWidget->hide();
+    hideMenuWidget();
 }
 
 void ICommonTextElementFrame::unlockItem()
@@ -171,6 +173,7 @@ void ICommonTextElementFrame::unlockItem()
     if (!m_menuWidget)
         return;
     updateMenuButtons();
+    followEditorState();
     // While the text is edited the toolbar stands in for the pop-up.
     if (m_editing)
         return;
@@ -181,15 +184,41 @@ void ICommonTextElementFrame::unlockItem()
 
 void ICommonTextElementFrame::showMenuWidget()
 {
-    // A window manager would hand a new window the focus, and the board would lose its keys.
-    m_menuWidget->show();
-    m_menuWidget->raise();
+    // A press on a text shows the pop-up and hides it again for the drag that may follow. A window
+    // unmapped and mapped again at once can stay off the screen (the window manager may take the
+    // map before the unmap), so the pop-up is shown once the event is handled, when nothing has
+    // taken the show back by then.
+    if (m_menuShowPending)
+        return;
+    m_menuShowPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_menuShowPending || !m_menuWidget)
+            return;
+        m_menuShowPending = false;
+        // A window manager would hand a new window the focus, and the board would lose its keys.
+        m_menuWidget->show();
+        m_menuWidget->raise();
+    });
+}
+
+void ICommonTextElementFrame::hideMenuWidget()
+{
+    m_menuShowPending = false;
+    if (m_menuWidget)
+        m_menuWidget->hide();
+}
+
+void ICommonTextElementFrame::followEditorState()
+{
+    // An edit left empty finishes without a word, and framing another text takes the editor from
+    // the old one silently: the flag follows what the text really does.
+    if (m_editing && !isTextEditing())
+        onLeaveTextEditor();
 }
 
 void ICommonTextElementFrame::onTransformBeforeChanged()
 {
-    if (m_menuWidget)
-        m_menuWidget->hide();
+    hideMenuWidget();
 }
 
 void ICommonTextElementFrame::onTransformChanging()
@@ -204,6 +233,7 @@ void ICommonTextElementFrame::onTransformAfterChanged(const QSet<QGraphicsItem*>
     update();
     placeMenuWidget();
     updateMenuButtons();
+    followEditorState();
     if (!isLocked() && !m_editing && m_customMenuVisible)
         showMenuWidget();
 }
@@ -212,14 +242,11 @@ void ICommonTextElementFrame::onSelectionChanged(bool bSelected)
 {
     if (!m_menuWidget)
         return;
-    if (!bSelected) {
-        m_menuWidget->hide();
+    if (!bSelected || isLocked()) {
+        hideMenuWidget();
         return;
     }
-    if (isLocked()) {
-        m_menuWidget->hide();
-        return;
-    }
+    followEditorState();
     if (m_editing)
         return;
     placeMenuWidget();
@@ -237,8 +264,7 @@ void ICommonTextElementFrame::onEnterTextEditor()
         m_toolBar->showToolBar(true);
         m_toolBar->raise();
     }
-    if (m_menuWidget)
-        m_menuWidget->hide();
+    hideMenuWidget();
     Q_EMIT sgModeChanged(ZW_IBOARD_ENUM::Selector);
 }
 
@@ -247,8 +273,7 @@ void ICommonTextElementFrame::onLeaveTextEditor()
     if (m_toolBar)
         m_toolBar->showToolBar(false);
     m_editing = false;
-    if (m_menuWidget)
-        m_menuWidget->hide();
+    hideMenuWidget();
 }
 
 void ICommonTextElementFrame::onDelete()
@@ -267,8 +292,6 @@ void ICommonTextElementFrame::onDelete()
         gone = true;
     }
     setFrameVisible(false);
-    if (m_menuWidget)
-        m_menuWidget->hide();
     if (!gone)
         return;
     // Nothing else holds a deleted item: the frame lets go of it and frees it.

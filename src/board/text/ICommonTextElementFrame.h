@@ -77,6 +77,8 @@ protected:
 
 private:
     void showMenuWidget();
+    void hideMenuWidget();
+    void followEditorState();
 
     QPoint m_menuPosition;
     QPointer<IBaseWidget> m_menuWidget;
@@ -89,4 +91,5 @@ private:
     IToolButton* m_copyButton;
     QMenu* m_contextMenu;
     bool m_customMenuVisible;
+    bool m_menuShowPending;
 };

@@ -5,10 +5,52 @@
 #include "board/widgets/ITextElementToolBar.h"
 #include "board/widgets/IToolButton.h"
 
+#include "X11Tools.h"
+
 #include <QComboBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+
+// Whether the pop-up is on: the frame shows it once the event that asked for it is handled.
+bool popupShown(const ICommonTextElementFrame* frame)
+{
+    QCoreApplication::processEvents();
+    return frame->menuWidget()->isVisible();
+}
+
+void click(const TextFixture& f, const QPoint& at)
+{
+    f.mouse(QEvent::MouseButtonPress, at);
+    f.mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// Counts the events of one type that reach a widget.
+class EventCount : public QObject
+{
+public:
+    EventCount(QWidget* widget, QEvent::Type type)
+        : type(type)
+    {
+        widget->installEventFilter(this);
+    }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == type)
+            ++seen;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type;
+};
+
+} // namespace
 
 class CommonTextFrameTest : public QObject
 {
@@ -18,6 +60,9 @@ private Q_SLOTS:
     void popupSitsUnderTheFrameOnScreen_data();
     void popupSitsUnderTheFrameOnScreen();
     void visibilitySequence();
+    void popupAtTheFirstSelectionAfterAnEmptyEdit_data();
+    void popupAtTheFirstSelectionAfterAnEmptyEdit();
+    void popupAtTheFirstSelectionOnTheScreen();
     void copy();
     void copyOnATurnedBoard();
     void deleteFreesTheText();
@@ -48,8 +93,9 @@ void CommonTextFrameTest::popupSitsUnderTheFrameOnScreen()
     TextFixture f;
     f.window.move(windowAt);
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // Until the window manager has moved it, the window is where it first placed it.
     if (!windowAt.isNull())
-        QTRY_VERIFY(f.window.mapToGlobal(QPoint(0, 0)).x() >= windowAt.x());
+        QTRY_VERIFY(QRect(windowAt, QSize(40, 40)).contains(f.window.mapToGlobal(QPoint(0, 0))));
     if (rotation)
         f.board->rotateBy(rotation);
     f.select();
@@ -76,12 +122,11 @@ void CommonTextFrameTest::visibilitySequence()
 {
     TextFixture f;
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    IBaseWidget* popup = nullptr;
 
     // Selected: Copy and Delete under the frame, never Lock.
     f.select();
-    popup = f.frame->menuWidget();
-    QVERIFY(popup->isVisible());
+    IBaseWidget* popup = f.frame->menuWidget();
+    QVERIFY(popupShown(f.frame));
     QVERIFY(f.frame->copyButton()->isVisible());
     QVERIFY(f.frame->deleteButton()->isVisible());
     QVERIFY(!f.frame->lockButton()->isVisible());
@@ -93,7 +138,7 @@ void CommonTextFrameTest::visibilitySequence()
     f.frame->moveAt(at + QPoint(40, 30), Qt::NoModifier);
     QVERIFY(!popup->isVisible());
     f.frame->releaseAt(at + QPoint(40, 30), Qt::NoModifier);
-    QVERIFY(popup->isVisible());
+    QVERIFY(popupShown(f.frame));
     QCOMPARE(popup->pos(), firstPlace + QPoint(40, 30));
 
     // A click edits: the toolbar instead of the pop-up, and the board goes to select mode.
@@ -108,7 +153,7 @@ void CommonTextFrameTest::visibilitySequence()
     QCOMPARE(modes, QList<int> { ZW_IBOARD_ENUM::Selector });
     // Selecting it again while it is edited brings no pop-up.
     f.select();
-    QVERIFY(!popup->isVisible());
+    QVERIFY(!popupShown(f.frame));
 
     // Leaving the editor hides both.
     f.frame->leaveTextEditor();
@@ -118,15 +163,100 @@ void CommonTextFrameTest::visibilitySequence()
 
     // Lock hides the pop-up and shows the badge; the badge unlocks and brings it back.
     f.select();
-    QVERIFY(popup->isVisible());
+    QVERIFY(popupShown(f.frame));
     f.frame->onLock();
     QVERIFY(!popup->isVisible());
     QVERIFY(f.frame->lockBadge()->isVisible());
     QVERIFY(f.element->isLocked());
     const QPointF badge = f.frame->lockBadge()->sceneBoundingRect().center();
     TextFixture::dragHandle(f.frame->lockBadge(), badge, badge);
-    QVERIFY(popup->isVisible());
+    QVERIFY(popupShown(f.frame));
     QVERIFY(!f.element->isLocked());
+}
+
+void CommonTextFrameTest::popupAtTheFirstSelectionAfterAnEmptyEdit_data()
+{
+    QTest::addColumn<int>("leftFor");
+    // A new text left empty for another tool, or a framed text emptied and a click beside it.
+    QTest::newRow("new text, then Move") << 1;
+    QTest::newRow("new text, then Pencil") << 5;
+    QTest::newRow("text emptied, then a click elsewhere") << 0;
+}
+
+void CommonTextFrameTest::popupAtTheFirstSelectionAfterAnEmptyEdit()
+{
+    QFETCH(int, leftFor);
+    TextFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    const QPoint elsewhere = f.viewPointOf(f.element->sceneBoundingRect().bottomLeft()) + QPoint(0, 150);
+    if (leftFor) {
+        f.board->setModeType(2);
+        click(f, elsewhere);
+        QVERIFY(f.frame->isEditingText());
+        f.board->setModeType(leftFor);
+    } else {
+        auto* other = new ITextElement(QStringLiteral("other"));
+        other->setPos(f.board->mapToScene(elsewhere));
+        f.slide->addElement(other, false);
+        f.board->setModeType(1);
+        const QPoint onOther = f.viewPointOf(other->sceneBoundingRect().center());
+        click(f, onOther);
+        click(f, onOther);
+        QVERIFY(f.frame->isEditingText());
+        QTextCursor all(other->document());
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+        click(f, elsewhere + QPoint(300, 0));
+    }
+    QVERIFY(!f.frame->toolBar()->isVisible());
+
+    // The first selection of a text shows Copy and Delete.
+    f.board->setModeType(1);
+    click(f, f.viewPointOf(f.element->sceneBoundingRect().center()));
+    QCOMPARE(f.frame->item(), static_cast<QGraphicsItem*>(f.element));
+    QVERIFY(f.frame->isFrameVisible());
+    QVERIFY(popupShown(f.frame));
+    QVERIFY(!f.frame->isEditingText());
+}
+
+void CommonTextFrameTest::popupAtTheFirstSelectionOnTheScreen()
+{
+    BoardFixture f;
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget* viewport = f.board->viewport();
+    const auto clickAt = [viewport](const QPoint& at) { x11::click(viewport->mapToGlobal(at)); };
+
+    // The real pointer: a text typed with the text tool; Move; a click beside it.
+    f.board->setModeType(2);
+    const QPoint at = f.pictureCentre() - QPoint(200, 100);
+    clickAt(at);
+    QTRY_COMPARE_WITH_TIMEOUT(f.slide->elements().size(), 1, x11::waitMs);
+    auto* text = dynamic_cast<ITextElement*>(f.slide->elements().first());
+    QVERIFY(text);
+    QTRY_VERIFY_WITH_TIMEOUT(text->hasFocus(), x11::waitMs);
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("abc") });
+    QTRY_COMPARE_WITH_TIMEOUT(text->toPlainText(), QStringLiteral("abc"), x11::waitMs);
+    f.board->setModeType(1);
+    auto* frame = static_cast<ICommonTextElementFrame*>(f.slide->sceneElementFrame());
+    const EventCount releases(viewport, QEvent::MouseButtonRelease);
+    clickAt(at + QPoint(250, 200));
+    QTRY_VERIFY_WITH_TIMEOUT(releases.seen == 1, x11::waitMs);
+    QVERIFY(!frame->isFrameVisible());
+
+    // A click on the text frames it and shows the pop-up once: a window hidden and shown again
+    // at once can be left off the screen by the window manager.
+    IBaseWidget* popup = frame->menuWidget();
+    const EventCount shows(popup, QEvent::Show);
+    const EventCount hides(popup, QEvent::Hide);
+    clickAt(f.viewPointOf(text->sceneBoundingRect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isSelected() && popup->isVisible(), x11::waitMs);
+    QCOMPARE(hides.seen, 0);
+    QCOMPARE(shows.seen, 1);
+    const QString window = QString::number(popup->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        x11::tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window }).contains(QStringLiteral("IsViewable")),
+        x11::waitMs);
 }
 
 void CommonTextFrameTest::copy()

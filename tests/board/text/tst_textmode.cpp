@@ -4,6 +4,8 @@
 #include "board/text/ITextMode.h"
 #include "board/widgets/ITextElementToolBar.h"
 
+#include "X11Tools.h"
+
 #include <QComboBox>
 #include <QtTest>
 
@@ -20,6 +22,36 @@ QList<ITextElement*> texts(ISlide* slide)
     return found;
 }
 
+// Counts the pointer moves that reach a widget at one of its points.
+class MovesAt : public QObject
+{
+public:
+    MovesAt(QWidget* widget, const QPoint& at)
+        : at(at)
+    {
+        widget->installEventFilter(this);
+    }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->pos() == at)
+            ++seen;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPoint at;
+};
+
+void pointerTo(const QPoint& global)
+{
+    x11::tool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+            QString::number(global.y()) });
+}
+
 } // namespace
 
 class TextModeTest : public QObject
@@ -32,6 +64,7 @@ private Q_SLOTS:
     void inkColourAndOpacity();
     void typesAtOnceWithTheToolbar();
     void toolSwitchFinishesAndHides();
+    void afterTypingTheMoveToolHasItsCursor();
     void clickOnATextMakesASecondOne();
 };
 
@@ -141,6 +174,34 @@ void TextModeTest::toolSwitchFinishesAndHides()
     // Left empty, it stays until the frame takes another item.
     QVERIFY(text->isLeftEmpty());
     QCOMPARE(texts(f.slide).size(), 1);
+}
+
+void TextModeTest::afterTypingTheMoveToolHasItsCursor()
+{
+    BoardFixture f;
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget* viewport = f.board->viewport();
+
+    // A click of the real pointer places the text, which is typed with the pointer still on it.
+    f.board->setModeType(2);
+    const QPoint at = f.pictureCentre() - QPoint(200, 100);
+    x11::click(viewport->mapToGlobal(at));
+    QTRY_COMPARE_WITH_TIMEOUT(texts(f.slide).size(), 1, x11::waitMs);
+    ITextElement* text = texts(f.slide).first();
+    QTRY_VERIFY_WITH_TIMEOUT(text->hasFocus(), x11::waitMs);
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("abc") });
+    QTRY_COMPARE_WITH_TIMEOUT(text->toPlainText(), QStringLiteral("abc"), x11::waitMs);
+
+    // Move, as its button chooses it; then the pointer goes over the picture, clear of the text.
+    f.board->setModeType(1);
+    QVERIFY(!text->isEditing());
+    const QPoint away = at + QPoint(300, 250);
+    QVERIFY(!text->sceneBoundingRect().contains(f.board->mapToScene(away)));
+    const MovesAt moves(viewport, away);
+    pointerTo(viewport->mapToGlobal(away));
+    QTRY_VERIFY_WITH_TIMEOUT(moves.seen > 0, x11::waitMs);
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TextModeTest::clickOnATextMakesASecondOne()
