@@ -42,7 +42,10 @@ FolderFallback videoFallback;
 QString usableFolder(const QString& stored, const QString& defaultFolder, const char* what, FolderFallback& fallback)
 {
     fallback = FolderFallback();
-    if (QDir(stored).exists() || (!stored.isEmpty() && QDir().mkpath(stored)))
+    // An empty value names no folder (QDir would take the working folder): the default is meant.
+    if (stored.isEmpty())
+        return defaultFolder;
+    if (QDir(stored).exists() || QDir().mkpath(stored))
         return stored;
     qDebug().noquote() << QStringLiteral("%1 folder \"%2\" is not available, using \"%3\"")
                               .arg(QLatin1String(what), stored, defaultFolder);

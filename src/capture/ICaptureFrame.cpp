@@ -62,8 +62,14 @@ void ICaptureFrame::showFrame(const bool& show)
 {
     QDialog::setVisible(show);
     showToolBar(show);
-    if (!show)
+    if (!show) {
         setSelectionRect(freeCaptureRect);
+        return;
+    }
+    // A tool window is not focused by the window manager: without the keyboard, Escape would
+    // do nothing until the user clicked the overlay.
+    raise();
+    activateWindow();
 }
 
 void ICaptureFrame::showToolBar(const bool& show)

@@ -46,7 +46,8 @@ ITimelapseButton::ITimelapseButton(
         QLabel* unit = buttonLabel(QStringLiteral("sec"), 10, QFont::Normal, this);
         auto* layout = new QVBoxLayout(this);
         layout->setSpacing(0);
-        layout->setContentsMargins(5, 5, 5, 5);
+        const int margin = static_cast<int>(5 * uiScale);
+        layout->setContentsMargins(margin, margin, margin, margin);
         layout->addWidget(textLabel);
         layout->addWidget(unit);
     }

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int buttonSide = 45;
 
+int scaled(int nominal)
+{
+    return static_cast<int>(nominal * uiScale);
+}
+
 // Top level windows take global positions; a child takes its parent's.
 void moveToGlobal(QWidget* widget, const QPoint& global)
 {
@@ -66,10 +71,10 @@ void ITimelapseFrame::initUi()
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(intervalButton);
     left->addStretch();
-    left->addSpacing(8);
+    left->addSpacing(scaled(8));
     auto* right = new QHBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
-    right->addSpacing(8);
+    right->addSpacing(scaled(8));
     right->addStretch();
     right->addWidget(pauseButton);
     auto* grid = new QGridLayout(this);
@@ -84,7 +89,7 @@ void ITimelapseFrame::initUi()
     intervalChooser = new ICustomWidget(parentWidget());
     intervalChooser->setRoundedBackground(true);
     auto* choices = new QHBoxLayout(intervalChooser);
-    choices->setContentsMargins(10, 10, 10, 10);
+    choices->setContentsMargins(scaled(10), scaled(10), scaled(10), scaled(10));
     int id = 3;
     for (const char* seconds : { "1", "3", "5", "10", "30", "60" }) {
         ITimelapseButton* choice

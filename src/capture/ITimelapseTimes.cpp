@@ -10,6 +10,11 @@
 
 namespace {
 
+int scaled(int nominal)
+{
+    return static_cast<int>(nominal * uiScale);
+}
+
 QLabel* countdownLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -37,12 +42,12 @@ ITimelapseTimes::ITimelapseTimes(QWidget* parent)
     setRoundedBackground(true);
     QLabel* shotCaption = countdownLabel(tr("Shot"), this);
     countLabel = countdownLabel(QStringLiteral("0"), this);
-    countLabel->setFixedSize(30, 30);
+    countLabel->setFixedSize(scaled(30), scaled(30));
     QLabel* nextCaption = countdownLabel(tr("Next in"), this);
     timeLabel = countdownLabel(QStringLiteral("00:00"), this);
-    timeLabel->setFixedSize(50, 40);
+    timeLabel->setFixedSize(scaled(50), scaled(40));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 5, 10, 5);
+    layout->setContentsMargins(scaled(10), scaled(5), scaled(10), scaled(5));
     layout->addWidget(shotCaption);
     layout->addWidget(countLabel);
     layout->addWidget(nextCaption);

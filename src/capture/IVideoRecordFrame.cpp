@@ -300,7 +300,9 @@ void IVideoRecordFrame::onRecordMessage(int code)
         showFrame(false);
         break;
     case ConnectionDropped:
-        if (isVisible())
+        // Only the recording on show can lose its link. A previous recorder leaving while the
+        // next area is chosen, or while the next recorder starts, is no business of the panel.
+        if (isVisible() && !controlBar->isHidden())
             leaveRecording();
         break;
     default:

@@ -12,11 +12,17 @@ namespace {
 // Far more pictures than one second can bring; bounds the search on a folder that misbehaves.
 constexpr int maxNameSuffix = 10000;
 
+// A folder typed without its closing "/" names the folder, not the start of a file name.
+QString folderPrefix(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 } // namespace
 
 QString photoFileName(const QString& folder, const QString& format, const QDateTime& time)
 {
-    return folder + time.toString(QStringLiteral("yyyyMMddhhmmss"))
+    return folderPrefix(folder) + time.toString(QStringLiteral("yyyyMMddhhmmss"))
         + (format.isEmpty() ? QString() : QStringLiteral(".") + format);
 }
 
@@ -27,7 +33,7 @@ QString writePhotoFile(
         qDebug() << "photo not written: empty picture";
         return QString();
     }
-    const QString stem = folder + time.toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString stem = folderPrefix(folder) + time.toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString extension = format.isEmpty() ? QString() : QStringLiteral(".") + format;
     for (int n = 0; n < maxNameSuffix; ++n) {
         const QString path = stem + (n == 0 ? QString() : QStringLiteral("_%1").arg(n)) + extension;

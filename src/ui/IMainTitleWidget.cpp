@@ -110,6 +110,14 @@ QWidget* IMainTitleWidget::mainWindow() const
     return app ? app->mainFrame() : nullptr;
 }
 
+bool IMainTitleWidget::movable(const QWidget* window)
+{
+    // As window managers do: a maximised or full-screen window stays where it is. Moved, Qt
+    // would no longer count it as maximised, and leaving the full-screen board would restore a
+    // small window.
+    return window && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void IMainTitleWidget::onButtonClick(bool checked, const QVariant& id)
 {
     Q_UNUSED(checked);
@@ -158,7 +166,7 @@ void IMainTitleWidget::mousePressEvent(QMouseEvent* event)
 void IMainTitleWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget* window = mainWindow();
-    if (dragging && window)
+    if (dragging && movable(window))
         window->move(window->pos() + (event->pos() - pressPos));
     QWidget::mouseMoveEvent(event);
 }
@@ -171,7 +179,8 @@ void IMainTitleWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void IMainTitleWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (QWidget* window = mainWindow())
+    QWidget* window = mainWindow();
+    if (movable(window))
         window->move(0, 0);
     QWidget::mouseDoubleClickEvent(event);
 }

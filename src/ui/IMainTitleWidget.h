@@ -50,4 +50,6 @@ protected:
 private:
     void onButtonClick(bool checked, const QVariant& id);
     QWidget* mainWindow() const;
+    // Whether a drag or a double-click on the bar may move `window`.
+    static bool movable(const QWidget* window);
 };

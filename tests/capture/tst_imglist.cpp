@@ -1,4 +1,6 @@
 #include "ModalCloser.h"
+#include "app/AppDataPath.h"
+#include "app/IConfigureService.h"
 #include "app/SettingsVariables.h"
 #include "capture/IImgList.h"
 #include "capture/IImgListItem.h"
@@ -7,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +69,8 @@ private Q_SLOTS:
     void picturesOfOneSecondGetTheirOwnFiles();
     void failedWriteIsShownAndListsNothing();
     void recentImagesAreTheLastTwentyByName();
+    void photoLandsInTheConfiguredFolder_data();
+    void photoLandsInTheConfiguredFolder();
 
 private:
     QString makePicture(const QString& name, const QColor& color = Qt::blue);
@@ -316,6 +322,55 @@ void ImgListTest::recentImagesAreTheLastTwentyByName()
     photoPath = folder.path() + "/missing/";
     none.loadRecentImages();
     QCOMPARE(none.count(), 0);
+}
+
+void ImgListTest::photoLandsInTheConfiguredFolder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    const QString chosen = folder.path() + "/chosen";
+    QTest::newRow("with its slash") << chosen + "/" << chosen;
+    QTest::newRow("without its slash") << chosen << chosen;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// From the settings file to the written photo and the gallery of the next start.
+void ImgListTest::photoLandsInTheConfiguredFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    if (expected.isEmpty())
+        expected = QDir(appDataPath("photo/")).absolutePath();
+    // Whatever lands in the working folder lands here, where the test can see it.
+    const QString working = QDir::currentPath();
+    const QString scratch = folder.path() + "/working";
+    QVERIFY(QDir().mkpath(scratch));
+    QVERIFY(QDir::setCurrent(scratch));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(working);
+        QDir(scratch).removeRecursively();
+        QDir(folder.path() + "/chosen").removeRecursively();
+    });
+    {
+        QSettings settings(IConfigureService::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue("path/photo", stored);
+    }
+    IConfigureService::instance()->load();
+
+    IImgList list(nullptr);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(list.saveImage(picture));
+    const QString written = list.selectedFiles(false).value(0);
+    QCOMPARE(QFileInfo(written).absolutePath(), expected);
+    QCOMPARE(QImage(written).pixelColor(5, 5), QColor(Qt::green));
+    QCOMPARE(QDir(scratch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(folder.path()).entryList({ "*.png" }, QDir::Files), QStringList());
+
+    IImgList nextStart(nullptr);
+    nextStart.loadRecentImages();
+    QVERIFY2(nextStart.selectedFiles(false).contains(QFileInfo(written).absoluteFilePath()), qPrintable(written));
+    QFile::remove(written);
 }
 
 QTEST_MAIN(ImgListTest)

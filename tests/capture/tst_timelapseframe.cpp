@@ -1,9 +1,12 @@
+#include "app/FontSubstitutions.h"
+#include "app/SettingsVariables.h"
 #include "capture/ITimelapseButton.h"
 #include "capture/ITimelapseFrame.h"
 #include "capture/ITimelapseTimes.h"
 #include "ui/kit/ICustomWidget.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void bar_data();
     void bar();
     void iconsFollowTheButtonState();
+    void labelsHoldTheirTextAtEveryScale_data();
+    void labelsHoldTheirTextAtEveryScale();
 };
 
 void TimelapseFrameTest::countdown_data()
@@ -273,6 +278,55 @@ void TimelapseFrameTest::iconsFollowTheButtonState()
     QCOMPARE(text.text(), QString("30"));
     QCOMPARE(labels.at(0)->text(), QString("30"));
     QCOMPARE(labels.at(1)->text(), QString("sec"));
+}
+
+void TimelapseFrameTest::labelsHoldTheirTextAtEveryScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1920x1080") << 1.0;
+    QTest::newRow("2560x1440") << 2560.0 / 1920;
+    QTest::newRow("3840x2160") << 2.0;
+}
+
+// Sizes and margins grow with the fonts: no text of the bar, its chooser or its countdown is cut
+// short.
+void TimelapseFrameTest::labelsHoldTheirTextAtEveryScale()
+{
+    QFETCH(double, scale);
+    const double kept = uiScale;
+    const auto restore = qScopeGuard([kept] { uiScale = kept; });
+    uiScale = scale;
+    // The fonts the program draws with.
+    registerFontSubstitutions();
+
+    QWidget window;
+    window.resize(1600, 1000);
+    window.show();
+    ITimelapseFrame bar(nullptr, &window);
+    bar.showFrame(true);
+    // The widest texts: two-digit intervals, minutes on the clock and a two-digit shot count.
+    bar.button(1)->click();
+    bar.button(8)->click();
+    bar.button(1)->click();
+    QVERIFY(bar.chooser()->isVisible());
+    bar.startTimelapse();
+    for (int i = 0; i < 10; ++i)
+        bar.countShot();
+    QCOMPARE(bar.countdown()->timeText(), QString("01:00"));
+    QCOMPARE(bar.countdown()->shotText(), QString("10"));
+
+    QList<QLabel*> labels = bar.findChildren<QLabel*>() + bar.chooser()->findChildren<QLabel*>()
+        + bar.countdown()->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 2 + 12 + 4);
+    // Lays out what was shown or changed above.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLabel* label : qAsConst(labels)) {
+        const QFontMetrics metrics(label->font());
+        const int room = label->contentsRect().width();
+        const int needed = metrics.horizontalAdvance(label->text());
+        QVERIFY2(room >= needed,
+            qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3").arg(label->text()).arg(needed).arg(room)));
+    }
 }
 
 QTEST_MAIN(TimelapseFrameTest)

@@ -70,6 +70,7 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void overlayShowsTheWindowAndTakesASelection();
+    void escapeClosesTheOverlayAsItOpens();
     void timedCaptureBarStandsAbovePhotoMode();
     void cleanupTestCase();
 
@@ -159,6 +160,22 @@ void AreaCaptureWindowTest::overlayShowsTheWindowAndTakesASelection()
     QCOMPARE(photos.size(), 1);
     QCOMPARE(QImage(photoPath + photos.first()).size(), grown.size());
     QCOMPARE(freeCaptureRect, grown);
+}
+
+// The overlay takes the keyboard when shown: no click on it is needed before Escape works.
+void AreaCaptureWindowTest::escapeClosesTheOverlayAsItOpens()
+{
+    chooseMode(CAPTURE_MODE_PARTIAL);
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame, x11::waitMs));
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+    ICaptureFrame* capture = frame->captureFrame;
+    QVERIFY(capture);
+    QVERIFY(QTest::qWaitForWindowExposed(capture, x11::waitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(capture->isActiveWindow(), x11::waitMs);
+    // A real key press, delivered by the X server to the window that has the keyboard.
+    xdotool({ "key", "Escape" });
+    QTRY_VERIFY_WITH_TIMEOUT(!capture->isVisible(), x11::waitMs);
 }
 
 void AreaCaptureWindowTest::timedCaptureBarStandsAbovePhotoMode()

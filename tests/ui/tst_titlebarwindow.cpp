@@ -50,6 +50,8 @@ private Q_SLOTS:
     void doubleClickMovesToScreenOrigin();
     void maximizeAndRestoreSwapAndCentrePicture();
     void minimizeAndClose();
+    void filledWindowStaysThroughDragAndFullScreenBoard_data();
+    void filledWindowStaysThroughDragAndFullScreenBoard();
 
 private:
     // The picture stands in the middle of the board area left free by the picture list, the
@@ -214,6 +216,44 @@ void TitleBarWindowTest::minimizeAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), windowManagerMs);
     buttonWithId(title, TitleBarButton::Close)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), windowManagerMs);
+}
+
+void TitleBarWindowTest::filledWindowStaysThroughDragAndFullScreenBoard_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("maximised") << false;
+    QTest::newRow("full screen") << true;
+}
+
+// The bar moves no maximised or full-screen window, so the board's full screen gives back the
+// window as it was.
+void TitleBarWindowTest::filledWindowStaysThroughDragAndFullScreenBoard()
+{
+    QFETCH(bool, fullScreen);
+    const Qt::WindowState state = fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    if (fullScreen)
+        buttonWithId(title, TitleBarButton::Maximize)->click();
+    else
+        frame->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(frame->windowState() & state, windowManagerMs);
+    // The window manager decides the maximised height; the width is the screen's either way.
+    QTRY_COMPARE_WITH_TIMEOUT(frame->geometry().width(), frame->screen()->geometry().width(), windowManagerMs);
+    const QRect filled = frame->geometry();
+    QCOMPARE(filled.topLeft(), QPoint(0, 0));
+
+    sendMouse(title, QEvent::MouseButtonPress, QPoint(100, 10));
+    sendMouse(title, QEvent::MouseMove, QPoint(400, 300));
+    sendMouse(title, QEvent::MouseButtonRelease, QPoint(400, 300));
+    sendMouse(title, QEvent::MouseButtonDblClick, QPoint(300, 20));
+    sendMouse(title, QEvent::MouseButtonRelease, QPoint(300, 20));
+
+    // The picture double-clicked into the full-screen board and back.
+    Q_EMIT frame->board->sgIsFullScreen(true);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isFullScreen(), windowManagerMs);
+    Q_EMIT frame->board->sgIsFullScreen(false);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->windowState() & state, windowManagerMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->geometry(), filled, windowManagerMs);
+    QCOMPARE(frame->isFullScreen(), fullScreen);
 }
 
 int main(int argc, char** argv)

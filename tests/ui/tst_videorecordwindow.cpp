@@ -93,6 +93,7 @@ private Q_SLOTS:
     void statusCodes();
     void recordsThroughTheRecorder();
     void recorderThatNeverConnects();
+    void stopThenStartKeepsTheNextRecording();
     void cleanupTestCase();
 
 private:
@@ -447,6 +448,62 @@ void VideoRecordWindowTest::recorderThatNeverConnects()
     QVERIFY(!panel->isVisible());
     QVERIFY(buttonEnabled());
     QVERIFY(!facade->recorderLink()->isRecorderRunning());
+}
+
+// The user stops a recording and starts the next one while the first recorder is still writing
+// its file: that recorder's link ends during the new start and must leave the new panel alone.
+void VideoRecordWindowTest::stopThenStartKeepsTheNextRecording()
+{
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    // Writes its file a second after Stop.
+    standin::useStandIn(facade->recorderLink(), "slowstop");
+    // Each finished file is announced in a box; the user closes each one.
+    QStringList announced;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&announced] {
+        if (auto* box = qobject_cast<IVideoRecordMsgBox*>(QApplication::activeModalWidget())) {
+            announced << box->findChild<QLabel*>()->text();
+            box->showFrame(false, QString());
+        }
+    });
+    closer.start();
+
+    IVideoRecordFrame* panel = openPanel();
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    const QString first = facade->recordPath();
+
+    // Stop, a new area and Start at once: nothing lets the first recorder's reply in meanwhile.
+    QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, recordingButton);
+    QVERIFY(panel->isVisible());
+    QTest::mouseClick(buttonWithId(panel, 1), Qt::LeftButton);
+    const QRect chosen = panel->selectionRect();
+    QCOMPARE(chosen, centred(QSize(1024, 768)));
+    QVERIFY(facade->recorderLink()->isRecorderRunning());
+    QVERIFY(announced.isEmpty());
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    // The first recording's file was announced while the second recorder was being started.
+    QCOMPARE(announced, QStringList { first });
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+
+    // The second recording: the area chosen for it, recorded and shown, the button still off.
+    QCOMPARE(panel->selectionRect(), chosen);
+    QVERIFY(!panel->isHandlesVisible());
+    QVERIFY(controlBar()->isVisible());
+    QVERIFY(!buttonEnabled());
+    const QRect area(panel->mapToGlobal(chosen.topLeft()), chosen.size());
+    QCOMPARE(standin::lines(facade->recordPath(), "args").mid(1, 4),
+        (QStringList { QString::number(area.x()), QString::number(area.y()), QString::number(area.width()),
+            QString::number(area.height()) }));
+
+    QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!facade->recorderLink()->isRecorderRunning(), 10000);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(buttonEnabled());
 }
 
 void VideoRecordWindowTest::cleanupTestCase()
