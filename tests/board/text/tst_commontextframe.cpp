@@ -139,7 +139,8 @@ void CommonTextFrameTest::visibilitySequence()
     QVERIFY(!popup->isVisible());
     f.frame->releaseAt(at + QPoint(40, 30), Qt::NoModifier);
     QVERIFY(popupShown(f.frame));
-    QCOMPARE(popup->pos(), firstPlace + QPoint(40, 30));
+    // Mapped again, the window can be reported elsewhere for a moment before the window manager settles it.
+    QTRY_COMPARE(popup->pos(), firstPlace + QPoint(40, 30));
 
     // A click edits: the toolbar instead of the pop-up, and the board goes to select mode.
     QList<int> modes;
