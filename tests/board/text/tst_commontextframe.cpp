@@ -126,11 +126,12 @@ void CommonTextFrameTest::visibilitySequence()
     // Selected: Copy and Delete under the frame, never Lock.
     f.select();
     IBaseWidget* popup = f.frame->menuWidget();
+    // Where the frame puts it, before the window manager can report anything of the window.
+    const QPoint firstPlace = popup->pos();
     QVERIFY(popupShown(f.frame));
     QVERIFY(f.frame->copyButton()->isVisible());
     QVERIFY(f.frame->deleteButton()->isVisible());
     QVERIFY(!f.frame->lockButton()->isVisible());
-    const QPoint firstPlace = popup->pos();
 
     // A drag hides it; it comes back at the new place.
     const QPoint at = f.viewPointOf(f.element->sceneBoundingRect().center());
