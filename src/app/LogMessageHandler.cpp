@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QWaitCondition>
 
+#include <cstdlib>
 #include <thread>
 
 const char* const logFolderVariable = "LUMIDRA_LOG_FOLDER";
@@ -102,6 +103,24 @@ void writeAllHeld()
     writeHeld(log.repeats.takeAll());
 }
 
+// A process can end without its application object going (exit(), or no such object): the
+// writer then stops before the libraries it calls are torn down.
+void endWriter()
+{
+    LogState& log = state();
+    QMutexLocker locker(&log.mutex);
+    log.ended = true;
+    log.wakeWriter.wakeAll();
+}
+
+// The application object going writes what is still held.
+void startWriter()
+{
+    qAddPostRoutine(writeAllHeld);
+    std::atexit(endWriter);
+    std::thread(writeHeldWhenDue).detach();
+}
+
 // The log folder, created when missing.
 QString logFolder()
 {
@@ -110,12 +129,6 @@ QString logFolder()
         return appDataPath(QStringLiteral("other/"));
     QDir(folder).mkpath(QStringLiteral("."));
     return folder;
-}
-
-void install()
-{
-    qAddPostRoutine(writeAllHeld);
-    qInstallMessageHandler(logMessageHandler);
 }
 
 } // namespace
@@ -128,7 +141,7 @@ QMutex& logMutex()
 void installLogMessageHandler()
 {
     qputenv(logFolderVariable, QFile::encodeName(logFolder()));
-    install();
+    qInstallMessageHandler(logMessageHandler);
 }
 
 bool joinApplicationLog(const QString& source)
@@ -138,7 +151,7 @@ bool joinApplicationLog(const QString& source)
         return false;
     state().folder = folder;
     state().source = source;
-    install();
+    qInstallMessageHandler(logMessageHandler);
     return true;
 }
 
@@ -178,7 +191,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
         if (repeats == 1 && !log.ended) {
             if (!log.writerStarted) {
                 log.writerStarted = true;
-                std::thread(writeHeldWhenDue).detach();
+                startWriter();
             }
             log.wakeWriter.wakeAll();
         }

@@ -1,5 +1,6 @@
-// A program that writes into the daily log and ends at once, as the application ("application")
-// or as the recorder it starts ("recorder"):
+// A program that writes into the daily log and ends at once, as the application ("application"),
+// as the recorder it starts ("recorder") or as a program that installs the handler itself
+// ("handler"):
 //   log_peer <role> <count> <text>   writes <text> <count> times
 // A text with "%1" in it is written with the line's number there.
 #include "app/LogMessageHandler.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     if (arguments.at(1) == QLatin1String("recorder")) {
         if (!joinApplicationLog(QStringLiteral("DeskCapture")))
             return 3;
+    } else if (arguments.at(1) == QLatin1String("handler")) {
+        qInstallMessageHandler(logMessageHandler);
     } else {
         installLogMessageHandler();
     }

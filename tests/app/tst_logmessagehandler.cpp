@@ -168,6 +168,8 @@ void LogMessageHandlerTest::heldCountIsWrittenAtExit_data()
                                  << "Debug: File:() Line:(0) refused: busy";
     QTest::newRow("its recorder, marked") << "recorder"
                                           << "Debug: File:() Line:(0) [DeskCapture] refused: busy";
+    QTest::newRow("a program installing the handler itself") << "handler"
+                                                             << "Debug: File:() Line:(0) refused: busy";
 }
 
 void LogMessageHandlerTest::heldCountIsWrittenAtExit()
@@ -185,7 +187,7 @@ void LogMessageHandlerTest::heldCountIsWrittenAtExit()
     QCOMPARE(peer.exitCode(), 0);
 
     // The application writes into its own folder; the recorder into the log it was started from.
-    const QString file = role == QLatin1String("application")
+    const QString file = role != QLatin1String("recorder")
         ? data.filePath(QStringLiteral("log_peer/other/log_%1.txt").arg(QDate::currentDate().toString("yyyyMMdd")))
         : logFilePath(QDate::currentDate());
     const QByteArray log = readFile(file);
