@@ -79,6 +79,8 @@ private:
     void showMenuWidget();
     void hideMenuWidget();
     void followEditorState();
+    // The toolbar's place in the view: below the frame where it fits in sight, else above it.
+    QPoint toolBarInSight(const QPoint& below);
 
     QPoint m_menuPosition;
     QPointer<IBaseWidget> m_menuWidget;
