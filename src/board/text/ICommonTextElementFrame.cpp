@@ -37,6 +37,16 @@ bool covers(const QWidget* widget, const QPoint& globalPos)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(globalPos);
 }
 
+// Whether the window was opened by one of the widget's children: its parent chain leads there.
+bool isOpenedBy(const QWidget* window, const QWidget* widget)
+{
+    for (const QWidget* parent = window->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (parent == widget)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ICommonTextElementFrame::ICommonTextElementFrame(bool flag, IBoard* board, QGraphicsItem* parent)
@@ -123,7 +133,11 @@ bool ICommonTextElementFrame::isOnPopup(const QPoint& globalPos) const
     if (!m_toolBar)
         return false;
     IColorPalette* palette = m_toolBar->colorPalette();
-    return covers(palette, globalPos) || (palette && covers(palette->colorPanel(), globalPos));
+    if (covers(palette, globalPos) || (palette && covers(palette->colorPanel(), globalPos)))
+        return true;
+    // An open family or size list is a window of its own, which may reach past the toolbar.
+    QWidget* popup = QApplication::activePopupWidget();
+    return covers(popup, globalPos) && isOpenedBy(popup, m_toolBar);
 }
 
 void ICommonTextElementFrame::updateFrame()
