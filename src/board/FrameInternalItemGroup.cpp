@@ -79,7 +79,8 @@ void FrameInternalItemGroup::addToGroup(QGraphicsItem* item)
     bool ok = false;
     const QTransform t = item->itemTransform(this, &ok);
     if (!ok) {
-        qWarning("GroupElement::addToGroup: could not find a valid transformation from item to group coordinates");
+        qWarning(
+            "FrameInternalItemGroup::addToGroup: could not find a valid transformation from item to group coordinates");
         return;
     }
 

@@ -595,6 +595,19 @@ void IBoard::setMargins(int pictureMargin, int left, int right, int top, int bot
     m_bottomMargin = bottom;
 }
 
+QRect IBoard::uncoveredRect() const
+{
+    const QRect shown = viewport()->geometry();
+    const QWidget* window = parentWidget();
+    if (!window)
+        return shown;
+    // The view lies under the window's bars, whose sizes are the margins; a full screen hides them.
+    QRect inWindow(mapFromParent(QPoint(0, 0)), window->size());
+    if (!window->isFullScreen())
+        inWindow.adjust(m_leftMargin, m_topMargin, -m_rightMargin, -m_bottomMargin);
+    return shown & inWindow;
+}
+
 void IBoard::setBackgroundItem(QGraphicsItem* item)
 {
     if (item == m_backgroundItem)

@@ -101,6 +101,8 @@ public:
     void setCameraResolution(const QSizeF& size);
     QSizeF cameraResolution() const;
     void setMargins(int pictureMargin, int left, int right, int top, int bottom);
+    // The part of the view that the window's bars leave in sight, in the view's coordinates.
+    QRect uncoveredRect() const;
     // The zoom percentage text, as the notice shows it.
     QString zoomText() const;
 

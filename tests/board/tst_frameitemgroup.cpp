@@ -136,8 +136,8 @@ void TestFrameItemGroup::refusesNullSelfAndNonElements()
     auto* element = new RectElement(QRectF(0, 0, 100, 50));
     scene.addItem(element);
     group->setScale(0);
-    QTest::ignoreMessage(
-        QtWarningMsg, "GroupElement::addToGroup: could not find a valid transformation from item to group coordinates");
+    QTest::ignoreMessage(QtWarningMsg,
+        "FrameInternalItemGroup::addToGroup: could not find a valid transformation from item to group coordinates");
     group->addToGroup(element);
     QCOMPARE(element->parentItem(), nullptr);
     group->setScale(1);

@@ -27,12 +27,24 @@ const QString ResizePicture = QStringLiteral(":/itemframe/resize.svg");
 const QString LockPicture = QStringLiteral(":/itemframe/lock.svg");
 constexpr double HandleSize = 12;
 constexpr double CopyOffset = 15;
+// Between the frame and the text toolbar.
+constexpr int ToolBarGap = 10;
 
 bool covers(const QWidget* widget, const QPoint& globalPos)
 {
     if (!widget || !widget->isVisible())
         return false;
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(globalPos);
+}
+
+// Whether the window was opened by one of the widget's children: its parent chain leads there.
+bool isOpenedBy(const QWidget* window, const QWidget* widget)
+{
+    for (const QWidget* parent = window->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (parent == widget)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -121,7 +133,11 @@ bool ICommonTextElementFrame::isOnPopup(const QPoint& globalPos) const
     if (!m_toolBar)
         return false;
     IColorPalette* palette = m_toolBar->colorPalette();
-    return covers(palette, globalPos) || (palette && covers(palette->colorPanel(), globalPos));
+    if (covers(palette, globalPos) || (palette && covers(palette->colorPanel(), globalPos)))
+        return true;
+    // An open family or size list is a window of its own, which may reach past the toolbar.
+    QWidget* popup = QApplication::activePopupWidget();
+    return covers(popup, globalPos) && isOpenedBy(popup, m_toolBar);
 }
 
 void ICommonTextElementFrame::updateFrame()
@@ -476,11 +492,29 @@ void ICommonTextElementFrame::placeToolBar()
         break;
     }
     if (known) {
-        const QPoint inViewport = m_board->mapFromScene(pos() + corner) + QPoint(0, 10);
-        m_toolBarPosition = m_board->viewport()->mapTo(m_board, inViewport);
+        const QPoint inViewport = m_board->mapFromScene(pos() + corner) + QPoint(0, ToolBarGap);
+        m_toolBarPosition = toolBarInSight(m_board->viewport()->mapTo(m_board, inViewport));
     }
     m_toolBar->setPaletteVisible(false);
     m_toolBar->move(m_toolBarPosition);
+}
+
+QPoint ICommonTextElementFrame::toolBarInSight(const QPoint& below)
+{
+    const QRect shown = m_board->uncoveredRect();
+    const QSize bar = m_toolBar->size();
+    if (QRect(below, bar).bottom() <= shown.bottom())
+        return below;
+    // Near the foot of the board the lower row would be out of reach: the bar goes above the frame.
+    int frameTop = below.y();
+    for (const QPointF& corner : { topLeftHandleRect().topLeft(), topRightHandleRect().topRight(),
+             bottomLeftHandleRect().bottomLeft(), bottomRightHandleRect().bottomRight() }) {
+        const QPoint inViewport = m_board->mapFromScene(pos() + corner);
+        frameTop = qMin(frameTop, m_board->viewport()->mapTo(m_board, inViewport).y());
+    }
+    const int x = qBound(shown.left(), below.x(), shown.right() + 1 - bar.width());
+    const int y = qMax(shown.top(), frameTop - ToolBarGap - bar.height());
+    return QPoint(x, y);
 }
 
 QToolButton* ICommonTextElementFrame::createTextButton(const QString& text, const QString& iconPath)

@@ -41,7 +41,7 @@ public:
     IToolButton* lockButton() const;
     bool isEditingText() const;
     // Whether a global point lies on one of the frame's pop-ups: the Copy/Delete pop-up, the
-    // toolbar, its palette or its colour panel.
+    // toolbar, its palette, its colour panel or a list the toolbar has opened.
     bool isOnPopup(const QPoint& globalPos) const;
 
     static QToolButton* createTextButton(const QString& text, const QString& iconPath);
@@ -79,6 +79,8 @@ private:
     void showMenuWidget();
     void hideMenuWidget();
     void followEditorState();
+    // The toolbar's place in the view: below the frame where it fits in sight, else above it.
+    QPoint toolBarInSight(const QPoint& below);
 
     QPoint m_menuPosition;
     QPointer<IBaseWidget> m_menuWidget;

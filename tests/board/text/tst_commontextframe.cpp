@@ -27,6 +27,18 @@ void click(const TextFixture& f, const QPoint& at)
     f.mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
+// The frame with its handles as the view shows it, in the board view's own coordinates (those
+// of the toolbar).
+QRect frameOnView(const TextFixture& f)
+{
+    QPolygon corners;
+    for (const QPointF& corner : { f.frame->topLeftHandleRect().topLeft(), f.frame->topRightHandleRect().topRight(),
+             f.frame->bottomLeftHandleRect().bottomLeft(), f.frame->bottomRightHandleRect().bottomRight() }) {
+        corners << f.board->viewport()->mapTo(f.board, f.viewPointOf(f.frame->mapToScene(corner)));
+    }
+    return corners.boundingRect();
+}
+
 // Counts the events of one type that reach a widget.
 class EventCount : public QObject
 {
@@ -69,6 +81,8 @@ private Q_SLOTS:
     void deleteCyclesLeaveNothing();
     void lockedTextStaysOnDelete();
     void clickOnAPopupKeepsTheFocusOnTheBoard();
+    void toolBarStaysInSight_data();
+    void toolBarStaysInSight();
 };
 
 void CommonTextFrameTest::initTestCase()
@@ -382,6 +396,70 @@ void CommonTextFrameTest::clickOnAPopupKeepsTheFocusOnTheBoard()
     QVERIFY(f.frame->isOnPopup(f.frame->copyButton()->mapToGlobal(QPoint(5, 5))));
     QVERIFY(
         !f.frame->isOnPopup(f.board->viewport()->mapToGlobal(f.viewPointOf(f.element->sceneBoundingRect().center()))));
+}
+
+void CommonTextFrameTest::toolBarStaysInSight_data()
+{
+    QTest::addColumn<int>("rotation");
+    // Where the frame's lower edge lies: this far above the foot of what the view shows.
+    QTest::addColumn<int>("aboveTheFoot");
+    QTest::addColumn<bool>("byTheRightEdge");
+    // The main window's bars over the view's edges.
+    QTest::addColumn<bool>("bars");
+    QTest::addColumn<bool>("toolBarAbove");
+    for (int rotation : { 0, 90, 180, 270 }) {
+        QTest::addRow("%d, in the middle", rotation) << rotation << 300 << false << false << false;
+        QTest::addRow("%d, at the foot", rotation) << rotation << 40 << false << false << true;
+    }
+    QTest::newRow("at the foot by the right edge") << 0 << 40 << true << false << true;
+    QTest::newRow("over the camera toolbar's margin") << 0 << 40 << false << true << true;
+    QTest::newRow("in the middle, with the bars") << 0 << 300 << false << true << false;
+}
+
+void CommonTextFrameTest::toolBarStaysInSight()
+{
+    QFETCH(int, rotation);
+    QFETCH(int, aboveTheFoot);
+    QFETCH(bool, byTheRightEdge);
+    QFETCH(bool, bars);
+    QFETCH(bool, toolBarAbove);
+    TextFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    if (rotation)
+        f.board->rotateBy(rotation);
+    QRect shown(f.board->viewport()->mapTo(f.board, QPoint(0, 0)), f.board->viewport()->size());
+    if (bars) {
+        // Picture list, board toolbar, title bar and camera toolbar, as the main window has them.
+        f.board->setMargins(10, 200, 60, 40, 100);
+        shown.adjust(200, 40, -60, -100);
+    }
+
+    // The text moved so that its frame lies where the row wants it.
+    f.select();
+    const QRect before = frameOnView(f);
+    const QPoint target(byTheRightEdge ? shown.right() - 5 - before.width() : shown.left() + 100,
+        shown.bottom() - aboveTheFoot - before.height());
+    const QPointF sceneShift = f.board->mapToScene(target) - f.board->mapToScene(before.topLeft());
+    f.element->moveBy(sceneShift.x(), sceneShift.y());
+    f.frame->setFrameVisible(false);
+    f.select();
+    f.frame->enterTextEditor();
+    const QRect box = frameOnView(f);
+    QCOMPARE(box.topLeft(), target);
+
+    ITextElementToolBar* bar = f.frame->toolBar();
+    QTRY_VERIFY(bar->isVisible());
+    const QRect placed = bar->geometry();
+    if (!toolBarAbove) {
+        // Where it always was: under the frame's left edge.
+        QCOMPARE(placed.topLeft(), QPoint(box.left(), box.bottom() + 10));
+        return;
+    }
+    // Every control in reach, above the frame.
+    QCOMPARE(placed.intersected(shown), placed);
+    QCOMPARE(placed.bottom() + 1 + 10, box.top());
+    if (!byTheRightEdge)
+        QCOMPARE(placed.left(), box.left());
 }
 
 QTEST_MAIN(CommonTextFrameTest)
