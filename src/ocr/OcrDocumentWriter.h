@@ -28,14 +28,16 @@ public:
     // Where the file was written: the path given, except where the writer names it itself.
     virtual QString writtenPath() const;
 
+    // A line of the engine's text with one space where the engine saw the words apart (it counts
+    // the gap's width in spaces) and none where it did not, nor between two characters of the
+    // scripts written without spaces (Chinese, Japanese).
+    static QString spacedLine(const QString& line);
+
 protected:
     explicit OcrDocumentWriter(const QString& path);
     // The engine's text of the page, its lines without the empty ones.
     static QStringList pageLines(tesseract::TessBaseAPI& engine);
     static QString pageText(tesseract::TessBaseAPI& engine);
-    // A line of the engine's text with one space where the engine saw the words apart and none
-    // where it did not (the engine counts the gap's width in spaces).
-    static QString spacedLine(const QString& line);
     [[noreturn]] void failWrite() const;
 
     QString path;

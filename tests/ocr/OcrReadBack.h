@@ -74,11 +74,12 @@ inline QStringList sheetPages(const QString& path)
     return pages;
 }
 
-// The pages of a PDF through pdftotext, which ends each page with a form feed.
+// The pages of a PDF through pdftotext, which ends each page with a form feed. The text is read
+// in the order it was written: laid out again by position, the lines of a turned page fall apart.
 inline QStringList pdfPages(const QString& path)
 {
     QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    tool.start(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), path, QStringLiteral("-") });
     if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\f'));

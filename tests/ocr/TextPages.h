@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 // Pictures of printed text for the recognition tests: black lines on white at a given
 // resolution, stored in the file, kept just large enough for the text so the engine is quick.
@@ -57,6 +58,24 @@ inline QImage renderColumns(const QStringList& left, const QStringList& right, i
     painter.drawImage(0, 0, first);
     painter.drawImage(first.width(), 0, second);
     return page;
+}
+
+// The page as a camera sees it when laid down by hand: turned by `degrees` on white, whole.
+inline QImage turned(const QImage& page, double degrees)
+{
+    QTransform turn;
+    turn.rotate(degrees);
+    const QSize size = turn.mapRect(QRectF(page.rect())).size().toSize() + QSize(2, 2);
+    QImage photo(size, page.format());
+    photo.fill(Qt::white);
+    photo.setDotsPerMeterX(page.dotsPerMeterX());
+    photo.setDotsPerMeterY(page.dotsPerMeterY());
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.rotate(degrees);
+    painter.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
+    return photo;
 }
 
 // Writes the page as PNG to `path`; false when it could not be written.

@@ -4,6 +4,7 @@
 #include "TextPages.h"
 
 #include "ocr/IOcrEngine.h"
+#include "ocr/OcrDocumentWriter.h"
 #include "ocr/OcrEngineGlue.h"
 #include "ocr/OcrEngineLibrary.h"
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void recognisesPrintedText_data();
     void recognisesPrintedText();
     void readsColumnsOneAfterTheOther();
+    void lineSpacing_data();
+    void lineSpacing();
     void chineseKeepsItsSpacing_data();
     void chineseKeepsItsSpacing();
     void keepsOneWarmEngine();
@@ -373,40 +376,102 @@ void OcrEngineTest::readsColumnsOneAfterTheOther()
     QVERIFY2(holdsLines(read, left + right), qPrintable(read));
 }
 
+void OcrEngineTest::lineSpacing_data()
+{
+    // A line as the engine gives it, with the gaps it measured counted in spaces.
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Han after a comma") << QStringLiteral("过程中， 同时") << QStringLiteral("过程中，同时");
+    QTest::newRow("Han after a full stop, wide gap")
+        << QStringLiteral("分组。   在保存") << QStringLiteral("分组。在保存");
+    QTest::newRow("comma after Han") << QStringLiteral("失败 ，或者") << QStringLiteral("失败，或者");
+    QTest::newRow("brackets") << QStringLiteral("（注） 见下「说明」 。") << QStringLiteral("（注）见下「说明」。");
+    QTest::newRow("kana") << QStringLiteral("ひらがな カタカナ、 漢字。") << QStringLiteral("ひらがなカタカナ、漢字。");
+    QTest::newRow("half-width katakana") << QStringLiteral("ｶﾀｶﾅ ｶﾅ｡") << QStringLiteral("ｶﾀｶﾅｶﾅ｡");
+    QTest::newRow("full-width letters and digits")
+        << QStringLiteral("ＯＣＲ 第１２３页") << QStringLiteral("ＯＣＲ第１２３页");
+    QTest::newRow("ideographs beyond the basic plane")
+        << QStringLiteral("\U00020000 \U0002A700") << QStringLiteral("\U00020000\U0002A700");
+    // Korean separates its words with spaces.
+    QTest::newRow("hangul words") << QStringLiteral("한국어 문장은  띄어 씁니다.")
+                                  << QStringLiteral("한국어 문장은 띄어 씁니다.");
+    QTest::newRow("hangul beside Han") << QStringLiteral("大韓民國 국민") << QStringLiteral("大韓民國 국민");
+    QTest::newRow("Latin words") << QStringLiteral("  The  quick   brown fox, 42.  ")
+                                 << QStringLiteral("The quick brown fox, 42.");
+    QTest::newRow("Latin beside Han") << QStringLiteral("使用 OCR 识别 2048 页")
+                                      << QStringLiteral("使用 OCR 识别 2048 页");
+}
+
+void OcrEngineTest::lineSpacing()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, written);
+    QCOMPARE(OcrDocumentWriter::spacedLine(engine), written);
+}
+
 void OcrEngineTest::chineseKeepsItsSpacing_data()
 {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<int>("type");
-    QTest::newRow("text") << int(IOcrFrame::EXPORT_FILE_TEXT);
-    QTest::newRow("Word") << int(IOcrFrame::EXPORT_FILE_WORD);
-    QTest::newRow("spreadsheet") << int(IOcrFrame::EXPORT_FILE_EXCEL);
-    QTest::newRow("PDF") << int(IOcrFrame::EXPORT_FILE_PDF);
+    // The simulated camera's page: English lines and one Chinese, printed without spaces.
+    const QStringList simulated = simulatedPageLines();
+    const QString simulatedPath = picture(QStringLiteral("simulated.png"), simulated);
+    // Full-width commas and stops leave half their width blank. On a photographed page, turned
+    // a little, the engine takes that blank for a space.
+    const QStringList punctuated { QStringLiteral("拍照的过程中，同时把文字分组。在保存时，将结果写入文件。"),
+        QStringLiteral("这一步由程序控制。如果识别失败，或者图片不清楚，请重新拍照。") };
+    const QString punctuatedPath = folder.filePath(QStringLiteral("punctuated.png"));
+    if (!QFile::exists(punctuatedPath))
+        QVERIFY(textpages::turned(textpages::render(punctuated, QStringLiteral("Liberation Serif"), 12, 144), 2)
+                    .save(punctuatedPath));
+    const QList<QPair<const char*, int>> formats { { "text", IOcrFrame::EXPORT_FILE_TEXT },
+        { "Word", IOcrFrame::EXPORT_FILE_WORD }, { "spreadsheet", IOcrFrame::EXPORT_FILE_EXCEL },
+        { "PDF", IOcrFrame::EXPORT_FILE_PDF } };
+    for (const auto& format : formats) {
+        QTest::addRow("simulated page, %s", format.first)
+            << simulatedPath << simulated << QStringLiteral("English,ChinesePRC") << format.second;
+        QTest::addRow("punctuation, %s", format.first)
+            << punctuatedPath << punctuated << QStringLiteral("English,ChinesePRC") << format.second;
+    }
+    QTest::newRow("punctuation, Chinese alone")
+        << punctuatedPath << punctuated << QStringLiteral("ChinesePRC") << int(IOcrFrame::EXPORT_FILE_TEXT);
 }
 
 void OcrEngineTest::chineseKeepsItsSpacing()
 {
+    QFETCH(QString, path);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, language);
     QFETCH(int, type);
-    // The simulated camera's page: English lines and one Chinese, printed without spaces.
-    const QStringList lines = simulatedPageLines();
-    const QStringList english = lines.mid(0, lines.size() - 1);
-    const QString chinese = lines.last();
-    const QString path = picture(QStringLiteral("simulated.png"), lines);
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
     QTemporaryDir out;
-    const QString output = out.filePath(QStringLiteral("simulated"));
+    const QString output = out.filePath(QStringLiteral("chinese"));
     IOcrEngine engine;
     JobRecorder recorder(&engine);
-    engine.startOcr(job({ path }, output, type, QStringLiteral("English,ChinesePRC")));
+    engine.startOcr(job({ path }, output, type, language));
     QCOMPARE(recorder.waitForJob().last(), QVariant(100));
     const QString read = ocrreadback::writtenPages(IOcrEngine::outputPath(output, engine.exportFormat(type)), type)
                              .join(QLatin1Char('\n'));
-    // The Chinese line as read, the spaces between its characters kept.
-    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    // No white space between two Chinese characters or marks, as printed.
+    const QString cjk = QStringLiteral("[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]");
+    const QRegularExpression spacedCjk(
+        cjk + QStringLiteral("[^\\S\\n]+") + cjk, QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY2(!spacedCjk.match(read).hasMatch(), qPrintable(read));
+    // And read right, but for one character at most.
     QString readChinese;
     for (const QString& line : read.split(QLatin1Char('\n'))) {
         if (line.contains(han))
             readChinese += line.trimmed();
     }
-    QVERIFY2(textpages::editDistance(readChinese, chinese) <= 1, qPrintable(read));
+    QVERIFY2(textpages::editDistance(readChinese, lines.filter(han).join(QString())) <= 1, qPrintable(read));
     // The English lines keep the spaces between their words.
+    QStringList english;
+    for (const QString& line : lines) {
+        if (!line.contains(han))
+            english << line;
+    }
     int found = 0;
     for (const QString& line : english)
         found += holdsLines(read, { line }) ? 1 : 0;
