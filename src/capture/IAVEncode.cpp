@@ -39,6 +39,8 @@ template<size_t N> const char* pick(const char* const (&names)[N], int index)
 // Back-off after failed microphone reads: a lost device is retried ever more slowly.
 const int kFirstBackOffMs = 20;
 const int kLongestBackOffMs = 1000;
+// Longest the sound reader goes on after a stop for the sound heard up to it.
+const int64_t kLongestSoundTailUs = 5000000;
 
 } // namespace
 
@@ -80,6 +82,8 @@ int IAVEncode::OpenOutputFile(const char* path, int frameRate, int width, int he
     m_droppedPictures = 0;
     m_readFailures = 0;
     m_waitLogged = false;
+    m_soundUntil = 0;
+    m_soundEnded = !withAudio;
     m_frameRate = frameRate;
     m_width = width;
     m_height = height;
@@ -372,7 +376,23 @@ bool IAVEncode::waitForReader(unsigned long ms)
 
 int IAVEncode::AddAudioFrame()
 {
-    if (!opened || !withAudio || stopRequested)
+    const int result = readSound();
+    if (result != 0) {
+        // The reader calls no more: the worker need not wait for sound.
+        m_soundEnded = true;
+        wakeEncoder();
+    }
+    return result;
+}
+
+bool IAVEncode::soundReachesStop() const
+{
+    return !videoStarted || m_soundUntil >= m_stopTime || av_gettime() - m_stopTime >= kLongestSoundTailUs;
+}
+
+int IAVEncode::readSound()
+{
+    if (!opened || !withAudio || (stopRequested && soundReachesStop()))
         return 1;
     if (!videoStarted) {
         // Sound before the first picture is not taken: wait for it (or a stop) instead of
@@ -401,6 +421,9 @@ int IAVEncode::AddAudioFrame()
         av_packet_free(&packet);
         av_frame_free(&frame);
         reader.unlock();
+        // After the stop a failing source brings nothing more.
+        if (stopRequested)
+            return 1;
         if (m_readFailures == 0)
             qDebug() << "TAG: -----av_read_frame error ----" << read;
         else if (m_readFailures == 1)
@@ -425,16 +448,22 @@ int IAVEncode::AddAudioFrame()
     const AVRational timeBase = microphoneInput->streams[m_microphoneStream]->time_base;
     while (avcodec_receive_frame(m_microphoneDecoder, frame) == 0) {
         // The file's sound runs from the first picture to the stop. The server hands over what it
-        // kept while the reader waited, and may hand it over in lumps of seconds: what lies
-        // outside is cut off (stamps are the wall clock's microseconds).
+        // kept while the reader waited, and may hand it over in lumps of seconds, the sound up to
+        // the stop after it: what lies outside is cut off (stamps are the wall clock's
+        // microseconds).
         qint64 from = 0;
         qint64 until = std::numeric_limits<qint64>::max();
+        // Without stamps nothing tells how far the sound reaches: it counts as up to the stop.
+        int64_t heardUntil = std::numeric_limits<int64_t>::max();
         if (frame->pts != AV_NOPTS_VALUE) {
             const int64_t start = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
             from = std::max<int64_t>(0, m_firstPictureTime - start);
             if (m_stopTime > 0)
                 until = std::max<int64_t>(0, m_stopTime - start);
+            if (frame->sample_rate > 0)
+                heardUntil = start + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
         }
+        m_soundUntil = std::max(m_soundUntil, heardUntil);
         if (!queueSound(frame, from, until))
             result = 1;
         qDebug() << "TAG: -----add audio frame size:" << frame->nb_samples << audioEncoder->frame_size;
@@ -517,6 +546,14 @@ int IAVEncode::EncodeLoop()
         }
         const bool audioReady = withAudio && samples >= frameSize;
         if (!videoReady && !audioReady) {
+            const int64_t soundWaitUs = m_stopTime + kLongestSoundTailUs - av_gettime();
+            if (stopping && !m_soundEnded && soundWaitUs > 0) {
+                // The reader is still bringing the sound up to the stop.
+                QMutexLocker locker(&m_waitMutex);
+                if (m_wakeSerial == seen && !m_soundEnded)
+                    m_wake.wait(&m_waitMutex, static_cast<unsigned long>(soundWaitUs / 1000 + 1));
+                continue;
+            }
             if (stopping && withAudio && !readerSettled) {
                 // A read begun before the stop still brings sound up to it: wait for that read.
                 QMutexLocker reader(&m_readerMutex);

@@ -38,9 +38,12 @@ public:
     // 0 when the picture (the encoder's size, any pixel format) was queued, 1 when refused.
     virtual int AddVideoFrame(AVFrame* frame, int64_t timeStamp);
     // Reads and queues one packet of sound; waits (without spinning) until the first picture
-    // has come. 1 when nothing more is to be read: no open file, no sound, stopped, decode error.
+    // has come. After a stop it goes on until the sound heard up to the stop is read (5 s at
+    // most). 1 when nothing more is to be read: no open file, no sound, stopped and the sound
+    // read, decode error.
     virtual int AddAudioFrame();
-    // Encodes until StopEncode and both queues are empty, drains the encoders, closes the file.
+    // Encodes until StopEncode, the sound up to the stop has come and both queues are empty,
+    // drains the encoders, closes the file.
     // 0 when every packet was written, 1 when a write failed and the recording ended early.
     virtual int EncodeLoop();
     virtual void StopEncode();
@@ -54,6 +57,9 @@ private:
     bool openVideo(int frameRate, int width, int height, int presetChoice, int bitRateKbps);
     bool openMicrophone(int sampleRate, int channels);
     bool openAudio(int sampleRate, int channels, int bitsPerSample);
+    int readSound();
+    // After a stop: whether the sound read reaches it, or the reader has gone on long enough.
+    bool soundReachesStop() const;
     // Queues the samples of `frame` that lie between the two times (microseconds from its start).
     bool queueSound(AVFrame* frame, qint64 fromUs, qint64 untilUs);
     void wakeEncoder();
@@ -104,6 +110,10 @@ private:
     // Wall-clock microseconds of the first picture and of the stop (0: not yet).
     int64_t m_firstPictureTime = 0;
     std::atomic<int64_t> m_stopTime { 0 };
+    // Wall-clock microseconds up to which the sound read so far was heard; the reader's.
+    int64_t m_soundUntil = 0;
+    // The reader has ended: no more sound comes for this file.
+    std::atomic_bool m_soundEnded { true };
     int m_readFailures = 0;
     bool m_waitLogged = false;
     bool m_headerWritten = false;

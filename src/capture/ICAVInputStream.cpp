@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,6 +31,8 @@ const int kFirstBackOffMs = 20;
 const int kLongestBackOffMs = 1000;
 // Furthest a picture's stamp may trail the clock: a capture held back longer leaves a gap.
 const qint64 kLongestLagUs = 1000000;
+// Longest the sound reader goes on after a stop for the sound heard up to it.
+const qint64 kLongestSoundTailUs = 5000000;
 
 QRect primaryScreenGeometry()
 {
@@ -261,6 +264,7 @@ bool ICAVInputStream::start()
     }
     m_startTime = av_gettime();
     m_stopTime = 0;
+    m_soundUntil = 0;
     m_bStopped = false;
     m_bPaused = false;
     m_videoReadFailures = m_audioReadFailures = 0;
@@ -315,15 +319,16 @@ void ICAVInputStream::pause(const bool& paused)
 
 void ICAVInputStream::stop()
 {
-    // Only a capture that ran has a time; the destructor stops every stream, run or not.
-    if (!m_bStopped)
-        qDebug().noquote() << QStringLiteral("采集用时：%1 秒").arg((av_gettime() - m_startTime) / 1000000);
+    const bool capturing = !m_bStopped;
     m_stopTime = av_gettime();
     {
         QMutexLocker locker(&m_backOffMutex);
         m_bStopped = true;
         m_stopped.wakeAll();
     }
+    // Only a capture that ran has a time; the destructor stops every stream, run or not.
+    if (capturing)
+        qDebug().noquote() << QStringLiteral("采集用时：%1 秒").arg((m_stopTime - m_startTime) / 1000000);
     delete m_pCapVideoThread;
     m_pCapVideoThread = nullptr;
     if (m_pCapAudioThread) {
@@ -500,7 +505,7 @@ int ICAVInputStream::slReadAudioPackets()
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     int result = 0;
-    while (packet && frame && !m_bStopped) {
+    while (packet && frame && !(m_bStopped && soundReachesStop())) {
         const int read = av_read_frame(m_pAudioFormatCtx, packet);
         if (read < 0 && read != AVERROR_EOF) {
             readFailed("Could not read audio frame", read, &m_audioReadFailures);
@@ -508,12 +513,6 @@ int ICAVInputStream::slReadAudioPackets()
             break;
         }
         readSucceeded(&m_audioReadFailures);
-        // Sound the server kept from between the open and the start (stamped with the wall
-        // clock) would run ahead of the pictures by that much.
-        if (read == 0 && packet->pts != AV_NOPTS_VALUE && packet->pts < m_startTime) {
-            av_packet_unref(packet);
-            continue;
-        }
         // At the end an empty packet drains the decoder.
         result = avcodec_send_packet(m_pAudioCodecCtx, read == AVERROR_EOF ? nullptr : packet);
         av_packet_unref(packet);
@@ -522,7 +521,7 @@ int ICAVInputStream::slReadAudioPackets()
             break;
         }
         while (avcodec_receive_frame(m_pAudioCodecCtx, frame) == 0) {
-            if (!m_bPaused && heardBeforeStop(frame))
+            if (!m_bPaused && heardWhileRecording(frame))
                 Q_EMIT sgWriteAudioFrame(frame, stamp());
             av_frame_unref(frame);
         }
@@ -535,19 +534,46 @@ int ICAVInputStream::slReadAudioPackets()
     return packet || frame ? result : AVERROR(ENOMEM);
 }
 
-bool ICAVInputStream::heardBeforeStop(AVFrame* frame) const
+bool ICAVInputStream::soundReachesStop() const
 {
-    // The server may hand sound over in lumps of seconds: the read in flight at the stop brings
-    // sound from after it, which would make the file outlast the recording. It is cut at the stop.
-    const qint64 stopTime = m_stopTime;
-    if (stopTime == 0 || frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0)
+    return m_bPaused || m_soundUntil >= m_stopTime || av_gettime() - m_stopTime >= kLongestSoundTailUs;
+}
+
+bool ICAVInputStream::heardWhileRecording(AVFrame* frame)
+{
+    // The server hands sound over late and in lumps of up to seconds, stamped with the wall clock
+    // when it was heard: the first lump also holds sound from before the start, and the sound up
+    // to the stop may come only after it. Each frame is cut to what was heard in between.
+    if (frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0) {
+        m_soundUntil = std::numeric_limits<qint64>::max();
         return true;
+    }
     const AVRational timeBase = m_pAudioFormatCtx->streams[m_audioIndex]->time_base;
     const int64_t start = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
-    const int64_t kept = av_rescale(stopTime - start, frame->sample_rate, 1000000);
-    if (kept <= 0)
+    m_soundUntil = std::max<qint64>(m_soundUntil, start + av_rescale(frame->nb_samples, 1000000, frame->sample_rate));
+    const auto sampleAt = [frame, start](qint64 time) {
+        return int(std::clamp<int64_t>(av_rescale(time - start, frame->sample_rate, 1000000), 0, frame->nb_samples));
+    };
+    const int first = sampleAt(m_startTime);
+    const qint64 stopTime = m_stopTime;
+    const int end = stopTime == 0 ? frame->nb_samples : sampleAt(stopTime);
+    if (end <= first)
         return false;
-    frame->nb_samples = int(std::min<int64_t>(kept, frame->nb_samples));
+    if (first > 0) {
+        // Moved past rather than copied: the decoder may share its buffer.
+        const auto format = static_cast<AVSampleFormat>(frame->format);
+        const int channels = frame->ch_layout.nb_channels;
+        const bool planar = av_sample_fmt_is_planar(format);
+        const int skipped = first * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+        const int planes = planar ? channels : 1;
+        for (int p = 0; p < planes; ++p)
+            frame->extended_data[p] += skipped;
+        if (frame->extended_data != frame->data) {
+            for (int p = 0; p < std::min(planes, AV_NUM_DATA_POINTERS); ++p)
+                frame->data[p] += skipped;
+        }
+    }
+    frame->nb_samples = end - first;
     return true;
 }
 

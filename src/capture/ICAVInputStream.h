@@ -66,8 +66,11 @@ private:
     bool openAudioDevice();
     bool openAudioInput(const char* channels);
     void dropAudio();
-    // Cuts off the part of a sound frame heard after a stop; false when nothing is left.
-    bool heardBeforeStop(AVFrame* frame) const;
+    // Cuts a sound frame to what was heard between the start and the stop; false when nothing is
+    // left. Notes how far the sound read so far reaches.
+    bool heardWhileRecording(AVFrame* frame);
+    // After a stop: whether the sound read reaches the stop, or the reader has waited long enough.
+    bool soundReachesStop() const;
     void closeInputs();
     int initFilters(int sarNum, int sarDen, int pixFmt, int timeBaseNum, int timeBaseDen, int width, int height,
         const QString& description);
@@ -101,6 +104,8 @@ private:
     std::atomic<qint64> m_startTime { 0 };
     // Wall-clock microseconds of the last stop; 0 while recording.
     std::atomic<qint64> m_stopTime { 0 };
+    // Wall-clock microseconds up to which the sound read so far was heard; the sound thread's.
+    qint64 m_soundUntil = 0;
     AVFilterContext* m_pBufferSinkCtx = nullptr;
     AVFilterContext* m_pBufferSrcCtx = nullptr;
     AVFilterGraph* m_pFilterGraph = nullptr;

@@ -40,7 +40,8 @@ int open(const QString& file, bool sound, int preset = kPreset)
         file.toUtf8().constData(), kFps, kWidth, kHeight, preset, 400, sound, kRate, 1, 16);
 }
 
-// The three threads of a recording: the test's thread produces pictures.
+// The three threads of a recording: the test's thread produces pictures. While the test holds
+// `readerGate` the sound reader makes no call, as on a machine too busy to give it time.
 class Recording
 {
 public:
@@ -58,8 +59,13 @@ public:
         worker->start();
         if (sound) {
             reader = QThread::create([this, encoder] {
-                while (encoder->AddAudioFrame() == 0)
+                for (;;) {
+                    readerGate.lock();
+                    readerGate.unlock();
+                    if (encoder->AddAudioFrame() != 0)
+                        break;
                     ++readerCalls;
+                }
             });
             reader->start();
         }
@@ -87,6 +93,7 @@ public:
 
     QThread* worker = nullptr;
     QThread* reader = nullptr;
+    QMutex readerGate;
     std::atomic_int result { -1 };
     std::atomic_int readerCalls { 0 };
     std::atomic<qint64> workerCpuMs { -1 };
@@ -98,6 +105,21 @@ int addPicture(qint64 stamp, quint8 red = 200)
     return IAVEncode::instance()->AddVideoFrame(frame.get(), stamp);
 }
 
+// Pictures at 10 a second for `count` pictures, in real time; false when one was refused.
+bool addPicturesInRealTime(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i) {
+        while (clock.elapsed() < i * 1000 / kFps)
+            QThread::msleep(5);
+        if (addPicture(clock.elapsed() * 1000) != 0)
+            return false;
+    }
+    QThread::msleep(1000 / kFps);
+    return true;
+}
+
 } // namespace
 
 class TestAVEncode : public QObject
@@ -106,6 +128,7 @@ class TestAVEncode : public QObject
 private Q_SLOTS:
     void containers_data();
     void containers();
+    void heldBackReaderKeepsTheSound();
     void stopKeepsQueuedPictures_data();
     void stopKeepsQueuedPictures();
     void idleThreadsWait();
@@ -142,14 +165,7 @@ void TestAVEncode::containers()
     const int pictures = 20;
     {
         Recording recording(sound);
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < pictures; ++i) {
-            while (clock.elapsed() < i * 1000 / kFps)
-                QThread::msleep(5);
-            QCOMPARE(addPicture(clock.elapsed() * 1000), 0);
-        }
-        QThread::msleep(1000 / kFps);
+        QVERIFY(addPicturesInRealTime(pictures));
         QVERIFY(recording.finish());
         QCOMPARE(int(recording.result), 0);
     }
@@ -176,6 +192,27 @@ void TestAVEncode::containers()
     } else {
         QCOMPARE(audio->frames, qint64(0));
     }
+}
+
+// The sound reader gets no time from before the first picture until after the stop: the server
+// kept the sound, and the file still has it from the first picture to the stop.
+void TestAVEncode::heldBackReaderKeepsTheSound()
+{
+    const QString file = path("held.mp4");
+    QCOMPARE(open(file, true), 0);
+    {
+        Recording recording(true);
+        QMutexLocker hold(&recording.readerGate);
+        QVERIFY(addPicturesInRealTime(20));
+        IAVEncode::instance()->StopEncode();
+        hold.unlock();
+        QVERIFY(recording.finish());
+        QCOMPARE(int(recording.result), 0);
+    }
+    const media::Loudness loud = media::loudness(file);
+    QVERIFY2(loud.maxVolume > -20, qPrintable(QString::number(loud.maxVolume)));
+    const double seconds = double(loud.samples) / kRate;
+    QVERIFY2(qAbs(seconds - 2.0) < 0.4, qPrintable(QString::number(seconds)));
 }
 
 void TestAVEncode::stopKeepsQueuedPictures_data()

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void pauseLeavesNoGap();
     void heldBackCapture_data();
     void heldBackCapture();
+    void soundRunsFromTheStartToTheStop_data();
+    void soundRunsFromTheStartToTheStop();
     void startBeforeOpenAndStopTwice();
     void qtMicrophone();
     void lostDisplay();
@@ -267,6 +269,57 @@ void TestCAVInputStream::heldBackCapture()
         QVERIFY2(leftOut >= 3 && leftOut <= 9, qPrintable(QString::number(leftOut)));
     }
     QCOMPARE(rig.output.droppedPictures(), 0);
+}
+
+void TestCAVInputStream::soundRunsFromTheStartToTheStop_data()
+{
+    QTest::addColumn<bool>("heldBack");
+
+    QTest::newRow("sound read as it comes") << false;
+    QTest::newRow("sound thread held back until the stop") << true;
+}
+
+// The sound server hands sound over late and in lumps of up to two seconds, each holding what was
+// heard before it: the first one also holds sound from before the start, and the sound up to the
+// stop may still be in the server at the stop, all the more when the sound thread was held back
+// (by a slow encoder on a busy machine). The file has the sound from the start to the stop.
+void TestCAVInputStream::soundRunsFromTheStartToTheStop()
+{
+    QFETCH(bool, heldBack);
+
+    const QString file = path(QStringLiteral("sound-%1.mp4").arg(heldBack));
+    LogCapture log;
+    RecordingRig rig;
+    rig.input.setVideoDevice("desktop");
+    rig.input.setAudioDevice("default");
+    std::atomic_bool first { true };
+    if (heldBack) {
+        // Holds the sound thread at its first sound until the capture is stopped (its capture time
+        // is logged then).
+        QObject::connect(
+            &rig.input, &ICAVInputStream::sgWriteAudioFrame, &rig.output,
+            [&](AVFrame*, qlonglong) {
+                if (!first.exchange(false))
+                    return;
+                QDeadlineTimer deadline(30000);
+                while (!log.contains("采集用时") && !deadline.hasExpired())
+                    QThread::msleep(10);
+            },
+            Qt::DirectConnection);
+    }
+    QVERIFY(rig.start(QRect(0, 0, 320, 240), file));
+    QElapsedTimer clock;
+    clock.start();
+    record(4000);
+    const double recorded = clock.elapsed() / 1000.0;
+    QVERIFY(rig.stop());
+    QVERIFY(rig.hasSound);
+
+    const media::Loudness loud = media::loudness(file);
+    QVERIFY2(loud.maxVolume > -40, qPrintable(QString::number(loud.maxVolume)));
+    const double seconds = double(loud.samples) / 16000;
+    QVERIFY2(
+        qAbs(seconds - recorded) < 0.4, qPrintable(QStringLiteral("%1 s of sound in %2 s").arg(seconds).arg(recorded)));
 }
 
 void TestCAVInputStream::startBeforeOpenAndStopTwice()

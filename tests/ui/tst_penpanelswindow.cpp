@@ -207,28 +207,22 @@ void PenPanelsWindowTest::popUpsOpenBesideTheirButton()
     QWidget* panel = panels.value(id);
 
     const QPoint button = frame->boardToolBar->buttonPos(id);
-    const auto placed = [&]() {
-        const QRect shown = panel->frameGeometry();
-        return qAbs(shown.x() + shown.width() - (button.x() - 10 * uiScale)) <= 1
+    clickToolBar(BoardToolBarButton(id));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    // Read where the X server shows it once the window manager has framed it: the widget's own
+    // frame geometry can keep what Qt read while the window manager was still framing it.
+    const QString window = QString::number(panel->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(window), x11::waitMs);
+    const auto placed = [&](const QRect& shown) {
+        return shown.size() == panel->size() && qAbs(shown.x() + shown.width() - (button.x() - 10 * uiScale)) <= 1
             && qAbs(shown.y() + shown.height() / 2 - (button.y() + 25 * uiScale)) <= 1;
     };
-    // A window manager held back by a loaded machine may map the window at a place of its own
-    // choosing; the user then opens the pop-up again. Three tries.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        clickToolBar(BoardToolBarButton(id));
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
-        if (QTest::qWaitFor(placed, 5000))
-            break;
-        qWarning() << "pop-up placed at" << panel->frameGeometry() << "by the window manager; opening it again";
-        clickToolBar(BoardToolBarButton::Move);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 5000);
-    }
-    const QRect shown = panel->frameGeometry();
-    QVERIFY2(qAbs(shown.x() + shown.width() - (button.x() - 10 * uiScale)) <= 1,
-        qPrintable(QStringLiteral("right edge %1, button at %2").arg(shown.right()).arg(button.x())));
-    QVERIFY2(qAbs(shown.y() + shown.height() / 2 - (button.y() + 25 * uiScale)) <= 1,
-        qPrintable(QStringLiteral("middle %1, button top %2").arg(shown.center().y()).arg(button.y())));
+    const auto shown = [&] {
+        QString text;
+        QDebug(&text) << "shown at" << x11::windowGeometry(window) << "for the button at" << button;
+        return text;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(x11::windowGeometry(window)), qPrintable(shown()), x11::waitMs);
     for (QWidget* other : panels) {
         if (other != panel)
             QVERIFY(!other->isVisible());
