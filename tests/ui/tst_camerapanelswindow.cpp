@@ -226,24 +226,18 @@ void CameraPanelsWindowTest::resolutionClickResizesTheLivePicture()
 void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
 {
     IMagnifierFrame* magnifier = frame->magnifierFrame;
-    const auto placed = [&]() {
-        return magnifier->x() + magnifier->width() == frame->width() && magnifier->y() == qRound(100 * uiScale);
-    };
-    // A window manager held back by a loaded machine may map the window at a place of its own
-    // choosing; the user then opens it again. Three tries.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        clickToolButton(int(CameraToolBarButton::Magnifier));
-        QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
-        QVERIFY(QTest::qWaitForWindowExposed(magnifier));
-        if (QTest::qWaitFor(placed, 5000))
-            break;
-        qWarning() << "magnifier placed at" << magnifier->geometry() << "by the window manager; opening it again";
-        magnifier->showFrame(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!magnifier->isVisible(), 5000);
-    }
+    clickToolButton(int(CameraToolBarButton::Magnifier));
+    QTRY_VERIFY_WITH_TIMEOUT(magnifier->isVisible(), 10000);
+    // Read where the X server shows it once the window manager has framed it: the widget's own
+    // place can keep what Qt read while the window manager was still framing it.
+    const QString window = QString::number(magnifier->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(window), x11::waitMs);
+    const auto onScreen = [&] { return x11::windowGeometry(window); };
     // At the window's right edge, 100 px down.
-    QCOMPARE(magnifier->x() + magnifier->width(), frame->width());
-    QCOMPARE(magnifier->y(), qRound(100 * uiScale));
+    const QRect placed(
+        frame->width() - magnifier->width(), qRound(100 * uiScale), magnifier->width(), magnifier->height());
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(), placed, x11::waitMs);
+    const QPoint origin = placed.topLeft();
 
     // Over the corner of the sheet in the live picture, where a wrong place or scale shows.
     const QRectF picture = frame->board->backgroundRect();
@@ -256,7 +250,7 @@ void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
     QScreen* screen = frame->screen();
     // What the user sees: the label's area of the screen against the screen around the pointer.
     const auto shownOnScreen = [&](const QImage& screenImage) {
-        return screenImage.copy(QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
+        return screenImage.copy(QRect(origin + label->mapTo(magnifier, QPoint(0, 0)), label->size()));
     };
     // The live picture repaints the same frame; wait until the magnified picture is of this spot.
     QImage screenImage;
@@ -270,7 +264,7 @@ void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
 
     // Its close box stops it: the picture no longer follows the pointer.
     const QRectF box = closeBoxRect(magnifier->width(), uiScale, uiScaleX, uiScaleY);
-    x11::click(magnifier->mapToGlobal(box.center().toPoint()));
+    x11::click(origin + box.center().toPoint());
     QTRY_VERIFY_WITH_TIMEOUT(!magnifier->isVisible(), 10000);
     const qint64 key = label->lastGrab().cacheKey();
     QPoint seen;
