@@ -222,7 +222,10 @@ void MainFrame::startCamera()
         Q_EMIT camera->sgError(CAMERA_ERROR_NO_DEVICE);
         return;
     }
-    cameraStartTimer->start();
+    // A USB camera that never delivers a frame never reports. The wireless camera's thread ends
+    // its opening with a report either way, however long a busy machine makes it take.
+    if (!wifiCameraMode)
+        cameraStartTimer->start();
 
     IBoardService::instance()->selectMode(0);
 

@@ -119,7 +119,7 @@ public:
     ICaptureModeFrame* captureModeFrame;
     ITimerCaptureFrame* timerCaptureFrame;
     IImageTansformThread* imageThread;
-    // Runs from the camera's start to its first report.
+    // Runs from a USB camera's start to its first report.
     QTimer* cameraStartTimer;
 
 protected:

@@ -1,5 +1,6 @@
 // The application's global mouse signals for real input: the X server's pointer, through a shown
 // window, down to a child widget.
+#include "ClockedWait.h"
 #include "X11Tools.h"
 
 #include "app/IApplication.h"
@@ -86,7 +87,7 @@ void GlobalMouseTest::oneSignalPerRealEvent()
     window.move(100, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(QString::number(window.winId())), x11::waitMs);
+    WAIT_VERIFY(x11::managed(QString::number(window.winId())), x11::waitMs);
 
     QSignalSpy presses(&app, &IApplication::sgGMousePressEvent);
     QSignalSpy releases(&app, &IApplication::sgGMouseReleaseEvent);

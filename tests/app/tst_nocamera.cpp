@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "X11Tools.h"
 #include "ui/kit/PopupGeometry.h"
 
@@ -33,13 +34,13 @@ void NoCameraTest::boxOnTopThenTheProgramEndsWithZero()
     QCOMPARE(windows.size(), 1);
     const QString box = windows.first();
     // Placed and kept on top once the window manager has taken it in.
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(box), x11::waitMs);
+    WAIT_VERIFY(x11::managed(box), x11::waitMs);
     QString state;
     const auto onTop = [&] {
         state = tool("xprop", { "-id", box, "_NET_WM_STATE" });
         return state.contains("_NET_WM_STATE_ABOVE");
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(onTop(), qPrintable(state), x11::waitMs);
+    WAIT_VERIFY2(onTop(), qPrintable(state), x11::waitMs);
 
     // While it waits for the user, a second start leaves at once.
     QProcess second;

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "FrameFixture.h"
 #include "PathStrokes.h"
 #include "X11Tools.h"
@@ -68,7 +69,7 @@ void TestElementFrameWindow::selectDragAndGrowAStroke()
         return count(screen, frame->topLeftHandleRect().toRect().translated(origin), isWhite) > 10
             && count(screen, frame->rotateHandleRect().toRect().translated(origin), isWhite) > 10;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+    WAIT_VERIFY(shown(), 10000);
     const QRect framed = framedRect(frame).toRect().translated(f.board->mapToGlobal(QPoint(0, 0)));
     QVERIFY(count(screen, QRect(framed.left() + 4, framed.bottom() - 6, 12, 4), isPicture) == 48);
     QVERIFY(count(screen, QRect(origin + QPoint(1, 1), QSize(8, 8)), isPicture) == 64);

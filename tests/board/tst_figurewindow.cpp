@@ -2,6 +2,7 @@
 // xdotool drags a figure over pencil strokes, and screenshots of the screen show the figure
 // following the pointer mid-drag and, after the release, the normalised figure in the same place.
 #include "BoardFixture.h"
+#include "ClockedWait.h"
 #include "PathStrokes.h"
 #include "ScreenInk.h"
 
@@ -54,7 +55,7 @@ private Q_SLOTS:
         const QPoint press = centre - dragBy / 2;
         const QPoint pointer = press + dragBy;
         const QRect search = QRect(press, pointer).normalized().adjusted(-40, -40, 40, 40);
-        QTRY_VERIFY_WITH_TIMEOUT(!blueBounds(search).isValid(), 5000);
+        WAIT_VERIFY(!blueBounds(search).isValid(), 5000);
 
         xdo({ "mousemove", "--sync", number(press.x()), number(press.y()) });
         xdo({ "mousedown", "1" });
@@ -66,7 +67,7 @@ private Q_SLOTS:
         // Mid-drag the figure reaches from the press point to the pointer.
         const QRect expected = QRect(press, pointer).normalized();
         QRect seen;
-        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
+        WAIT_VERIFY2((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
 
         xdo({ "mouseup", "1" });
@@ -79,7 +80,7 @@ private Q_SLOTS:
         QVERIFY2(near(onScreen.left(), expected.left(), 2) && near(onScreen.top(), expected.top(), 2),
             qPrintable(text(onScreen)));
         // After the release the layer draws the normalised figure in the same place.
-        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
+        WAIT_VERIFY2((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
     }
 };

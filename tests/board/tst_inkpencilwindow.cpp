@@ -1,5 +1,6 @@
 // A real window under Xvfb: the ink pencil on the board, xdotool draws a stroke with the mouse,
 // and a screenshot shows one ink stroke from the press to the release.
+#include "ClockedWait.h"
 #include "InkTools.h"
 #include "ScreenInk.h"
 
@@ -28,7 +29,7 @@ private Q_SLOTS:
         const QList<QPoint> track { centre + QPoint(-200, -60), centre + QPoint(-100, 0), centre + QPoint(0, 40),
             centre + QPoint(100, 20), centre + QPoint(200, 60) };
         const QRect search = QRect(track.first(), track.last()).normalized().adjusted(-40, -40, 40, 40);
-        QTRY_VERIFY_WITH_TIMEOUT(!blueBounds(search).isValid(), 5000);
+        WAIT_VERIFY(!blueBounds(search).isValid(), 5000);
 
         xdo({ "mousemove", "--sync", number(track.first().x()), number(track.first().y()) });
         xdo({ "mousedown", "1" });
@@ -46,7 +47,7 @@ private Q_SLOTS:
         // The stroke, 8 px wide, runs from the press to the release on the screen.
         const QRect expected = QRect(track.first(), track.last()).normalized().adjusted(-4, -4, 4, 4);
         QRect seen;
-        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
+        WAIT_VERIFY2((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
         for (const QPoint& p : track) {
             const QRect around(p - QPoint(3, 3), QSize(7, 7));

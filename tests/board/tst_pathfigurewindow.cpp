@@ -2,6 +2,7 @@
 // circle over pencil strokes, and screenshots of the screen show the circle following the pointer
 // mid-drag and, after the release, the tidied circle in the same place.
 #include "BoardFixture.h"
+#include "ClockedWait.h"
 #include "PathStrokes.h"
 #include "ScreenInk.h"
 
@@ -53,7 +54,7 @@ private Q_SLOTS:
         const QPoint press = centre - dragBy / 2;
         const QPoint pointer = press + dragBy;
         const QRect search = QRect(press, pointer).normalized().adjusted(-40, -40, 40, 40);
-        QTRY_VERIFY_WITH_TIMEOUT(!blueBounds(search).isValid(), 5000);
+        WAIT_VERIFY(!blueBounds(search).isValid(), 5000);
 
         xdo({ "mousemove", "--sync", number(press.x()), number(press.y()) });
         xdo({ "mousedown", "1" });
@@ -67,7 +68,7 @@ private Q_SLOTS:
         // Mid-drag the circle reaches from the press point to the pointer, outline included.
         const QRect expected = QRect(press, pointer).normalized();
         QRect seen;
-        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
+        WAIT_VERIFY2((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
         QVERIFY(circle->isBeingDrawn());
 
@@ -80,7 +81,7 @@ private Q_SLOTS:
         QVERIFY2(near(onScreen.left(), expected.left(), 2) && near(onScreen.top(), expected.top(), 2),
             qPrintable(text(onScreen)));
         // After the release the layer draws the tidied circle in the same place.
-        QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), sameEdges(seen, expected)),
+        WAIT_VERIFY2((seen = blueBounds(search), sameEdges(seen, expected)),
             qPrintable(text(seen) + " for " + text(expected)), 10000);
     }
 };

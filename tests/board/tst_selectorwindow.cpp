@@ -1,6 +1,7 @@
 // A real window under Xvfb: the selector current, xdotool presses on an element and drags it;
 // the element follows the pointer on the screen and is framed after the release. The ink stroke
 // is drawn first with the ink pencil by the real pointer.
+#include "ClockedWait.h"
 #include "FrameFixture.h"
 #include "ScreenInk.h"
 
@@ -86,7 +87,7 @@ void tst_SelectorWindow::dragAFigure()
     const QPoint by(150, 90);
     const QRect search = before.united(before.translated(by)).adjusted(-40, -40, 40, 40);
     QRect seen;
-    QTRY_VERIFY2_WITH_TIMEOUT(
+    WAIT_VERIFY2(
         (seen = blueBounds(search), sameEdges(seen, before)), qPrintable(text(seen) + " for " + text(before)), 10000);
 
     x11::drag(before.center(), before.center() + by);
@@ -97,7 +98,7 @@ void tst_SelectorWindow::dragAFigure()
     QTRY_VERIFY_WITH_TIMEOUT(f.board->elementFrame()->isVisible(), 5000);
     QCOMPARE(f.board->elementFrame()->items(), QList<QGraphicsItem*> { rect });
     // On the screen too: nothing blue is left where it was.
-    QTRY_VERIFY2_WITH_TIMEOUT(
+    WAIT_VERIFY2(
         (seen = blueBounds(search), sameEdges(seen, after)), qPrintable(text(seen) + " for " + text(after)), 10000);
 }
 
@@ -138,7 +139,7 @@ void tst_SelectorWindow::drawAnInkStrokeAndDragIt()
     const QPoint by(120, 90);
     const QRect search = drawn.united(drawn.translated(by)).adjusted(-40, -40, 40, 40);
     QRect seen;
-    QTRY_VERIFY2_WITH_TIMEOUT(
+    WAIT_VERIFY2(
         (seen = blueBounds(search), near(seen, drawn, 8)), qPrintable(text(seen) + " for " + text(drawn)), 10000);
     const QPoint origin = f.board->viewport()->mapToGlobal(QPoint(0, 0));
     const QRect before = shownRect(f.board, ink).toRect().translated(origin);
@@ -153,7 +154,7 @@ void tst_SelectorWindow::drawAnInkStrokeAndDragIt()
     QTRY_VERIFY_WITH_TIMEOUT(f.board->elementFrame()->isVisible(), 5000);
     QCOMPARE(f.board->elementFrame()->items(), QList<QGraphicsItem*> { ink });
     QCOMPARE(inkOn(f.slide).size(), 1);
-    QTRY_VERIFY2_WITH_TIMEOUT((seen = blueBounds(search), near(seen, drawn.translated(by), 8)),
+    WAIT_VERIFY2((seen = blueBounds(search), near(seen, drawn.translated(by), 8)),
         qPrintable(text(seen) + " for " + text(drawn.translated(by))), 10000);
 }
 

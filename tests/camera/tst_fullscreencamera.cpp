@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "X11Tools.h"
 #include "camera/IFullScreenCamera.h"
 
@@ -126,7 +127,7 @@ void FullScreenCameraTest::overANormalWindow()
     const QString normalId
         = x11::waitForWindows({ QStringLiteral("--name"), QStringLiteral("^lumidra-normal$") }).value(0);
     QVERIFY(!normalId.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(normalId), x11::waitMs);
+    WAIT_VERIFY(x11::managed(normalId), x11::waitMs);
 
     IFullScreenCamera window;
     QSignalSpy shutDown(&window, &IFullScreenCamera::sgShutDown);
@@ -135,7 +136,7 @@ void FullScreenCameraTest::overANormalWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString id = QString::number(window.winId());
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(id), x11::waitMs);
+    WAIT_VERIFY(x11::managed(id), x11::waitMs);
 
     // No frame: the window manager adds nothing around it.
     QVERIFY(x11::tool(QStringLiteral("xprop"), { QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS") })
@@ -149,7 +150,7 @@ void FullScreenCameraTest::overANormalWindow()
             normalId });
     const QPoint middle = onScreen.center();
     const QPoint beside = onScreen.topLeft() + QPoint(-40, -40);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenColour(beside), normalColour), x11::waitMs);
+    WAIT_VERIFY(near(screenColour(beside), normalColour), x11::waitMs);
     QVERIFY2(near(screenColour(middle), pictureColour), qPrintable(screenColour(middle).name()));
 
     // A double-click on it hides it, and the other window shows where it was.
@@ -159,7 +160,7 @@ void FullScreenCameraTest::overANormalWindow()
             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1") });
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), x11::waitMs);
     QCOMPARE(shutDown.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(near(screenColour(middle), normalColour), x11::waitMs);
+    WAIT_VERIFY(near(screenColour(middle), normalColour), x11::waitMs);
 
     other.kill();
     other.waitForFinished();

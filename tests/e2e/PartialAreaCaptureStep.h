@@ -3,6 +3,7 @@
 // The end-to-end steps of the partial-area capture: the Photo-mode pop-up's "Partial screen
 // capture", Snap, and Select on the overlay's bar leave one 800 x 600 photo more. Self-contained:
 // it finds the camera tool bar's Snap and Photo-mode buttons on the screen.
+#include "ClockedWait.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -73,7 +74,7 @@ inline void selectDefaultArea(const QDir& photos)
     // The pop-up lists the eight modes above Photo-mode; the third row is the partial capture.
     x11::click(photoMode);
     const QRect popup(photoMode.x() - 100, photoMode.y() - 300, 200, 250);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(meanGray(screen(), popup) - meanGray(start, popup)) > 3, x11::waitMs);
+    WAIT_VERIFY(qAbs(meanGray(screen(), popup) - meanGray(start, popup)) > 3, x11::waitMs);
     x11::click(photoMode + QPoint(17, -222));
 
     // Snap: the overlay dims all but the 800 x 600 selection in the middle.
@@ -86,7 +87,7 @@ inline void selectDefaultArea(const QDir& photos)
         return meanGray(now, outside) < meanGray(chosen, outside) * 0.75
             && qAbs(meanGray(now, inside) - meanGray(chosen, inside)) < 10;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(dimmed(), x11::waitMs);
+    WAIT_VERIFY(dimmed(), x11::waitMs);
 
     // Select: the right-hand button of the bar inside the selection's bottom-right corner.
     x11::click(QPoint(1359 - 2 - 20, 839 - 2 - 20));
@@ -98,10 +99,10 @@ inline void selectDefaultArea(const QDir& photos)
         photo = QImage(photos.filePath(files.first()));
         return !photo.isNull();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stored(), x11::waitMs);
+    WAIT_VERIFY(stored(), x11::waitMs);
     QCOMPARE(photo.size(), QSize(800, 600));
     // The overlay is gone again.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(meanGray(screen(), outside) - meanGray(chosen, outside)) < 10, x11::waitMs);
+    WAIT_VERIFY(qAbs(meanGray(screen(), outside) - meanGray(chosen, outside)) < 10, x11::waitMs);
 }
 
 } // namespace partialarea

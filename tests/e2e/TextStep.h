@@ -5,6 +5,7 @@
 // the toolbar's list, more typing, then Move and Space: the photo shows the text.
 // Self-contained apart from the board toolbar's first two buttons, Move and Pen, which the
 // caller found.
+#include "ClockedWait.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -112,7 +113,7 @@ inline void typeAndPhotograph(const QDir& photos, const QPoint& move, const QPoi
     x11::click(place);
     // The frame and the text toolbar open under the click.
     const QRect below(place.x() - 60, place.y(), 700, 260);
-    QTRY_VERIFY_WITH_TIMEOUT(!changed(empty, screen(), below).isEmpty(), x11::waitMs);
+    WAIT_VERIFY(!changed(empty, screen(), below).isEmpty(), x11::waitMs);
 
     type(QStringLiteral("Hello world"));
     QRect typed;
@@ -120,7 +121,7 @@ inline void typeAndPhotograph(const QDir& photos, const QPoint& move, const QPoi
         typed = textBox(screen(), around);
         return typed.width() >= minimumWidth;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(150), x11::waitMs);
+    WAIT_VERIFY(shown(150), x11::waitMs);
     // The blank went into the text: no photo was taken.
     QCOMPARE(photos.entryList(QDir::Files).size(), before);
 
@@ -133,16 +134,16 @@ inline void typeAndPhotograph(const QDir& photos, const QPoint& move, const QPoi
     // Looked for in a strip of the size box's width under the text.
     QRect current;
     const QRect strip(boxes.right() - 60, typed.bottom() + 5, 40, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT((current = boxOf(screen(), strip, isCurrentEntry, 30)).height() >= 15, x11::waitMs);
+    WAIT_VERIFY((current = boxOf(screen(), strip, isCurrentEntry, 30)).height() >= 15, x11::waitMs);
     x11::click(QPoint(current.center().x(), current.center().y() - 2 * current.height()));
-    QTRY_VERIFY_WITH_TIMEOUT(boxOf(screen(), current, isCurrentEntry, 30).isEmpty(), x11::waitMs);
+    WAIT_VERIFY(boxOf(screen(), current, isCurrentEntry, 30).isEmpty(), x11::waitMs);
     const int smallHeight = typed.height();
-    QTRY_VERIFY_WITH_TIMEOUT((typed = textBox(screen(), around)).height() > smallHeight + 2, x11::waitMs);
+    WAIT_VERIFY((typed = textBox(screen(), around)).height() > smallHeight + 2, x11::waitMs);
 
     // Typing goes on into the text.
     const int firstWidth = typed.width();
     type(QStringLiteral(" again"));
-    QTRY_VERIFY_WITH_TIMEOUT((typed = textBox(screen(), around)).width() > firstWidth + 40, x11::waitMs);
+    WAIT_VERIFY((typed = textBox(screen(), around)).width() > firstWidth + 40, x11::waitMs);
     QCOMPARE(photos.entryList(QDir::Files).size(), before);
 
     // Move finishes the edit; Space takes a photo again.
@@ -155,7 +156,7 @@ inline void typeAndPhotograph(const QDir& photos, const QPoint& move, const QPoi
         photo = QImage(newestPhoto(photos)).convertToFormat(QImage::Format_RGB32);
         return !photo.isNull();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stored(), x11::waitMs);
+    WAIT_VERIFY(stored(), x11::waitMs);
 
     // The text lies in the photo's top left, where the photo before had none.
     const QImage previous = QImage(previousPhoto).convertToFormat(QImage::Format_RGB32);

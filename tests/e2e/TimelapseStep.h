@@ -4,6 +4,7 @@
 // interval chooser, start, a few shots, stop. The MP4 in the video folder holds one frame a shot,
 // and "Video is saved." is shown. Self-contained: it finds the camera tool bar's buttons, the bar,
 // the chooser and the countdown on the screen by what they change there.
+#include "ClockedWait.h"
 #include "PartialAreaCaptureStep.h"
 #include "X11Tools.h"
 
@@ -79,8 +80,7 @@ inline void recordOneSecondShots(const QDir& videos)
     // The pop-up lists the eight modes above Photo-mode, evenly spaced; the fifth is the time-lapse.
     x11::click(photoMode);
     const QRect popup(photoMode.x() - 100, photoMode.y() - 300, 200, 250);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        qAbs(partialarea::meanGray(partialarea::screen(), popup) - partialarea::meanGray(start, popup)) > 3,
+    WAIT_VERIFY(qAbs(partialarea::meanGray(partialarea::screen(), popup) - partialarea::meanGray(start, popup)) > 3,
         x11::waitMs);
     x11::click(photoMode + QPoint(17, -222 + 2 * 29));
 
@@ -93,7 +93,7 @@ inline void recordOneSecondShots(const QDir& videos)
         bar = changed(start, partialarea::screen(), aboveBar);
         return bar.width() > 60 && bar.width() < 200 && bar.height() < 80;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(barShown(),
+    WAIT_VERIFY2(barShown(),
         qPrintable(QStringLiteral("%1 %2 %3 %4").arg(bar.x()).arg(bar.y()).arg(bar.width()).arg(bar.height())),
         x11::waitMs);
     const QPoint interval(bar.left() + 22, bar.center().y());
@@ -104,10 +104,9 @@ inline void recordOneSecondShots(const QDir& videos)
     const QRect aboveInterval(interval.x() - 250, bar.top() - 120, 500, 115);
     x11::click(interval);
     QRect chooser;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (chooser = changed(withBar, partialarea::screen(), aboveInterval)).width() > 250, x11::waitMs);
+    WAIT_VERIFY((chooser = changed(withBar, partialarea::screen(), aboveInterval)).width() > 250, x11::waitMs);
     x11::click(QPoint(chooser.left() + 10 + 22, chooser.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(changed(withBar, partialarea::screen(), aboveInterval).isEmpty(), x11::waitMs);
+    WAIT_VERIFY(changed(withBar, partialarea::screen(), aboveInterval).isEmpty(), x11::waitMs);
 
     // Start: the countdown shows above the start button; a few shots are taken, one a second.
     const QImage idle = partialarea::screen();
@@ -115,8 +114,8 @@ inline void recordOneSecondShots(const QDir& videos)
     x11::click(startStop);
     QElapsedTimer running;
     running.start();
-    QTRY_VERIFY_WITH_TIMEOUT(changed(idle, partialarea::screen(), aboveStart).width() > 100, x11::waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(running.elapsed() > 3500, x11::waitMs);
+    WAIT_VERIFY(changed(idle, partialarea::screen(), aboveStart).width() > 100, x11::waitMs);
+    WAIT_VERIFY(running.elapsed() > 3500, x11::waitMs);
 
     // Stop: the countdown goes and the user is told the video was saved.
     const QImage stopping = partialarea::screen();
@@ -130,7 +129,7 @@ inline void recordOneSecondShots(const QDir& videos)
         box = changed(stopping, notice, middle);
         return box.width() > 100;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(noticeShown(), x11::waitMs);
+    WAIT_VERIFY(noticeShown(), x11::waitMs);
     // Read it at its fullest, while it shows.
     QImage fullest = notice.copy(box.adjusted(-10, -10, 10, 10));
     while (noticeShown() && running.elapsed() < elapsed + x11::waitMs) {
@@ -139,7 +138,7 @@ inline void recordOneSecondShots(const QDir& videos)
     }
     const QString told = readText(fullest);
     QVERIFY2(told.contains(QStringLiteral("Video is saved"), Qt::CaseInsensitive), qPrintable(told));
-    QTRY_VERIFY_WITH_TIMEOUT(changed(idle, partialarea::screen(), aboveStart).isEmpty(), x11::waitMs);
+    WAIT_VERIFY(changed(idle, partialarea::screen(), aboveStart).isEmpty(), x11::waitMs);
 
     // One new MP4, one frame a shot: at least two shots at 1 s, no more than the seconds it ran.
     QStringList added;
@@ -149,7 +148,7 @@ inline void recordOneSecondShots(const QDir& videos)
             added.removeAll(old);
         return added.size() == 1;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(videoWritten(), x11::waitMs);
+    WAIT_VERIFY(videoWritten(), x11::waitMs);
     const int frames = frameCount(videos.filePath(added.first()));
     QVERIFY2(frames >= 2 && frames <= elapsed / 1000 + 1,
         qPrintable(QStringLiteral("%1 frames in %2 ms").arg(frames).arg(elapsed)));

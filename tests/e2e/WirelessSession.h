@@ -2,6 +2,7 @@
 
 // The shipped program on the simulated wireless camera, all of it on 127.0.0.1, with its settings
 // and files in a folder of its own: the start-up the end-to-end tests share.
+#include "ClockedWait.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ public:
             output += QString::fromLatin1(simulated.readAllStandardOutput());
             return output.contains(QStringLiteral("command port open\n"));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(opened(), x11::waitMs);
+        WAIT_VERIFY(opened(), x11::waitMs);
     }
 
     // The program's daily log so far.
@@ -106,7 +107,7 @@ private:
                         .match(output);
             return ports.hasMatch();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(portsNamed(), x11::waitMs);
+        WAIT_VERIFY(portsNamed(), x11::waitMs);
         {
             QSettings settings(settingsPath(), QSettings::IniFormat);
             settings.setValue(QStringLiteral("wifi/host"), QStringLiteral("127.0.0.1"));
@@ -131,7 +132,7 @@ private:
                 { QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("lumidra") });
             return !windows.isEmpty() && x11::windowGeometry(windows.first()) == QRect(0, 0, 1920, 1080);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(windowShown(), 2 * x11::waitMs);
+        WAIT_VERIFY(windowShown(), 2 * x11::waitMs);
     }
 
     // Declared first: removed after the processes below have been ended.

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "ScreenSearch.h"
 #include "SimulatedPageText.h"
 #include "WirelessSession.h"
@@ -137,13 +138,13 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
         }
         return hits > 50 * 50 / 3;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 2 * x11::waitMs);
+    WAIT_VERIFY(pageShown(), 2 * x11::waitMs);
 
     // A photo of the page.
     tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("space") });
     const QDir photos(session.photoFolder());
     QString photo;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WAIT_VERIFY(
         [&] {
             const QStringList files = photos.entryList(QDir::Files);
             photo = files.isEmpty() ? QString() : photos.filePath(files.first());
@@ -158,7 +159,7 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
     QVERIFY(!bottomIcons.isEmpty());
     x11::click(QPoint(bottomIcons.first(), 1030));
     QRect dialog;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WAIT_VERIFY(
         [&] {
             dialog = appearedWindow(beforeDialog, grabScreen(), 400);
             return dialog.width() > 600 && dialog.height() > 400;
@@ -169,7 +170,7 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
     // Import File tops the left column, OCR Recognizing ends it.
     x11::click(dialog.topLeft() + QPoint(20 + 60, 50 + 17));
     QVERIFY(typeInto(QStringLiteral("Open Picture"), photo));
-    QTRY_VERIFY_WITH_TIMEOUT(x11::findWindows(titled(QStringLiteral("Open Picture"))).isEmpty(), x11::waitMs);
+    WAIT_VERIFY(x11::findWindows(titled(QStringLiteral("Open Picture"))).isEmpty(), x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("2-imported"));
     x11::click(QPoint(dialog.left() + 20 + 60, dialog.bottom() - 20 - 17));
     const QString target = scratch + QStringLiteral("/page");
@@ -182,7 +183,7 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
     QVERIFY2(written, qPrintable(QDir(scratch).entryList().join(' ')));
     const QImage mainAgain = beforeDialog;
     QRect box;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WAIT_VERIFY(
         [&] {
             box = appearedWindow(mainAgain, grabScreen(), 100);
             return box.width() > 250 && box.height() > 80 && box.contains(QPoint(960, 540));
@@ -190,7 +191,7 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
         x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("4-box"));
     x11::click(box.bottomRight() - QPoint(10 + 40, 10 + 15));
-    QTRY_VERIFY_WITH_TIMEOUT(!appearedWindow(mainAgain, grabScreen(), 100).contains(QPoint(960, 540)), x11::waitMs);
+    WAIT_VERIFY(!appearedWindow(mainAgain, grabScreen(), 100).contains(QPoint(960, 540)), x11::waitMs);
 
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), { target + QStringLiteral(".pdf"), QStringLiteral("-") });

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "PartialAreaCaptureStep.h"
 #include "ScreenSearch.h"
 #include "TextStep.h"
@@ -70,9 +71,9 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         return share(screen, middle, isPaper) > 0.4 && share(screen, middle, isInk) > 0.03
             && share(screen, desk, isDesk) > 0.9;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), x11::waitMs);
+    WAIT_VERIFY(pageShown(), x11::waitMs);
     const QImage before = screen.copy(deskEdge);
-    QTRY_VERIFY_WITH_TIMEOUT(grabScreen().copy(deskEdge) != before, x11::waitMs);
+    WAIT_VERIFY(grabScreen().copy(deskEdge) != before, x11::waitMs);
 
     // The board toolbar along the right edge: Move, then the pen. The start tool is Move.
     const QList<QPoint> tools = e2e::boardTools(screen);
@@ -89,7 +90,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
     }
     stroke << QStringLiteral("mouseup") << QStringLiteral("1");
     xdotool(stroke);
-    QTRY_VERIFY_WITH_TIMEOUT(share(grabScreen(), QRect(820, 300, 300, 400), isRedStroke) > 0.002, x11::waitMs);
+    WAIT_VERIFY(share(grabScreen(), QRect(820, 300, 300, 400), isRedStroke) > 0.002, x11::waitMs);
 
     // Space takes a photo: a new picture file with the page and the stroke.
     xdotool({ QStringLiteral("key"), QStringLiteral("space") });
@@ -102,7 +103,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
         photo = QImage(photos.filePath(files.first())).convertToFormat(QImage::Format_RGB32);
         return !photo.isNull();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
+    WAIT_VERIFY(photoSaved(), x11::waitMs);
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
     QVERIFY2(share(photo, photoMiddle, isPaper) > 0.4, qPrintable(photos.entryList().join(' ')));
     QVERIFY(share(photo, photoMiddle, isInk) > 0.03);
@@ -123,8 +124,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
             = [](const QPoint& button, int half) { return QRect(1780, button.y() - half, 80, 2 * half); };
         x11::click(thickness);
         QList<QPoint> discs;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (discs = iconCentres(grabScreen(), popUpStrip(thickness, 150), true)).size() == 7, x11::waitMs);
+        WAIT_VERIFY((discs = iconCentres(grabScreen(), popUpStrip(thickness, 150), true)).size() == 7, x11::waitMs);
         x11::click(discs.at(5));
 
         x11::click(colour);
@@ -145,7 +145,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
             blue = count > 200 ? sum / count : QPoint();
             return count > 200;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(blueSwatchShown(), x11::waitMs);
+        WAIT_VERIFY(blueSwatchShown(), x11::waitMs);
         x11::click(blue);
 
         x11::click(pen);
@@ -166,7 +166,7 @@ void WirelessEndToEndTest::liveStrokePhotoAndClose()
                 across += isBlueStroke(shot.pixel(980, y)) ? 1 : 0;
             return across >= 14;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), x11::waitMs);
+        WAIT_VERIFY(strokeShown(), x11::waitMs);
         QVERIFY2(across <= 22, qPrintable(QString::number(across)));
     }
     textstep::typeAndPhotograph(photos, tools.at(0), tools.at(1));
@@ -213,13 +213,13 @@ void WirelessEndToEndTest::lateCameraSendsItsOwnPhoto()
         { QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--refuse-for"), QStringLiteral("600") });
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(session.log().contains("tcp connect server error: Connection refused"), x11::waitMs);
+    WAIT_VERIFY(session.log().contains("tcp connect server error: Connection refused"), x11::waitMs);
 
     // The port opens: the program reaches the camera by itself and takes on its size.
     session.openCommandPort();
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
 
     // Space, with the board under the pointer: the camera's own full-size picture is saved.
     x11::click(QPoint(960, 540));
@@ -231,7 +231,7 @@ void WirelessEndToEndTest::lateCameraSendsItsOwnPhoto()
         photo = files.size() == 1 ? QImage(photos.filePath(files.first())) : QImage();
         return !photo.isNull();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(photoSaved(), x11::waitMs);
+    WAIT_VERIFY(photoSaved(), x11::waitMs);
     QCOMPARE(photo.size(), QSize(2592, 1944));
     photo = photo.convertToFormat(QImage::Format_RGB32);
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);

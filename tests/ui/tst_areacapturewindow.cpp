@@ -1,5 +1,6 @@
 // Partial-area and timed capture in real windows: Xvfb with a window manager and no compositing
 // manager, where a translucent window shows black unless it paints what lies under it.
+#include "ClockedWait.h"
 #include "FakeCameraFacade.h"
 #include "ModalAnswers.h"
 #include "ToolButtons.h"
@@ -93,7 +94,7 @@ void AreaCaptureWindowTest::initTestCase()
     QVERIFY(frame);
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 10000);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QTRY_COMPARE_WITH_TIMEOUT(x11::windowGeometry(windowId(frame)), QRect(0, 0, 1920, 1080), x11::waitMs);
+    WAIT_COMPARE(x11::windowGeometry(windowId(frame)), QRect(0, 0, 1920, 1080), x11::waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame->geometry(), QRect(0, 0, 1920, 1080), x11::waitMs);
     // A still picture: what the overlay shows and what Select stores stay the same.
     Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Freeze));
@@ -116,7 +117,7 @@ void AreaCaptureWindowTest::overlayShowsTheWindowAndTakesASelection()
     ICaptureFrame* capture = frame->captureFrame;
     QVERIFY(capture);
     QVERIFY(QTest::qWaitForWindowExposed(capture));
-    QTRY_COMPARE_WITH_TIMEOUT(x11::windowGeometry(windowId(capture)), QRect(0, 0, 1920, 1080), x11::waitMs);
+    WAIT_COMPARE(x11::windowGeometry(windowId(capture)), QRect(0, 0, 1920, 1080), x11::waitMs);
     const QRect s = capture->selectionRect();
     QCOMPARE(s, QRect(560, 240, 800, 600));
 
@@ -131,7 +132,7 @@ void AreaCaptureWindowTest::overlayShowsTheWindowAndTakesASelection()
         screen = screenshot();
         return !screen.isNull() && qAbs(meanBrightness(screen, inside) - windowInside) < 4;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(), x11::waitMs);
+    WAIT_VERIFY(shown(), x11::waitMs);
     const double screenOutside = meanBrightness(screen, outside);
     QVERIFY2(qAbs(screenOutside - windowOutside * 155 / 255) < 6,
         qPrintable(QString("outside %1, window %2").arg(screenOutside).arg(windowOutside)));
@@ -197,7 +198,7 @@ void AreaCaptureWindowTest::timedCaptureBarStandsAbovePhotoMode()
     const QPoint button = *frame->cameraToolBarButtonPos(11);
     const QRect expected(static_cast<int>(button.x() + 42 * uiScale - bar->width() / 2),
         static_cast<int>(button.y() - bar->height() - 30 * uiScale), bar->width(), bar->height());
-    QTRY_COMPARE_WITH_TIMEOUT(x11::windowGeometry(windowId(bar)), expected, x11::waitMs);
+    WAIT_COMPARE(x11::windowGeometry(windowId(bar)), expected, x11::waitMs);
     buttonWithId(bar, 2)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), x11::waitMs);
 }

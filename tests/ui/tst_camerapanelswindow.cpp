@@ -1,5 +1,6 @@
 // The camera pop-ups of the main window on a real X server, driven by real pointer events: where
 // they open, what hides them, the resolution reaching the live picture, and the magnifier.
+#include "ClockedWait.h"
 #include "FakeCameraFacade.h"
 #include "ToolButtons.h"
 #include "X11Tools.h"
@@ -102,11 +103,11 @@ void CameraPanelsWindowTest::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 10000);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     const QString id = QString::number(frame->winId());
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(id), x11::waitMs);
+    WAIT_VERIFY(x11::managed(id), x11::waitMs);
     // Maximized once the first frame came, with the panels refreshed.
     QTRY_VERIFY_WITH_TIMEOUT(!frame->pixRateFrame->resolutionButtons().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(frame->isMaximized(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::windowGeometry(id).size(), frame->screen()->availableGeometry().size(), 10000);
+    WAIT_COMPARE(x11::windowGeometry(id).size(), frame->screen()->availableGeometry().size(), 10000);
 }
 
 void CameraPanelsWindowTest::init()
@@ -254,7 +255,7 @@ void CameraPanelsWindowTest::magnifierShowsTheScreenAroundThePointerDoubled()
     };
     // The live picture repaints the same frame; wait until the magnified picture is of this spot.
     QImage screenImage;
-    QTRY_VERIFY_WITH_TIMEOUT(!label->lastGrab().isNull()
+    WAIT_VERIFY(!label->lastGrab().isNull()
             && (screenImage = screen->grabWindow(0).toImage(),
                 mismatches(shownOnScreen(screenImage), screenImage, target) == 0),
         10000);

@@ -8,6 +8,7 @@
 #include "board/IBoard.h"
 #include "board/IPixmapItem.h"
 #include "camera/ICameraInfo.h"
+#include "camera/IOpencvThread.h"
 #include "camera/base/CameraCodes.h"
 #include "capture/IImageTansformThread.h"
 #include "capture/IImgListWidget.h"
@@ -26,6 +27,7 @@
 #include "ui/kit/IMsgBox.h"
 #include "ui/kit/ITimeMsgBox.h"
 #include "ui/kit/PopupGeometry.h"
+#include "wifi/IWifiRtspThread.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -166,6 +168,51 @@ private:
     QTimer timer;
 };
 
+// A wireless camera whose stream is still opening, as on a busy machine: its thread has not
+// reported yet.
+class OpeningWifiThread : public IWifiRtspThread
+{
+public:
+    void start() override { }
+};
+
+// No USB camera; the wireless camera's stream passes the probe. Installed while it lives, then
+// `usb` and its camera again.
+class WirelessFacade : public ICamera
+{
+public:
+    explicit WirelessFacade(ICamera& usb)
+        : ICamera(
+            QStringLiteral("/nonexistent"), noNodes(), [] { return new IOpencvThread(); },
+            [this] { return thread = new OpeningWifiThread; })
+        , usb(usb)
+        , usbCamera(currentCamera)
+    {
+        ICamera::setInstance(this);
+    }
+    ~WirelessFacade() override
+    {
+        close();
+        ICamera::setInstance(&usb);
+        wifiCameraMode = false;
+        currentCamera = usbCamera;
+    }
+    QList<ICameraInfo> enumerateDevices() override { return {}; }
+    bool probeRtsp() override { return true; }
+
+    OpeningWifiThread* thread = nullptr;
+
+private:
+    static RecordedV4l2Devices& noNodes()
+    {
+        static RecordedV4l2Devices none;
+        return none;
+    }
+
+    ICamera& usb;
+    const ICameraInfo usbCamera;
+};
+
 IIToolButton* toolButton(QWidget* bar, int id)
 {
     const auto buttons = bar->findChildren<IIToolButton*>();
@@ -210,6 +257,7 @@ private Q_SLOTS:
     void closingStopsEveryWorkerInOrder();
     void startGivenUpWhenTheCameraNeverRuns_data();
     void startGivenUpWhenTheCameraNeverRuns();
+    void wirelessCameraIsWaitedForHoweverLongItOpens();
 
 private:
     IApplication& app;
@@ -434,6 +482,27 @@ void MainFrameTest::startGivenUpWhenTheCameraNeverRuns()
     facade.found = true;
     camera.setOpenable(true);
     camera.deliverFrames(-1);
+}
+
+void MainFrameTest::wirelessCameraIsWaitedForHoweverLongItOpens()
+{
+    WirelessFacade wireless(facade);
+    BoxCloser closer;
+    MainFrame started(&app, nullptr);
+    QVERIFY(wifiCameraMode);
+    started.cameraStartTimer->setInterval(200);
+    QTimer::singleShot(0, &started, [&started] { started.initialize(); });
+    // Its report comes after the wait a USB camera gets; timers fire in the order they run out.
+    QTimer::singleShot(400, &started, [&wireless] {
+        Q_EMIT wireless.thread->sgError(CAMERA_ERROR_RUNNING);
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(30000, &started, [] { QCoreApplication::exit(99); });
+    QCOMPARE(app.exec(), 0);
+
+    QCOMPARE(closer.boxes, 0);
+    QVERIFY(!started.startAbandoned());
+    QVERIFY(started.isVisible());
 }
 
 int main(int argc, char** argv)

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "X11Tools.h"
 
 #include <QDir>
@@ -42,19 +43,19 @@ void MainWindowTest::opensMaximisedAndClosesThroughItsCloseButton()
 
     // Maximised on the whole 1920x1080 screen (the window manager shows no panel), frameless. The
     // window manager sets its own properties after Qt has seen the new size.
-    QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(windowId), QRect(0, 0, 1920, 1080), x11::waitMs);
+    WAIT_COMPARE(windowGeometry(windowId), QRect(0, 0, 1920, 1080), x11::waitMs);
     QString state;
     const auto maximised = [&] {
         state = tool("xprop", { "-id", windowId, "_NET_WM_STATE" });
         return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(maximised(), qPrintable(state), x11::waitMs);
+    WAIT_VERIFY2(maximised(), qPrintable(state), x11::waitMs);
     QString frame;
     const auto frameless = [&] {
         frame = tool("xprop", { "-id", windowId, "_NET_FRAME_EXTENTS" });
         return frame.contains("= 0, 0, 0, 0");
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(frameless(), qPrintable(frame), x11::waitMs);
+    WAIT_VERIFY2(frameless(), qPrintable(frame), x11::waitMs);
     QVERIFY2(closeButton.x() > 1840 && closeButton.y() < 40, line.constData());
 
     x11::click(closeButton);

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "FakeCameraFacade.h"
 #include "X11Tools.h"
 
@@ -64,7 +65,7 @@ void TimelapseWindowTest::initTestCase()
     frame = app.mainFrame();
     QVERIFY(frame);
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), x11::waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(QString::number(frame->winId())), x11::waitMs);
+    WAIT_VERIFY(x11::managed(QString::number(frame->winId())), x11::waitMs);
     videoPath = folder.path() + "/";
     cameraResolution = QSize(320, 180);
 }

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
 #include "ui/kit/ITimeMsgBox.h"
@@ -41,7 +42,7 @@ void TimeMsgBoxFocusTest::noticeLeavesFocusWithTheUser()
 
     // The window manager gives focus to a new window while it takes it in. Once it has, a fixed
     // wait only lets a focus change that should not come reach us.
-    QTRY_VERIFY_WITH_TIMEOUT(x11::managed(QString::number(notice->winId())), x11::waitMs);
+    WAIT_VERIFY(x11::managed(QString::number(notice->winId())), x11::waitMs);
     QTest::qWait(500);
     QCOMPARE(QApplication::activeWindow(), &work);
     QVERIFY(editor->hasFocus());

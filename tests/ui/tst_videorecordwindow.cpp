@@ -2,6 +2,7 @@
 // no compositing manager), driven by camera button 12 and recording through a scripted stand-in
 // for the recorder program over the loopback link.
 #include "../capture/StandInRecorder.h"
+#include "ClockedWait.h"
 #include "FakeCameraFacade.h"
 #include "ModalAnswers.h"
 #include "MouseEvents.h"
@@ -120,8 +121,7 @@ void VideoRecordWindowTest::initTestCase()
     QVERIFY(frame);
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 10000);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        x11::windowGeometry(QString::number(frame->winId())), QRect(0, 0, 1920, 1080), x11::waitMs);
+    WAIT_COMPARE(x11::windowGeometry(QString::number(frame->winId())), QRect(0, 0, 1920, 1080), x11::waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame->geometry(), QRect(0, 0, 1920, 1080), x11::waitMs);
     QVERIFY(IFFmpegApi::instance()->recorderLink());
 }
@@ -377,14 +377,14 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     QVERIFY(QTest::qWaitForWindowExposed(panel));
     const QRect inside = s.adjusted(40, 40, -40, -40);
     const double expected = meanBrightness(window, inside);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(meanBrightness(screenshot(), inside) - expected) < 6, x11::waitMs);
+    WAIT_VERIFY(qAbs(meanBrightness(screenshot(), inside) - expected) < 6, x11::waitMs);
     // The marks step through red, blue and green, once a second.
     const int d = static_cast<int>(12 * uiScale);
     const QPoint mark = panel->mapToGlobal(QPoint(s.left() - d + static_cast<int>(200 * uiScale) / 4, s.top() - d));
     const auto markIs = [&](char colour) { return dominant(screenshot().pixel(mark)) == colour; };
-    QTRY_VERIFY_WITH_TIMEOUT(markIs('r'), x11::waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(markIs('b'), x11::waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(markIs('g'), x11::waitMs);
+    WAIT_VERIFY(markIs('r'), x11::waitMs);
+    WAIT_VERIFY(markIs('b'), x11::waitMs);
+    WAIT_VERIFY(markIs('g'), x11::waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(clockText() != "00 : 00 : 00", x11::waitMs);
 
     // The control bar lies under the overlay's window: clicks reach it only through the cut.
@@ -392,7 +392,7 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(bar, ResumeButton)->isVisible(), x11::waitMs);
     QVERIFY(!buttonWithId(bar, HaltButton)->isVisible());
     const QString halted = clockText();
-    QTRY_COMPARE_WITH_TIMEOUT(standin::lines(file, "log"), QStringList { "2" }, x11::waitMs);
+    WAIT_COMPARE(standin::lines(file, "log"), QStringList { "2" }, x11::waitMs);
     QCOMPARE(clockText(), halted);
     click(buttonWithId(bar, ResumeButton));
     QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(bar, HaltButton)->isVisible(), x11::waitMs);

@@ -2,6 +2,7 @@
 
 #include "SimulatedPage.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 // GLib names struct members "signals", which Qt defines as a keyword.
@@ -16,7 +17,7 @@
 
 namespace {
 
-// BGRx is QImage::Format_RGB32 in memory. Each client gets its own pipeline; a key frame every
+// BGRx is QImage::Format_RGB32 in memory. One pipeline serves every client; a key frame every
 // second lets a new client start quickly, and the parameter sets go with every key frame so a
 // client sees a change of size in the stream itself. One slice per frame: FFmpeg's RTSP input
 // hands the slices of a fragmented key frame to the decoder one by one. One thread: frame
@@ -55,6 +56,14 @@ ISimulatedRtspServer::ISimulatedRtspServer()
 
 ISimulatedRtspServer::~ISimulatedRtspServer()
 {
+    if (tickThread.joinable()) {
+        {
+            QMutexLocker locker(&mutex);
+            ticking = false;
+        }
+        tickWake.wakeAll();
+        tickThread.join();
+    }
     if (loopThread.joinable()) {
         // Clients and the sources are dropped on the loop's own thread, then the loop ends.
         g_main_context_invoke(context, &ISimulatedRtspServer::onShutdown, this);
@@ -98,6 +107,10 @@ bool ISimulatedRtspServer::listen(quint16 port)
     gst_rtsp_media_factory_set_launch(factory, QString::fromLatin1(pipeline).arg(frameRate).toLatin1().constData());
     gst_rtsp_media_factory_add_role(factory, viewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    // Like a camera's, the stream runs from the start: a client's DESCRIBE is answered from it at
+    // once, where a pipeline made for the request must first encode a frame, which takes seconds
+    // on a busy machine.
+    gst_rtsp_media_factory_set_shared(factory, TRUE);
     g_signal_connect(factory, "media-configure", G_CALLBACK(&ISimulatedRtspServer::onMediaConfigure), this);
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
     gst_rtsp_mount_points_add_factory(mounts, path, factory);
@@ -122,9 +135,16 @@ bool ISimulatedRtspServer::listen(quint16 port)
     g_source_attach(serverSource, context);
     boundPort = quint16(gst_rtsp_server_get_bound_port(server));
 
-    tickSource = g_timeout_source_new(guint(1000 / frameRate));
-    g_source_set_callback(tickSource, &ISimulatedRtspServer::onTick, this, nullptr);
-    g_source_attach(tickSource, context);
+    ticking = true;
+    tickThread = std::thread([this]() { runTicks(); });
+
+    // The shared media clients will find, made for the address they ask for.
+    const QByteArray address = "rtsp://127.0.0.1:" + QByteArray::number(boundPort) + path;
+    GstRTSPUrl* url = nullptr;
+    if (gst_rtsp_url_parse(address.constData(), &url) == GST_RTSP_OK) {
+        liveMedia = gst_rtsp_media_factory_construct(factory, url);
+        gst_rtsp_url_free(url);
+    }
 
     loop = g_main_loop_new(context, FALSE);
     loopThread = std::thread([this]() {
@@ -132,6 +152,17 @@ bool ISimulatedRtspServer::listen(quint16 port)
         g_main_loop_run(loop);
         g_main_context_pop_thread_default(context);
     });
+
+    // Waits for the first frame. Held until the end, so the stream outlives its clients.
+    GstRTSPThreadPool* pool = gst_rtsp_server_get_thread_pool(server);
+    GstRTSPContext request {};
+    GstRTSPThread* mediaThread
+        = liveMedia ? gst_rtsp_thread_pool_get_thread(pool, GST_RTSP_THREAD_TYPE_MEDIA, &request) : nullptr;
+    g_object_unref(pool);
+    if (!mediaThread || !gst_rtsp_media_prepare(liveMedia, mediaThread)) {
+        error = QStringLiteral("cannot start the stream");
+        return false;
+    }
     return true;
 }
 
@@ -179,10 +210,20 @@ void ISimulatedRtspServer::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* 
     server->sources.append(source);
 }
 
-int ISimulatedRtspServer::onTick(void* self)
+// Frames are made on a thread of their own: on a busy machine one can take seconds, and the
+// server's loop must answer clients meanwhile, as a camera does.
+void ISimulatedRtspServer::runTicks()
 {
-    static_cast<ISimulatedRtspServer*>(self)->pushFrames();
-    return G_SOURCE_CONTINUE;
+    const int interval = 1000 / frameRate;
+    QMutexLocker locker(&mutex);
+    while (ticking) {
+        const QDeadlineTimer next(interval);
+        locker.unlock();
+        pushFrames();
+        locker.relock();
+        while (ticking && !next.hasExpired())
+            tickWake.wait(&mutex, next);
+    }
 }
 
 int ISimulatedRtspServer::onShutdown(void* self)
@@ -191,9 +232,11 @@ int ISimulatedRtspServer::onShutdown(void* self)
     g_signal_handlers_disconnect_by_data(server->factory, server);
     gst_rtsp_server_client_filter(
         server->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
-    g_source_destroy(server->tickSource);
-    g_source_unref(server->tickSource);
-    server->tickSource = nullptr;
+    if (server->liveMedia) {
+        gst_rtsp_media_unprepare(server->liveMedia);
+        g_object_unref(server->liveMedia);
+        server->liveMedia = nullptr;
+    }
     g_source_destroy(server->serverSource);
     g_source_unref(server->serverSource);
     server->serverSource = nullptr;
@@ -238,8 +281,11 @@ void ISimulatedRtspServer::pushFrames()
                     kept.size = current;
             }
         }
-        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-        gst_buffer_fill(buffer, 0, page.constBits(), bytes);
+        // The buffer holds the picture's pixels: the frame is not copied once more.
+        auto* pixels = new QImage(page);
+        GstBuffer* buffer
+            = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(pixels->constBits()), bytes, 0,
+                bytes, pixels, [](gpointer image) { delete static_cast<QImage*>(image); });
         gst_app_src_push_buffer(GST_APP_SRC(source.appsrc), buffer);
         gst_object_unref(source.appsrc);
     }

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QSize>
 #include <QString>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -43,7 +44,7 @@ public:
     // The size of the frames from now on, for every client; the encoder starts anew at it.
     void setFrameSize(const QSize& size);
     QSize frameSize() const;
-    // Clients whose stream plays or is being set up.
+    // Pipelines being fed: one, shared by every client, once listening.
     int streamCount() const;
 
 private:
@@ -57,7 +58,7 @@ private:
     };
 
     static void onMediaConfigure(_GstRTSPMediaFactory* factory, _GstRTSPMedia* media, void* self);
-    static int onTick(void* self);
+    void runTicks();
     static int onShutdown(void* self);
     void pushFrames();
 
@@ -71,12 +72,16 @@ private:
     _GMainLoop* loop = nullptr;
     _GstRTSPServer* server = nullptr;
     _GstRTSPMediaFactory* factory = nullptr;
+    // Prepared by listen, so that the stream runs while no client watches.
+    _GstRTSPMedia* liveMedia = nullptr;
     _GSource* serverSource = nullptr;
-    _GSource* tickSource = nullptr;
     std::thread loopThread;
 
     mutable QMutex mutex;
     QSize size = QSize(640, 480);
     QList<Source> sources;
     int tick = 0;
+    std::thread tickThread;
+    QWaitCondition tickWake;
+    bool ticking = false;
 };
