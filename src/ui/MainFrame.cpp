@@ -243,6 +243,15 @@ void MainFrame::startCamera()
             saveCapture(image.copy(), purpose);
         },
         Qt::DirectConnection);
+    // The wireless camera tells its values once its link binds, which may be long after the
+    // panels first read them: they show them then.
+    connect(
+        camera, &ICamera::sgParametersReported, this,
+        [this]() {
+            parameterFrame->refreshParameters();
+            focusFrame->refreshParameters();
+        },
+        Qt::DirectConnection);
     connect(camera, &ICamera::sgChangeResolutionFromOtherApp, this, &MainFrame::onResolutionChangedByOtherApp,
         Qt::DirectConnection);
 
