@@ -29,6 +29,8 @@ public:
     // A shot of the timed capture's series: a photo as above, which the series counts once the
     // picture is there (ITimerCaptureFrame::countShot); a shot without a picture is not counted.
     virtual void takeTimedPhoto(int effect) = 0;
+    // A shot of the series was asked of the camera and its picture has not come yet.
+    virtual bool timedShotOnItsWay() const = 0;
     // Writes a picture into the photo folder and lists it in the gallery; false (and the user
     // told) when it could not be written.
     virtual bool saveGalleryImage(const QImage& picture) = 0;

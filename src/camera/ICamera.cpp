@@ -192,6 +192,8 @@ bool ICamera::switchToWifi()
     parameterCache = CameraParameterSet();
     delete wifiThread;
     wifiThread = createWifiRtspThread();
+    // As at opening: the thread's first size is the one in use, so that the next one chosen is sent.
+    setResolution(QVariant(IConfigureService::instance()->cameraResolution()));
     wifiThread->start();
     return true;
 }
@@ -422,6 +424,13 @@ IWifiRtspThread* ICamera::createWifiRtspThread()
     connect(thread, &IWifiRtspThread::sgError, this, &ICamera::slError);
     connect(thread, &IWifiRtspThread::sgChangeResolutionFromOtherApp, this, &ICamera::sgChangeResolutionFromOtherApp);
     connect(thread, &IWifiRtspThread::sgFrameLossRate, this, &ICamera::sgFrameLossRate);
+    connect(thread, &IWifiRtspThread::sgCurrentValuesReported, this, [this, thread]() {
+        // Reported by a thread since replaced: its values are not the camera's in use.
+        if (thread != wifiThread)
+            return;
+        parameterCache = CameraParameterSet();
+        emit sgParametersReported();
+    });
     return thread;
 }
 

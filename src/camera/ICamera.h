@@ -94,6 +94,9 @@ Q_SIGNALS:
     void sgChangeResolution(QVariant size);
     void sgFrameLossRate(QString rate);
     void sgChangeResolutionFromOtherApp(QSize size);
+    // The wireless camera reported its current control values once its link bound: parameters()
+    // reads them anew.
+    void sgParametersReported();
 
 public Q_SLOTS:
     void slError(int code);

@@ -205,7 +205,9 @@ void ITimelapseFrame::showFrame(const bool& show)
 
 void ITimelapseFrame::countShot()
 {
-    times->restartCountdown();
+    // A frame that comes after the stop must not start the countdown again.
+    if (isRunning())
+        times->restartCountdown();
 }
 
 void ITimelapseFrame::missShot()

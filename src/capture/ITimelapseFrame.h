@@ -24,7 +24,8 @@ public:
 
     // true places the bar above the Snap button and shows it; false hides it and the chooser.
     virtual void showFrame(const bool& show);
-    // One frame was taken: the countdown counts it and waits the interval again.
+    // One frame was taken: the countdown counts it and waits the interval again. Nothing while no
+    // time-lapse runs.
     virtual void countShot();
     // The frame asked for got no picture: the countdown waits the interval again, not counting
     // it. Nothing while no time-lapse runs.

@@ -180,6 +180,8 @@ void ITimerCaptureFrame::slTimerout()
         timer->stop();
         return;
     }
-    if (IMainWindow* window = app ? app->mainWindow() : nullptr)
+    IMainWindow* window = app ? app->mainWindow() : nullptr;
+    // The shot on its way may be the last one the series needs: the next tick asks again if not.
+    if (window && !window->timedShotOnItsWay())
         window->takeTimedPhoto(colourEffect);
 }

@@ -74,7 +74,6 @@ MainFrame::MainFrame(IApplication* app, QWidget* parent)
     , board(nullptr)
     , app(app)
     , autoEdge(false)
-    , timelapsePending(false)
     , savedWindowState(Qt::WindowNoState)
     , titleWidget(nullptr)
     , imgListWidget(nullptr)
@@ -239,7 +238,22 @@ void MainFrame::startCamera()
         camera, &ICamera::sgCameraFrame, this, [this](const QImage& image) { board->setPictureImage(image); },
         Qt::DirectConnection);
     connect(
-        camera, &ICamera::sgCaptureImage, this, [this](const QImage& image) { saveCapture(image.copy()); },
+        camera, &ICamera::sgCaptureImage, this,
+        [this](const QImage& image) {
+            // The camera's own photo answers the one request it accepted.
+            const PhotoPurpose purpose = photoOnItsWay.value_or(PhotoPurpose::Gallery);
+            photoOnItsWay.reset();
+            saveCapture(image.copy(), purpose);
+        },
+        Qt::DirectConnection);
+    // The wireless camera tells its values once its link binds, which may be long after the
+    // panels first read them: they show them then.
+    connect(
+        camera, &ICamera::sgParametersReported, this,
+        [this]() {
+            parameterFrame->refreshParameters();
+            focusFrame->refreshParameters();
+        },
         Qt::DirectConnection);
     connect(camera, &ICamera::sgChangeResolutionFromOtherApp, this, &MainFrame::onResolutionChangedByOtherApp,
         Qt::DirectConnection);
@@ -624,25 +638,37 @@ void MainFrame::onPhotoSaveFailed(QString path)
 
 void MainFrame::takePhoto(int effect)
 {
-    ICamera* camera = ICamera::instance();
-    if (wifiCameraMode && cameraResolution.width() > 1920) {
-        // The camera sends its own full-resolution picture later, through sgCaptureImage.
-        if (camera->takePicture(effect))
-            return;
-        // Refused: an earlier photo is still on its way, or the camera's link is down.
-        const bool earlierOnItsWay = camera->isPhotoPending();
-        if (earlierOnItsWay)
-            ITimeMsgBox::instance()->showMessage(tr("Saving, please wait!"), 1000, screenCentre);
-        missPicture(!earlierOnItsWay);
-        return;
-    }
-    saveCapture(camera->image(effect));
+    takePhotoFor(effect, PhotoPurpose::Gallery);
 }
 
 void MainFrame::takeTimedPhoto(int effect)
 {
-    timedShotPending = true;
-    takePhoto(effect);
+    takePhotoFor(effect, PhotoPurpose::TimedSeries);
+}
+
+bool MainFrame::timedShotOnItsWay() const
+{
+    return photoOnItsWay == PhotoPurpose::TimedSeries;
+}
+
+void MainFrame::takePhotoFor(int effect, PhotoPurpose purpose)
+{
+    ICamera* camera = ICamera::instance();
+    if (wifiCameraMode && cameraResolution.width() > 1920) {
+        // The camera sends its own full-resolution picture later, through sgCaptureImage.
+        if (camera->takePicture(effect)) {
+            photoOnItsWay = purpose;
+            return;
+        }
+        // Refused: an earlier photo is still on its way, and stays what it is for, or the
+        // camera's link is down. Either way this shot is missed.
+        const bool earlierOnItsWay = camera->isPhotoPending();
+        if (earlierOnItsWay)
+            ITimeMsgBox::instance()->showMessage(tr("Saving, please wait!"), 1000, screenCentre);
+        missPicture(purpose, !earlierOnItsWay);
+        return;
+    }
+    saveCapture(camera->image(effect), purpose);
 }
 
 QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, double s)
@@ -654,19 +680,15 @@ QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, doub
     return QSizeF(1.0 / (double(shown.width()) / picture.width()), 1.0 / (double(shown.height()) / picture.height()));
 }
 
-void MainFrame::saveCapture(const QImage& picture)
+void MainFrame::saveCapture(const QImage& picture, PhotoPurpose purpose)
 {
     if (picture.isNull() && imageThread) {
-        missPicture(true);
+        missPicture(purpose, true);
         return;
     }
-    // Whatever happens to this picture, the request it answers is over.
-    const bool timelapseFrameWanted = timelapsePending;
-    const bool timedShot = timedShotPending;
-    timelapsePending = false;
-    timedShotPending = false;
     if (picture.isNull() || !imageThread)
         return;
+    const bool timelapseFrameWanted = purpose == PhotoPurpose::Timelapse;
     const QSizeF scale = photoScale(picture.size(), boardAreaSize, uiScale);
     if (scale.isEmpty()) {
         qDebug() << "photo dropped: no board area";
@@ -692,22 +714,20 @@ void MainFrame::saveCapture(const QImage& picture)
     }
     task.boardImage = board->renderAnnotations(task.scaleX, task.scaleY);
     imageThread->addTask(task);
-    if (timedShot)
+    if (purpose == PhotoPurpose::TimedSeries)
         timerCaptureFrame->countShot();
 }
 
-void MainFrame::missPicture(bool tellUser)
+void MainFrame::missPicture(PhotoPurpose purpose, bool tellUser)
 {
-    const bool timelapseShot = timelapsePending;
-    const bool timedShot = timedShotPending;
-    timelapsePending = false;
-    timedShotPending = false;
     if (tellUser)
         ITimeMsgBox::instance()->showMessage(tr("The photo could not be taken."), 2000, screenCentre);
-    const char* shot = timelapseShot ? " (time-lapse shot)" : timedShot ? " (timed capture shot)" : "";
+    const char* shot = purpose == PhotoPurpose::Timelapse ? " (time-lapse shot)"
+        : purpose == PhotoPurpose::TimedSeries            ? " (timed capture shot)"
+                                                          : "";
     qDebug().noquote() << QStringLiteral("photo missed: no picture%1").arg(QLatin1String(shot));
-    // The timed series counts only shots that have their picture: its next tick takes this one.
-    if (timelapseShot)
+    // Neither counts it: the countdown starts again, the timed series takes it at its next tick.
+    if (purpose == PhotoPurpose::Timelapse)
         timelapseFrame->missShot();
 }
 
@@ -750,8 +770,7 @@ void MainFrame::onTimelapseCommand(OperateType op)
 {
     switch (op) {
     case OPERATE_CAPTURE:
-        timelapsePending = true;
-        takePhoto(IMAGE_EFFECT_COLOR);
+        takePhotoFor(IMAGE_EFFECT_COLOR, PhotoPurpose::Timelapse);
         break;
     case OPERATE_START: {
         const double s = uiScale;

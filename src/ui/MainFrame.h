@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
 class IApplication;
 class IBoard;
 class IBoardToolBar;
@@ -53,6 +55,7 @@ public:
     virtual void initialize();
     void takePhoto(int effect) override;
     void takeTimedPhoto(int effect) override;
+    bool timedShotOnItsWay() const override;
 
     // True once the start was given up: the camera failed, or never reported, before the window
     // was ever shown. The program then ends as it does without a camera.
@@ -93,9 +96,6 @@ public:
     IBoard* board;
     IApplication* app;
     bool autoEdge;
-    bool timelapsePending;
-    // Set just before a shot of the timed capture's series, cleared with timelapsePending.
-    bool timedShotPending = false;
     Qt::WindowStates savedWindowState;
     IMainTitleWidget* titleWidget;
     IImgListWidget* imgListWidget;
@@ -130,10 +130,14 @@ protected:
     virtual void createBoard();
     virtual void createWidgets();
     virtual void startCamera();
-    virtual void saveCapture(const QImage& picture);
+
+    // What a photo is for: the gallery (a Snap), a shot of the timed series, a time-lapse frame.
+    enum class PhotoPurpose { Gallery, TimedSeries, Timelapse };
+    void takePhotoFor(int effect, PhotoPurpose purpose);
+    virtual void saveCapture(const QImage& picture, PhotoPurpose purpose);
     // The photo asked for got no picture: nothing is stored, and a time-lapse or timed series
     // goes on without counting it.
-    void missPicture(bool tellUser);
+    void missPicture(PhotoPurpose purpose, bool tellUser);
 
 private:
     // The no-device box; a start that never got as far as showing the window then ends.
@@ -154,4 +158,6 @@ private:
 
     bool abandoned;
     bool noDeviceBoxOpen = false;
+    // What the wireless camera's own photo, asked for and not yet here, is for; none without one.
+    std::optional<PhotoPurpose> photoOnItsWay;
 };

@@ -42,6 +42,8 @@ const int outageMs = 5000;
 // A read that fails at once (the stream ended) is not retried in a busy loop.
 const int failedReadPauseMs = 100;
 const int runningReportMs = 500;
+// How long after binding choices held while unbound wait for the camera's current values.
+const int heldControlsWaitMs = 3000;
 
 } // namespace
 
@@ -65,9 +67,11 @@ IWifiRtspThread::~IWifiRtspThread()
         QMutexLocker locker(&mutex);
         stopRequested = true;
     }
-    // No link is made any more.
+    // No link is made any more, and nothing waits to be sent.
     delete reconnectTimer;
     reconnectTimer = nullptr;
+    delete heldControlsTimer;
+    heldControlsTimer = nullptr;
     // The stream's interrupt callback ends a blocked read or open at once.
     requestInterruption();
     quit();
@@ -553,8 +557,8 @@ bool IWifiRtspThread::isBound()
     return socket && !awaitingClientId;
 }
 
-void IWifiRtspThread::setQuality(
-    CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value)
+void IWifiRtspThread::setQuality(HeldControl chosen, CameraParameter CameraParameterSet::*control,
+    QByteArray WifiQualityState::*field, const QVariant& value)
 {
     if (!isBound())
         return;
@@ -562,6 +566,7 @@ void IWifiRtspThread::setQuality(
     {
         QMutexLocker locker(&mutex);
         payload = changeWifiQuality(parameterSet, qualityState, control, field, value);
+        chosenControls |= controlBit(chosen);
     }
     sendToLink(buildCommand(7, payload));
 }
@@ -617,17 +622,40 @@ void IWifiRtspThread::setResolution(const QVariant& size)
 bool IWifiRtspThread::holdUntilBound(HeldControl control, const QVariant& value)
 {
     QMutexLocker locker(&mutex);
-    // Behind controls still held, a new choice waits its turn.
-    if (socket && !awaitingClientId && heldControls.isEmpty() && !sendingHeld)
-        return false;
+    // A value still held for the control is older than this one: it must not follow it.
     for (int i = 0; i < heldControls.size(); ++i) {
         if (heldControls.at(i).first == control) {
             heldControls.removeAt(i);
             break;
         }
     }
+    // Bound, a choice goes at once; only while the held ones are being sent does it join them,
+    // to keep the order of choice.
+    if (socket && !awaitingClientId && !sendingHeld)
+        return false;
     heldControls.append(qMakePair(control, value));
     return true;
+}
+
+int IWifiRtspThread::controlBit(HeldControl control)
+{
+    return 1 << int(control);
+}
+
+// Under `mutex`. A request whose record the camera never reported would carry the chosen byte alone.
+bool IWifiRtspThread::recordsHold(HeldControl control, const QVariant& value) const
+{
+    switch (control) {
+    case HeldControl::Resolution:
+        return !encodeState.BitRate.isEmpty();
+    case HeldControl::Focus:
+        if (value.toInt() == CAMERA_AUTOMATIC_VALUE)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return !qualityState.antiflash.isEmpty();
 }
 
 void IWifiRtspThread::applyControl(HeldControl control, const QVariant& value)
@@ -636,24 +664,24 @@ void IWifiRtspThread::applyControl(HeldControl control, const QVariant& value)
         return;
     switch (control) {
     case HeldControl::Contrast:
-        setQuality(&CameraParameterSet::contrast, &WifiQualityState::contrast, value);
+        setQuality(control, &CameraParameterSet::contrast, &WifiQualityState::contrast, value);
         break;
     case HeldControl::Saturation:
-        setQuality(&CameraParameterSet::saturation, &WifiQualityState::saturation, value);
+        setQuality(control, &CameraParameterSet::saturation, &WifiQualityState::saturation, value);
         break;
     case HeldControl::Brightness:
-        setQuality(&CameraParameterSet::brightness, &WifiQualityState::brightness, value);
+        setQuality(control, &CameraParameterSet::brightness, &WifiQualityState::brightness, value);
         break;
     case HeldControl::Focus:
         if (value.toInt() == CAMERA_AUTOMATIC_VALUE) {
             sendToLink(buildCommand(1, QVariant()));
             break;
         }
-        setQuality(&CameraParameterSet::focus, &WifiQualityState::focus, value);
+        setQuality(control, &CameraParameterSet::focus, &WifiQualityState::focus, value);
         qDebug() << "focus-->" << value.toInt();
         break;
     case HeldControl::Exposure:
-        setQuality(&CameraParameterSet::exposure, &WifiQualityState::exposure, value);
+        setQuality(control, &CameraParameterSet::exposure, &WifiQualityState::exposure, value);
         qDebug() << "exposure-->" << value.toInt();
         break;
     case HeldControl::Resolution: {
@@ -674,27 +702,64 @@ void IWifiRtspThread::applyControl(HeldControl control, const QVariant& value)
 void IWifiRtspThread::sendHeldControls()
 {
     int sent = 0;
+    int dropped = 0;
     bool resolutionSent = false;
     forever
     {
         QPair<HeldControl, QVariant> held;
+        bool whole = false;
         {
             QMutexLocker locker(&mutex);
             sendingHeld = !heldControls.isEmpty();
             if (!sendingHeld)
                 break;
             held = heldControls.takeFirst();
+            whole = recordsHold(held.first, held.second);
+        }
+        if (!whole) {
+            ++dropped;
+            continue;
         }
         applyControl(held.first, held.second);
         ++sent;
         resolutionSent = resolutionSent || held.first == HeldControl::Resolution;
     }
-    if (sent == 0)
-        return;
-    qDebug().noquote() << QStringLiteral("controls chosen while unbound sent: %1").arg(sent);
+    if (sent > 0)
+        qDebug().noquote() << QStringLiteral("controls chosen while unbound sent: %1").arg(sent);
+    if (dropped > 0)
+        qDebug().noquote() << QStringLiteral(
+            "controls chosen while unbound dropped, the camera reported no settings: %1")
+                                  .arg(dropped);
     // The camera may not take the size: it reports the one it has, and that is what is shown.
     if (resolutionSent)
         sendToLink(buildCommand(6, QVariant()));
+}
+
+// In the thread this object lives in; the link thread asks for it at binding.
+void IWifiRtspThread::waitForCurrentValues()
+{
+    if (!heldControlsTimer) {
+        heldControlsTimer = new QTimer(this);
+        heldControlsTimer->setSingleShot(true);
+        heldControlsTimer->setInterval(heldControlsWaitMs);
+        connect(heldControlsTimer, &QTimer::timeout, this, &IWifiRtspThread::currentValuesLate);
+    }
+    heldControlsTimer->start();
+}
+
+void IWifiRtspThread::currentValuesLate()
+{
+    bool waiting = false;
+    {
+        QMutexLocker locker(&mutex);
+        waiting = socket && !awaitingClientId && !heldControls.isEmpty();
+    }
+    // Unbound again, they wait for the next binding.
+    if (!waiting)
+        return;
+    qDebug().noquote()
+        << QStringLiteral("no current values from the camera within %1 ms of binding").arg(heldControlsWaitMs);
+    sendHeldControls();
 }
 
 int IWifiRtspThread::switchLamp()
@@ -951,9 +1016,12 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         sendToLink(buildCommand(6, QVariant()));
         sendToLink(buildCommand(9, QVariant()));
     }
-    // A link made anew: the records of the first one make the requests whole already.
+    // A link made anew: the records of the first one make the requests whole already. Else the
+    // held choices wait for the camera's current values, but not for ever.
     if (recordsFilled)
         sendHeldControls();
+    else
+        QMetaObject::invokeMethod(this, &IWifiRtspThread::waitForCurrentValues, Qt::QueuedConnection);
 }
 
 bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
@@ -1092,18 +1160,10 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
             parameterSet.contrast.defaultValue = contrast;
             parameterSet.exposure.defaultValue = exposure;
             parameterSet.focus.defaultValue = focus;
-        } else {
-            const QVariant zero(0.0);
-            current = parameterSet.brightness.currentValue == zero && parameterSet.contrast.currentValue == zero
-                && parameterSet.saturation.currentValue == zero && parameterSet.exposure.currentValue == zero
-                && parameterSet.focus.currentValue == zero;
-            if (current) {
-                parameterSet.brightness.currentValue = brightness;
-                parameterSet.saturation.currentValue = saturation;
-                parameterSet.contrast.currentValue = contrast;
-                parameterSet.exposure.currentValue = exposure;
-                parameterSet.focus.currentValue = focus;
-            }
+        } else if (!currentValuesTaken) {
+            currentValuesTaken = true;
+            current = true;
+            takeCurrentValues(received);
         }
     }
     if (first) {
@@ -1115,6 +1175,38 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
         qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + hex(reply) << values;
     // The camera's current values are in: the values chosen meanwhile go on top of them.
     sendHeldControls();
+    if (current)
+        emit sgCurrentValuesReported();
+}
+
+// Under `mutex`. A value already chosen stays; every other is the camera's, in the record sent
+// with each change too, so that a change leaves the other values as the camera has them.
+void IWifiRtspThread::takeCurrentValues(const WifiQualityState& received)
+{
+    const struct
+    {
+        HeldControl control;
+        CameraParameter CameraParameterSet::*value;
+        QByteArray WifiQualityState::*field;
+    } controls[] = {
+        { HeldControl::Brightness, &CameraParameterSet::brightness, &WifiQualityState::brightness },
+        { HeldControl::Saturation, &CameraParameterSet::saturation, &WifiQualityState::saturation },
+        { HeldControl::Contrast, &CameraParameterSet::contrast, &WifiQualityState::contrast },
+        { HeldControl::Exposure, &CameraParameterSet::exposure, &WifiQualityState::exposure },
+        { HeldControl::Focus, &CameraParameterSet::focus, &WifiQualityState::focus },
+    };
+    for (const auto& control : controls) {
+        if (chosenControls & controlBit(control.control))
+            continue;
+        (parameterSet.*control.value).currentValue = wifiByteValue(received.*control.field);
+        if (!(received.*control.field).isEmpty())
+            qualityState.*control.field = received.*control.field;
+    }
+    for (QByteArray WifiQualityState::*field :
+        { &WifiQualityState::definition, &WifiQualityState::antiflash, &WifiQualityState::reserve }) {
+        if (!(received.*field).isEmpty())
+            qualityState.*field = received.*field;
+    }
 }
 
 void IWifiRtspThread::handlePictureReply(const QByteArray& reply)

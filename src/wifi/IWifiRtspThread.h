@@ -62,9 +62,9 @@ public:
     virtual void nextWifiMode();
     virtual void setPreviewEnabled(const bool& enabled);
     virtual void setOutlineDetection(const bool& enabled);
-    // The controls reach the camera while the link is bound; chosen while it is not, the last
-    // value of each is sent, in the order of choice, once the camera has named the client and
-    // reported its settings.
+    // The controls reach the camera at once while the link is bound. Chosen while it is not, the
+    // last value of each is sent, in the order of choice, once the camera has named the client
+    // and reported its current values, or a few seconds after binding when those do not come.
     virtual void setContrast(const QVariant& value);
     virtual void setSaturation(const QVariant& value);
     virtual void setBrightness(const QVariant& value);
@@ -119,6 +119,9 @@ signals:
     // Declared for the link set-up; nothing emits it.
     void sgTcpDisconnect();
     void sgChangeResolutionFromOtherApp(QSize size);
+    // The camera's current control values are in parameters(), with the choices held while
+    // unbound on top of them. From the link thread.
+    void sgCurrentValuesReported();
     // Declared for the camera facade, which relays it; nothing emits it.
     void sgFrameLossRate(QString rate);
 
@@ -158,18 +161,24 @@ private:
     void reportResolution(const QSize& size, bool fromNotice);
     void sendToLink(const QByteArray& packet);
     bool isBound();
-    void setQuality(
-        CameraParameter CameraParameterSet::*control, QByteArray WifiQualityState::*field, const QVariant& value);
     void photoTimedOut();
     void scheduleReconnect();
 
     // The controls that are held while the link is not bound.
     enum class HeldControl { Resolution, Contrast, Saturation, Brightness, Focus, Exposure };
+    static int controlBit(HeldControl control);
+    void setQuality(HeldControl chosen, CameraParameter CameraParameterSet::*control,
+        QByteArray WifiQualityState::*field, const QVariant& value);
     // True when the value was held to be sent once bound; false when it may go now.
     bool holdUntilBound(HeldControl control, const QVariant& value);
     void applyControl(HeldControl control, const QVariant& value);
-    // Link thread, once the camera's records are filled.
+    // Whether the camera's records make the control's request whole.
+    bool recordsHold(HeldControl control, const QVariant& value) const;
+    // Once the camera's records are filled; a choice whose record is still empty is dropped.
     void sendHeldControls();
+    void waitForCurrentValues();
+    void currentValuesLate();
+    void takeCurrentValues(const WifiQualityState& received);
 
     QMutex mutex;
     bool previewEnabled = true;
@@ -220,6 +229,12 @@ private:
     QList<QPair<HeldControl, QVariant>> heldControls;
     // The held controls are being sent: later choices queue behind them.
     bool sendingHeld = false;
+    // Started at a binding that finds the records empty; made in the thread this object lives in.
+    QTimer* heldControlsTimer = nullptr;
+    // The camera's current values were taken, once for the thread's life.
+    bool currentValuesTaken = false;
+    // Controls sent before then (controlBit), whose values those do not replace.
+    int chosenControls = 0;
     // Made by the first retry, in the thread this object lives in.
     QTimer* reconnectTimer = nullptr;
     int firstReconnectPause = 1000;

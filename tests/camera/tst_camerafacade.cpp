@@ -737,7 +737,8 @@ void CameraFacadeTest::switchToWifiFailsWithoutStream()
     QVERIFY(wifiCameraMode);
     QCOMPARE(currentCamera.id, 0);
     QCOMPARE(currentCamera.description, QStringLiteral("wifi"));
-    QCOMPARE(wifiThreads.at(0)->calls, QStringList { "start" });
+    // Given the size in use before it starts, as at opening: the next size chosen is sent.
+    QCOMPARE(wifiThreads.at(0)->calls, (QStringList { "setResolution 1920x1080", "start" }));
     // The wireless camera's own ranges, not the USB camera's.
     wifiThreads.at(0)->wifiParameters.brightness.currentValue = 50;
     QCOMPARE(camera->parameters().brightness.currentValue, QVariant(50));

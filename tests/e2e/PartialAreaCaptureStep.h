@@ -54,28 +54,44 @@ inline double meanGray(const QImage& image, const QRect& area)
     return n ? sum / n : 0;
 }
 
+// The middle of the camera tool bar's buttons, 1029 down on the 1920 x 1080 screen.
+constexpr int barMiddle = 1029;
+
+// Snap (the camera) and Photo-mode (the chevron beside it) on `start`, right of the bar's middle;
+// the recording and OCR buttons lie further right.
+inline void findPhotoButtons(const QImage& start, QPoint* snap, QPoint* photoMode)
+{
+    const QList<int> icons = iconColumns(start, QRect(1240, barMiddle - 15, 200, 30));
+    QVERIFY2(icons.size() >= 2, qPrintable(QString::number(icons.size())));
+    *photoMode = QPoint(icons.at(0), barMiddle);
+    *snap = QPoint(icons.at(1), barMiddle);
+    QVERIFY2(photoMode->x() - snap->x() > 40 && photoMode->x() - snap->x() < 120,
+        qPrintable(QString("%1 %2").arg(snap->x()).arg(photoMode->x())));
+}
+
+// Picks the capture mode of `row` (0 the first) in the pop-up above Photo-mode, which lists the
+// eight modes evenly spaced; `start` is the screen before it opens.
+inline void chooseMode(const QPoint& photoMode, const QImage& start, int row)
+{
+    x11::click(photoMode);
+    const QRect popup(photoMode.x() - 100, photoMode.y() - 300, 200, 250);
+    WAIT_VERIFY(qAbs(meanGray(screen(), popup) - meanGray(start, popup)) > 3, x11::waitMs);
+    x11::click(photoMode + QPoint(17, -222 + (row - 2) * 29));
+}
+
 // On the 1920 x 1080 screen at UI scale 1, with the main window maximised and `photos` holding
 // what was taken so far.
 inline void selectDefaultArea(const QDir& photos)
 {
     const int before = photos.entryList(QDir::Files).size();
     const QImage start = screen();
-
-    // Snap (the camera) and Photo-mode (the chevron beside it), right of the bar's middle; the
-    // recording and OCR buttons lie further right.
-    const int barMiddle = 1029;
-    const QList<int> icons = iconColumns(start, QRect(1240, barMiddle - 15, 200, 30));
-    QVERIFY2(icons.size() >= 2, qPrintable(QString::number(icons.size())));
-    const QPoint photoMode(icons.at(0), barMiddle);
-    const QPoint snap(icons.at(1), barMiddle);
-    QVERIFY2(photoMode.x() - snap.x() > 40 && photoMode.x() - snap.x() < 120,
-        qPrintable(QString("%1 %2").arg(snap.x()).arg(photoMode.x())));
-
-    // The pop-up lists the eight modes above Photo-mode; the third row is the partial capture.
-    x11::click(photoMode);
-    const QRect popup(photoMode.x() - 100, photoMode.y() - 300, 200, 250);
-    WAIT_VERIFY(qAbs(meanGray(screen(), popup) - meanGray(start, popup)) > 3, x11::waitMs);
-    x11::click(photoMode + QPoint(17, -222));
+    QPoint snap;
+    QPoint photoMode;
+    findPhotoButtons(start, &snap, &photoMode);
+    if (QTest::currentTestFailed())
+        return;
+    // The third row is the partial capture.
+    chooseMode(photoMode, start, 2);
 
     // Snap: the overlay dims all but the 800 x 600 selection in the middle.
     const QRect outside(200, 150, 150, 400);

@@ -5,6 +5,7 @@
 // writes an H.264 MP4 of about 5 s, about 10 pictures a second with sound, showing the camera's
 // page and the stroke and nothing of the overlay; the result box names it. Self-contained: it finds
 // the buttons on the screen by what they change there.
+#include "ClockedWait.h"
 #include "MediaProbe.h"
 #include "PartialAreaCaptureStep.h"
 #include "ScreenSearch.h"
@@ -47,8 +48,7 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
     // selection's bottom-right corner: Full screen, then the four sizes, then Quit.
     const QRect selection(560, 240, 800, 600);
     const QRect outside(200, 150, 150, 400);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        partialarea::meanGray(partialarea::screen(), outside) < partialarea::meanGray(start, outside) - 10,
+    WAIT_VERIFY(partialarea::meanGray(partialarea::screen(), outside) < partialarea::meanGray(start, outside) - 10,
         x11::waitMs);
     const int barLeft = selection.right() - 2 - (150 + 4 * 100 + 35) + 1;
     const int barTop = selection.bottom() - 2 - 35 + 1;
@@ -67,11 +67,11 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
         return bar.width() > 150 && bar.height() > 40;
     };
     // The recorder program starts its capture first: seconds on a loaded machine.
-    QTRY_VERIFY_WITH_TIMEOUT(barShown(), 30000);
+    WAIT_VERIFY(barShown(), 30000);
     // The recorder reports its start before the bar shows, at most this long before.
     const qint64 barShownAt = clock.elapsed();
     // Not dimmed any more: the selection and its surroundings show the window again.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    WAIT_VERIFY(
         qAbs(partialarea::meanGray(partialarea::screen(), outside) - partialarea::meanGray(start, outside)) < 10,
         x11::waitMs);
 
@@ -98,8 +98,7 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
     const auto coloured = [](QRgb p) {
         return qMax(qRed(p), qMax(qGreen(p), qBlue(p))) - qMin(qRed(p), qMin(qGreen(p), qBlue(p))) > 120;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(
-        e2e::share(partialarea::screen(), QRect(700, 400, 250, 120), coloured) > 0.01, x11::waitMs);
+    WAIT_VERIFY(e2e::share(partialarea::screen(), QRect(700, 400, 250, 120), coloured) > 0.01, x11::waitMs);
     waitUntil(clock, resumedAt + 2000);
 
     // Stop: the bar goes and the result box names the file.
@@ -112,13 +111,13 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
         box = timelapse::changed(recordingScreen, partialarea::screen(), middle);
         return box.width() > 300 && box.height() > 100;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(boxShown(), 15000);
+    WAIT_VERIFY(boxShown(), 15000);
     e2e::keepShot(partialarea::screen(), QStringLiteral("recording-box"));
     const auto written = [&] {
         const QStringList now = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
         return QSet<QString>(now.begin(), now.end()) - QSet<QString>(before.begin(), before.end());
     };
-    QTRY_COMPARE_WITH_TIMEOUT(written().size(), 1, x11::waitMs);
+    WAIT_COMPARE(written().size(), 1, x11::waitMs);
     const QString file = videos.filePath(*written().begin());
 
     // Close, the right-most of the box's three buttons. The box is the program's window of its size.
@@ -132,9 +131,9 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
         return QRect();
     };
     QRect window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = resultBox()).isEmpty(), x11::waitMs);
+    WAIT_VERIFY(!(window = resultBox()).isEmpty(), x11::waitMs);
     x11::click(QPoint(window.right() - 20 - 75, window.bottom() - 20 - 17));
-    QTRY_VERIFY_WITH_TIMEOUT(resultBox().isEmpty(), x11::waitMs);
+    WAIT_VERIFY(resultBox().isEmpty(), x11::waitMs);
 
     const media::FileInfo info = media::probe(file);
     const media::StreamInfo* video = info.stream(QStringLiteral("video"));

@@ -70,19 +70,14 @@ inline void recordOneSecondShots(const QDir& videos)
     const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
     const QImage start = partialarea::screen();
 
-    // Snap and Photo-mode, right of the tool bar's middle, as in the partial-area step.
-    const int barMiddle = 1029;
-    const QList<int> icons = partialarea::iconColumns(start, QRect(1240, barMiddle - 15, 200, 30));
-    QVERIFY2(icons.size() >= 2, qPrintable(QString::number(icons.size())));
-    const QPoint photoMode(icons.at(0), barMiddle);
-    const QPoint snap(icons.at(1), barMiddle);
-
-    // The pop-up lists the eight modes above Photo-mode, evenly spaced; the fifth is the time-lapse.
-    x11::click(photoMode);
-    const QRect popup(photoMode.x() - 100, photoMode.y() - 300, 200, 250);
-    WAIT_VERIFY(qAbs(partialarea::meanGray(partialarea::screen(), popup) - partialarea::meanGray(start, popup)) > 3,
-        x11::waitMs);
-    x11::click(photoMode + QPoint(17, -222 + 2 * 29));
+    const int barMiddle = partialarea::barMiddle;
+    QPoint snap;
+    QPoint photoMode;
+    partialarea::findPhotoButtons(start, &snap, &photoMode);
+    if (QTest::currentTestFailed())
+        return;
+    // The fifth mode is the time-lapse.
+    partialarea::chooseMode(photoMode, start, 4);
 
     // Snap shows the bar above it: interval and start; the pause button right of them is hidden.
     const QRect aboveBar(snap.x() - 250, barMiddle - 200, 500, 170);

@@ -1,3 +1,4 @@
+#include "ClockedWait.h"
 #include "ScreenRecordingStep.h"
 #include "ScreenSearch.h"
 #include "WirelessSession.h"
@@ -29,7 +30,7 @@ void ScreenRecordingEndToEndTest::recordHaltResumeAndStroke()
         screen = e2e::grabScreen();
         return e2e::share(screen, middle, e2e::isPaper) > 0.4 && e2e::share(screen, middle, e2e::isInk) > 0.03;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pageShown(), x11::waitMs);
+    WAIT_VERIFY(pageShown(), x11::waitMs);
     const QList<QPoint> tools = e2e::boardTools(screen);
     QVERIFY2(tools.size() >= 8, qPrintable(QString::number(tools.size())));
 

@@ -2,6 +2,7 @@
 #include "PartialAreaCaptureStep.h"
 #include "ScreenSearch.h"
 #include "TextStep.h"
+#include "TimedCaptureStep.h"
 #include "TimelapseStep.h"
 #include "WirelessSession.h"
 #include "X11Tools.h"
@@ -48,6 +49,7 @@ class WirelessEndToEndTest : public QObject
 private Q_SLOTS:
     void liveStrokePhotoAndClose();
     void lateCameraSendsItsOwnPhoto();
+    void timedSeriesOfSlowPhotosEnds();
 };
 
 void WirelessEndToEndTest::liveStrokePhotoAndClose()
@@ -237,6 +239,31 @@ void WirelessEndToEndTest::lateCameraSendsItsOwnPhoto()
     const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
     QVERIFY(share(photo, photoMiddle, isPaper) > 0.4);
     QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
+}
+
+void WirelessEndToEndTest::timedSeriesOfSlowPhotosEnds()
+{
+    e2e::WirelessSession session;
+    // At 2592 x 1944 a photo is the camera's own picture, and each takes 2.5 s to come: longer
+    // than the series' interval of 1 s.
+    session.start({ QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--photo-delay"),
+        QStringLiteral("2.5") });
+    if (QTest::currentTestFailed())
+        return;
+    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+    // The page shows in the middle of the board.
+    WAIT_VERIFY(share(grabScreen(), QRect(860, 440, 200, 200), isPaper) > 0.4, x11::waitMs);
+
+    QDir photos(session.photoFolder());
+    timedcapture::threeShotsAtOneSecond(photos);
+    if (QTest::currentTestFailed())
+        return;
+    // Three pictures asked for, three photos at full size.
+    QCOMPARE(session.log().count(QStringLiteral("tcp socket take image request.")), 3);
+    const QStringList files = photos.entryList(QDir::Files);
+    QCOMPARE(files.size(), 3);
+    for (const QString& file : files)
+        QCOMPARE(QImage(photos.filePath(file)).size(), QSize(2592, 1944));
 }
 
 QTEST_MAIN(WirelessEndToEndTest)

@@ -10,11 +10,13 @@
 #include "app/SettingsVariables.h"
 #include "capture/ICaptureFrame.h"
 #include "capture/ICaptureModeFrame.h"
+#include "capture/IImageTansformThread.h"
 #include "capture/IImgListWidget.h"
 #include "capture/ITimerCaptureControlFrame.h"
 #include "capture/ITimerCaptureFrame.h"
 #include "ui/ICameraToolBar.h"
 #include "ui/MainFrame.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,6 +27,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,15 +43,23 @@ public:
         effects << effect;
         return blank ? QImage() : FakeCameraFacade::image(effect);
     }
-    // The wireless camera with its command link down.
+    // The wireless camera: its link down, or up and taking one photo at a time.
     bool takePicture(int effect) override
     {
         effects << effect;
-        return false;
+        if (!linkUp || photoOnItsWay)
+            return false;
+        photoOnItsWay = true;
+        ++photosAsked;
+        return true;
     }
+    bool isPhotoPending() override { return photoOnItsWay; }
 
     QList<int> effects;
     bool blank = false;
+    bool linkUp = false;
+    bool photoOnItsWay = false;
+    int photosAsked = 0;
 };
 
 // Notes every modal widget that comes up while it lives, and closes it.
@@ -113,6 +125,8 @@ private Q_SLOTS:
     void fieldsTakeOneOrTwoDigits();
     void confirmNeedsBothFields();
     void haltStartAndStop();
+    void wirelessSeriesEndsWithItsPictures_data();
+    void wirelessSeriesEndsWithItsPictures();
     void runningSeriesIgnoresSnapAndModeChanges();
 
 private:
@@ -515,6 +529,74 @@ void AreaCaptureTest::haltStartAndStop()
     });
     snap();
     QCOMPARE(shownFields, (QStringList { QString(), QString() }));
+}
+
+void AreaCaptureTest::wirelessSeriesEndsWithItsPictures_data()
+{
+    // One step per letter: t a tick of the series; c the camera has sent the picture (it takes
+    // the next request), which has not reached the main window yet; p the picture reaches it;
+    // s a Snap in the default mode.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("photos slower than the interval") << "tttpttttpttttpt";
+    QTest::newRow("the last picture sent, not yet in, at a tick") << "tptptctpt";
+    QTest::newRow("a Snap while a shot is on its way") << "tsptptpt";
+}
+
+void AreaCaptureTest::wirelessSeriesEndsWithItsPictures()
+{
+    QFETCH(QString, steps);
+    // Sizes above 1920 wide are the wireless camera's own photos, sent over its link.
+    const QSize resolution = cameraResolution;
+    const auto restore = qScopeGuard([&] {
+        wifiCameraMode = false;
+        cameraResolution = resolution;
+        facade.linkUp = false;
+        facade.photoOnItsWay = false;
+        facade.photosAsked = 0;
+    });
+    wifiCameraMode = true;
+    cameraResolution = QSize(3264, 2448);
+    facade.linkUp = true;
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(200, 200, 200));
+
+    // A folder of its own: photos of the tests before may still be on their way to the other.
+    const QString own = folder.filePath(QStringLiteral("wireless"));
+    QVERIFY(QDir().mkpath(own));
+    photoPath = own + "/";
+    QSignalSpy announced(frame->imageThread, &IImageTansformThread::sgCaptureImage);
+    startSeries("60", "3");
+    for (const QChar step : steps) {
+        if (step == 't') {
+            tick();
+        } else if (step == 'c') {
+            facade.photoOnItsWay = false;
+        } else if (step == 'p') {
+            facade.photoOnItsWay = false;
+            Q_EMIT facade.sgCaptureImage(picture);
+        } else if (step == 's') {
+            chooseMode(CAPTURE_MODE_DEFAULT);
+            ITimeMsgBox::instance()->hide();
+            snap();
+            QVERIFY(ITimeMsgBox::instance()->isVisible());
+            const auto labels = ITimeMsgBox::instance()->findChildren<QLabel*>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(),
+                [](QLabel* label) { return label->text() == QStringLiteral("Saving, please wait!"); }));
+        }
+    }
+
+    // Three pictures asked for, three photos, and the last tick ended the series.
+    QCOMPARE(facade.photosAsked, 3);
+    QCOMPARE(counter(), QStringLiteral("3 / 3"));
+    QVERIFY(!timerBar()->isVisible());
+    QVERIFY(!seriesTimer()->isActive());
+    // Announced once written.
+    const auto ownPhotos = [&]() {
+        return std::count_if(announced.begin(), announced.end(),
+            [&](const QList<QVariant>& photo) { return photo.at(1).toString().startsWith(own); });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ownPhotos(), 3L, 10000);
+    QCOMPARE(QDir(own).entryList(QDir::Files).size(), 3);
 }
 
 void AreaCaptureTest::runningSeriesIgnoresSnapAndModeChanges()

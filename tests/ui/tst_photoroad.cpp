@@ -13,6 +13,7 @@
 #include "capture/IImageTansformThread.h"
 #include "capture/IImgListWidget.h"
 #include "capture/ITimelapseFrame.h"
+#include "capture/ITimelapseTimes.h"
 #include "capture/ITimerCaptureFrame.h"
 #include "capture/IVideoRecordFrame.h"
 #include "ocr/IOcrFrame.h"
@@ -57,11 +58,15 @@ public:
         return picture;
     }
     DocumentOutline documentOutline() override { return outline; }
-    // The wireless camera's own photo: asked for, but answered never or later.
+    // The wireless camera's own photo: refused while its link is down or a photo is on its way,
+    // else taken on, and answered by the test or never.
     bool takePicture(int effect) override
     {
         requests << effect;
-        return false;
+        if (!linkUp || photoOnItsWay)
+            return false;
+        photoOnItsWay = true;
+        return true;
     }
     bool isPhotoPending() override { return photoOnItsWay; }
     void setPreviewEnabled(const bool& enabled) override
@@ -80,6 +85,7 @@ public:
     QList<int> effects;
     QList<int> requests;
     bool photoOnItsWay = false;
+    bool linkUp = false;
     bool previewEnabled = true;
     bool outlineDetection = false;
 };
@@ -161,6 +167,7 @@ private Q_SLOTS:
     void snapWithoutPictureTellsTheUser_data();
     void snapWithoutPictureTellsTheUser();
     void droppedTimelapseFrameClearsThePendingFlag();
+    void timelapseFrameOnItsWayStaysTheVideos();
     void leavingTimelapseReleasesItsButtons();
     void pathElementAppearsInTheSavedPhoto();
     void cleanupTestCase();
@@ -536,13 +543,53 @@ void PhotoRoadTest::droppedTimelapseFrameClearsThePendingFlag()
 {
     facade.picture = QImage();
     Q_EMIT frame->timelapseFrame->sgCaptureImage(OPERATE_CAPTURE);
-    QVERIFY(!frame->timelapsePending);
 
     // The next photo still goes into the photo folder.
     facade.picture = plainPicture();
     QImage saved;
     snapAndWait(saved);
     QCOMPARE(saved.size(), QSize(1920, 1080));
+}
+
+void PhotoRoadTest::timelapseFrameOnItsWayStaysTheVideos()
+{
+    // Sizes above 1920 wide are the wireless camera's own photos, sent over its link.
+    const QSize resolution = cameraResolution;
+    const auto restore = qScopeGuard([this, resolution] {
+        wifiCameraMode = false;
+        cameraResolution = resolution;
+        facade.linkUp = false;
+        facade.photoOnItsWay = false;
+    });
+    wifiCameraMode = true;
+    cameraResolution = QSize(3264, 2448);
+    facade.linkUp = true;
+    facade.photoOnItsWay = false;
+    facade.requests.clear();
+    auto* list = frame->imgListWidget->findChild<QListWidget*>();
+    const int rows = list->count();
+
+    Q_EMIT frame->timelapseFrame->sgCaptureImage(OPERATE_CAPTURE);
+    QCOMPARE(facade.requests.size(), 1);
+    QVERIFY(facade.photoOnItsWay);
+
+    // A Snap meanwhile is refused, and the user asked to wait.
+    ITimeMsgBox::instance()->showMessage(QString(), 1, QPoint());
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+    QCOMPARE(facade.requests.size(), 2);
+    QCOMPARE(noticeText(), QString("Saving, please wait!"));
+
+    // The picture is the time-lapse's frame, handed back unwritten, not a photo of the Snap.
+    QSignalSpy queued(frame->imageThread, &IImageTansformThread::sgCaptureImage);
+    facade.photoOnItsWay = false;
+    Q_EMIT facade.sgCaptureImage(plainPicture());
+    QTRY_COMPARE(queued.count(), 1);
+    QCOMPARE(queued.first().at(1).toString(), QString());
+    QCoreApplication::processEvents();
+    QCOMPARE(list->count(), rows);
+    QVERIFY(photos().isEmpty());
+    // No time-lapse runs: its countdown is not started by a frame that comes late.
+    QVERIFY(!frame->timelapseFrame->countdown()->findChild<QTimer*>()->isActive());
 }
 
 void PhotoRoadTest::leavingTimelapseReleasesItsButtons()

@@ -47,6 +47,11 @@ private Q_SLOTS:
     void resolutionRequest();
     void controlsChosenUnboundGoOutOnceBound_data();
     void controlsChosenUnboundGoOutOnceBound();
+    void choiceWhileBoundGoesPastHeldOnes();
+    void heldChoicesDoNotWaitForeverForCurrentValues_data();
+    void heldChoicesDoNotWaitForeverForCurrentValues();
+    void currentValuesFillTheRecordSentWithEveryChange_data();
+    void currentValuesFillTheRecordSentWithEveryChange();
     void lampCycle();
     void secondPhotoRefusedWhilePending();
     void noPictureBeforeFirstFrame();
@@ -226,6 +231,110 @@ void WifiControlsTest::controlsChosenUnboundGoOutOnceBound()
         QList<QByteArray>({ hex("567806000bf1f40e"), hex("567808000bf4f40b"),
             hex("567807000bf2f40d3c322800001450"
                 "00") }));
+}
+
+void WifiControlsTest::choiceWhileBoundGoesPastHeldOnes()
+{
+    thread->setResolution(QSizeF(1920, 1080));
+    thread->connectTcp();
+    thread->setContrast(10);
+    thread->setBrightness(20);
+
+    // Bound, with the defaults in: the held choices wait for the current values.
+    thread->slTcpReceivePacket(hex("1234"));
+    thread->slTcpReceivePacket(hex("1234060000011e1e0800400000"));
+    const QByteArray quality = hex("12340800003232320000") + hex("1e5000");
+    thread->slTcpReceivePacket(quality);
+    thread->link->sent.clear();
+
+    // A choice made now goes out at once, and the older value held for it never follows.
+    thread->setBrightness(60);
+    QCOMPARE(thread->link->sentPackets(), QList<QByteArray> { hex("123407000bf2f40d3c323200001e5000") });
+    thread->slTcpReceivePacket(quality);
+    QCOMPARE(thread->link->sentPackets(),
+        QList<QByteArray>({ hex("123407000bf2f40d3c323200001e5000"), hex("123407000bf2f40d3c320a00001e5000") }));
+    QCOMPARE(thread->brightness(), QVariant(60));
+    QCOMPARE(thread->contrast(), QVariant(10));
+}
+
+void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<QString>("logged");
+
+    const QList<QByteArray> queries { hex("123406000bf1f40e"), hex("123408000bf4f40b") };
+    QTest::newRow("settings and defaults reported, current values never")
+        << QList<QByteArray> { hex("1234060000011e1e0800400000"), hex("12340800003232320000") + hex("1e5000") }
+        << queries
+            + QList<QByteArray> { hex("123408000bf3f40c"), hex("123405000bf0f40f011e1e0affffffff"),
+                  hex("123407000bf2f40d32320a00001e5000"), hex("123406000bf1f40e") }
+        << "controls chosen while unbound sent: 2";
+    // Requests of records never filled would carry the chosen byte alone.
+    QTest::newRow("nothing reported") << QList<QByteArray>() << queries
+                                      << "controls chosen while unbound dropped, the camera reported no settings: 2";
+}
+
+void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(QString, logged);
+
+    thread->setResolution(QSizeF(1920, 1080));
+    thread->connectTcp();
+    thread->setResolution(QSizeF(3264, 2448));
+    thread->setContrast(10);
+    thread->slTcpReceivePacket(hex("1234"));
+    for (const QByteArray& reply : replies)
+        thread->slTcpReceivePacket(reply);
+
+    // A few seconds after binding they go, or are told dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
+    QVERIFY(log->contains(QStringLiteral("no current values from the camera within 3000 ms of binding")));
+    QCOMPARE(thread->link->sentPackets(), sent);
+}
+
+void WifiControlsTest::currentValuesFillTheRecordSentWithEveryChange_data()
+{
+    QTest::addColumn<bool>("contrastChosenFirst");
+    QTest::addColumn<QVariantList>("current");
+    QTest::addColumn<QByteArray>("sent");
+    // Brightness, saturation, contrast, exposure, focus.
+    QTest::newRow("nothing chosen") << false << QVariantList { 20, 70, 80, 40, 100 }
+                                    << hex("123407000bf2f40d144650000a286400");
+    QTest::newRow("contrast chosen before the current values came")
+        << true << QVariantList { 20, 70, 40, 40, 100 } << hex("123407000bf2f40d144628000a286400");
+}
+
+void WifiControlsTest::currentValuesFillTheRecordSentWithEveryChange()
+{
+    QFETCH(bool, contrastChosenFirst);
+    QFETCH(QVariantList, current);
+    QFETCH(QByteArray, sent);
+
+    QSignalSpy reported(thread.get(), &IWifiRtspThread::sgCurrentValuesReported);
+    thread->connectTcp();
+    thread->slTcpReceivePacket(hex("1234"));
+    thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
+    if (contrastChosenFirst)
+        thread->setContrast(40);
+    // The camera's current values differ from its defaults in every byte but one.
+    thread->slTcpReceivePacket(hex("12340800003c4650000a286400"));
+    QCOMPARE(reported.count(), 1);
+    thread->link->sent.clear();
+
+    // Another control changed: the others go as the camera has them, or as chosen.
+    thread->setBrightness(20);
+    QCOMPARE(thread->link->sentPackets(), QList<QByteArray> { sent });
+    const CameraParameterSet values = thread->parameters();
+    QCOMPARE((QVariantList { values.brightness.currentValue, values.saturation.currentValue,
+                 values.contrast.currentValue, values.exposure.currentValue, values.focus.currentValue }),
+        current);
+
+    // Only once.
+    thread->slTcpReceivePacket(hex("1234080000090909000a090900"));
+    QCOMPARE(reported.count(), 1);
 }
 
 void WifiControlsTest::lampCycle()

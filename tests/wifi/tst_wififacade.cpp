@@ -10,9 +10,11 @@
 #include "wifi/IWifiRtspThread.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
     void openFallsBackToWirelessCamera();
     void switchToWifiStartsTheStream();
+    void sizeChosenBeforeTheLateLinkAfterASwitchIsSent();
 
 private:
     std::unique_ptr<ICamera> makeCamera();
@@ -149,6 +152,45 @@ void WifiFacadeTest::switchToWifiStartsTheStream()
     QCOMPARE(errors.at(1).at(0).toInt(), int(CAMERA_ERROR_RUNNING));
     QVERIFY(facade->closeWifi());
     QVERIFY(facade->image(IMAGE_EFFECT_COLOR).isNull());
+}
+
+void WifiFacadeTest::sizeChosenBeforeTheLateLinkAfterASwitchIsSent()
+{
+    // The camera's command port refuses connections while it starts.
+    camera = std::make_unique<ISimulatedWifiCamera>();
+    camera->setResolutionIndex(2);
+    QVERIFY(camera->reserve(0));
+    QVERIFY2(camera->listenRtsp(0, user, password), qPrintable(camera->rtspErrorString()));
+    wifiPort = camera->port();
+    rtspUrl = camera->rtspUrl(user, password);
+    ICamera facade(
+        sysfs.path(), IV4l2Devices::system(), [] { return new IOpencvThread; },
+        [] {
+            auto* thread = new IWifiRtspThread;
+            thread->setReconnectPauses(100, 200);
+            return thread;
+        });
+    QSignalSpy frames(&facade, &ICamera::sgCameraFrame);
+    QSignalSpy reported(&facade, &ICamera::sgParametersReported);
+
+    QVERIFY(facade.switchToWifi());
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 1, 15000);
+    facade.setResolution(QSizeF(800, 600));
+    QVERIFY(camera->requests().isEmpty());
+
+    // Once bound, the size goes out, and the camera's values are there to read.
+    QVERIFY(camera->openCommandPort());
+    const QByteArray sizeRequest = QByteArray::fromHex("05000bf0f40f") + QByteArray::fromHex("011e1e03ffffffff");
+    const auto sizeSent = [&]() {
+        const QList<QByteArray> requests = camera->requests();
+        return std::any_of(
+            requests.begin(), requests.end(), [&](const QByteArray& request) { return request.mid(2) == sizeRequest; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sizeSent(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.last().at(0).value<QImage>().size() == QSize(800, 600), 15000);
+    QTRY_COMPARE(reported.count(), 1);
+    QCOMPARE(facade.parameters().brightness.currentValue, QVariant(0x32));
+    facade.close();
 }
 
 QTEST_GUILESS_MAIN(WifiFacadeTest)

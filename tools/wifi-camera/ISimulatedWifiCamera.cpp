@@ -211,6 +211,11 @@ void ISimulatedWifiCamera::setAnswerPictures(bool answer)
     answerPictures = answer;
 }
 
+void ISimulatedWifiCamera::setPhotoDelay(int msecs)
+{
+    photoDelay = msecs;
+}
+
 void ISimulatedWifiCamera::setPictureCut(PictureCut cut, int count)
 {
     pictureCut = cut;
@@ -369,8 +374,17 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
     case 9:
         return id + QByteArray::fromHex("0800") + stateOk + defaultQuality;
     case 10:
-        if (answerPictures)
+        if (!answerPictures)
+            return QByteArray();
+        if (photoDelay <= 0) {
             answerPicture(client);
+            return QByteArray();
+        }
+        // The client may be gone by then: its socket, the timer's context, takes the answer along.
+        QTimer::singleShot(photoDelay, client->socket, [this, client]() {
+            if (clients.contains(client))
+                answerPicture(client);
+        });
         return QByteArray();
     default:
         return QByteArray();

@@ -48,6 +48,9 @@ public:
     void setCoalesceReplies(bool coalesce);
     // False leaves take-picture requests unanswered, as a camera that lost the photo does.
     void setAnswerPictures(bool answer);
+    // How long a picture takes to come after its request, as a full-resolution picture over
+    // Wi-Fi does; other requests are still answered meanwhile.
+    void setPhotoDelay(int msecs);
     // How a picture reply may end before its last byte.
     enum class PictureCut { None, Close, Drop };
     // The next `count` picture replies send half their JPEG, then the camera closes the
@@ -94,6 +97,7 @@ private:
     quint16 nextId = 0x1234;
     bool coalesce = false;
     bool answerPictures = true;
+    int photoDelay = 0;
     PictureCut pictureCut = PictureCut::None;
     int picturesToCut = 0;
     std::unique_ptr<ISimulatedRtspServer> stream;

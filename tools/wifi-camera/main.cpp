@@ -39,12 +39,16 @@ int main(int argc, char* argv[])
         QStringLiteral("The command port refuses connections for that many seconds after the start, as a camera "
                        "still starting does, or until a line \"open\" comes on standard input."),
         QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption photoDelayOption(QStringLiteral("photo-delay"),
+        QStringLiteral("Seconds a picture takes to come after it was asked for (decimals allowed), as a "
+                       "full-resolution picture over Wi-Fi does."),
+        QStringLiteral("seconds"), QStringLiteral("0"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User name the video stream asks for."),
         QStringLiteral("name"), QStringLiteral("qzfwu"));
     const QCommandLineOption passwordOption(QStringLiteral("password"),
         QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
     parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
-        refuseOption, userOption, passwordOption });
+        refuseOption, photoDelayOption, userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -76,8 +80,14 @@ int main(int argc, char* argv[])
         err << "invalid refusal time: " << parser.value(refuseOption) << '\n';
         return 2;
     }
+    const double photoDelay = parser.value(photoDelayOption).toDouble(&ok);
+    if (!ok || photoDelay < 0 || photoDelay > 3600) {
+        err << "invalid photo delay: " << parser.value(photoDelayOption) << '\n';
+        return 2;
+    }
 
     ISimulatedWifiCamera camera;
+    camera.setPhotoDelay(qRound(photoDelay * 1000));
     camera.setResolutionIndex(quint8(resolution));
     camera.setQuality(quality);
     camera.setCoalesceReplies(parser.isSet(coalesceOption));

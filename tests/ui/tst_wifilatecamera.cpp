@@ -1,0 +1,230 @@
+// The running main window over the simulated wireless camera of this process, reached on
+// 127.0.0.1, whose command port opens only once the window is up, as a camera still starting.
+// Run in a loopback-only namespace.
+#include "ISimulatedWifiCamera.h"
+#include "ModalAnswers.h"
+#include "ToolButtons.h"
+
+#include "app/IApplication.h"
+#include "app/IConfigureService.h"
+#include "app/IInstanceTeardown.h"
+#include "app/SettingsVariables.h"
+#include "board/widgets/ICustomSlider.h"
+#include "board/widgets/ISlider.h"
+#include "camera/ICamera.h"
+#include "camera/IOpencvThread.h"
+#include "camera/IV4l2Devices.h"
+#include "capture/ICaptureModeFrame.h"
+#include "capture/IImageTansformThread.h"
+#include "capture/ITimerCaptureControlFrame.h"
+#include "capture/ITimerCaptureFrame.h"
+#include "panels/IFocusFrame.h"
+#include "panels/IParameterFrame.h"
+#include "panels/IPixRateFrame.h"
+#include "ui/ICameraToolBar.h"
+#include "ui/MainFrame.h"
+#include "wifi/IWifiRtspThread.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString user = QStringLiteral("qzfwu");
+const QString password = QStringLiteral("qzfwu");
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+} // namespace
+
+class WifiLateCameraTest : public QObject
+{
+    Q_OBJECT
+public:
+    WifiLateCameraTest(IApplication& app, ISimulatedWifiCamera& camera)
+        : app(app)
+        , camera(camera)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void panelsShowTheCameraValuesOnceBound();
+    void timedSeriesEndsWithItsPictures_data();
+    void timedSeriesEndsWithItsPictures();
+
+private:
+    // The requests of `header` the camera received, client id left out.
+    QList<QByteArray> requestsOf(const QByteArray& header) const;
+    QList<int> colourPositions() const;
+
+    IApplication& app;
+    ISimulatedWifiCamera& camera;
+    MainFrame* frame = nullptr;
+    QSize lastFrameSize;
+};
+
+void WifiLateCameraTest::initTestCase()
+{
+    qRegisterMetaType<QImage>();
+    connect(ICamera::instance(), &ICamera::sgCameraFrame, this,
+        [this](const QImage& image) { lastFrameSize = image.size(); });
+    app.startMainWindow();
+    frame = app.mainFrame();
+    QVERIFY(frame);
+    // Shown once the video runs, the command port still refusing.
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 30000);
+    QVERIFY(wifiCameraMode);
+    QVERIFY(camera.requests().isEmpty());
+}
+
+QList<QByteArray> WifiLateCameraTest::requestsOf(const QByteArray& header) const
+{
+    QList<QByteArray> found;
+    for (const QByteArray& request : camera.requests()) {
+        if (request.mid(2, header.size()) == header)
+            found << request.mid(2);
+    }
+    return found;
+}
+
+QList<int> WifiLateCameraTest::colourPositions() const
+{
+    QList<int> positions;
+    for (int control = 0; control < 3; ++control)
+        positions << frame->parameterFrame->slider(control)->value();
+    return positions;
+}
+
+void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
+{
+    // Unbound, the panels know no values yet.
+    QCOMPARE(colourPositions(), (QList<int> { 0, 0, 0 }));
+    // Contrast dragged to 40 meanwhile: held until the camera is there.
+    frame->parameterFrame->slider(0)->slider()->setValue(40);
+
+    QVERIFY(camera.openCommandPort());
+    // Contrast, brightness, saturation: the camera's 50s, the contrast chosen; focus and exposure
+    // automatic, at the camera's 80 and 30.
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 50, 50 }), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->focusFrame->focusControl()->value(), 80, 30000);
+    QCOMPARE(frame->focusFrame->exposureControl()->value(), 30);
+    const QByteArray quality = hex("07000bf2f40d");
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality), QList<QByteArray> { quality + hex("32322800001e5000") }, 30000);
+
+    // Brightness one step up: that alone changes.
+    QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
+    QCOMPARE(colourPositions(), (QList<int> { 40, 51, 50 }));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality).size(), 2, 30000);
+    QCOMPARE(requestsOf(quality).last(), quality + hex("33322800001e5000"));
+}
+
+void WifiLateCameraTest::timedSeriesEndsWithItsPictures_data()
+{
+    QTest::addColumn<int>("photoDelay");
+    QTest::newRow("photos slower than the interval") << 2500;
+    QTest::newRow("photos quicker than the interval") << 300;
+}
+
+void WifiLateCameraTest::timedSeriesEndsWithItsPictures()
+{
+    QFETCH(int, photoDelay);
+
+    // Full resolution, chosen as a user does: photos are then the camera's own, over its link.
+    const QSizeF full(2592, 1944);
+    IPixRateFrame* sizes = frame->pixRateFrame;
+    if (IConfigureService::instance()->cameraResolution() != full.toSize()) {
+        frame->slCameratoolbarClick(false, int(CameraToolBarButton::Resolution));
+        QTest::mouseClick(sizes->resolutionButtons().value(sizes->resolutions().indexOf(full)), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(lastFrameSize, full.toSize(), 30000);
+    }
+    QCOMPARE(cameraResolution, full.toSize());
+    camera.setPhotoDelay(photoDelay);
+
+    QTemporaryDir folder;
+    photoPath = folder.path() + "/";
+    const int asked = requestsOf(hex("09000bf5f40a")).size();
+    QSignalSpy announced(frame->imageThread, &IImageTansformThread::sgCaptureImage);
+
+    // Three photos, one a second.
+    const auto modes = frame->captureModeFrame->findChildren<QRadioButton*>();
+    for (QRadioButton* mode : modes)
+        if (mode->property("flag").toInt() == CAPTURE_MODE_TIMING)
+            mode->click();
+    bool answered = false;
+    answerNextModal<ITimerCaptureFrame>(
+        [](ITimerCaptureFrame* dialog) {
+            const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+            QTest::keyClicks(fields.at(0), "1");
+            QTest::keyClicks(fields.at(1), "3");
+            buttonWithId(dialog, 2)->click();
+        },
+        &answered);
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+    QVERIFY(answered);
+    auto* bar = frame->findChild<ITimerCaptureControlFrame*>();
+    QVERIFY(bar->isVisible());
+
+    // It ends by itself: three pictures asked for, three photos written.
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 60000);
+    QCOMPARE(requestsOf(hex("09000bf5f40a")).size() - asked, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 3, 30000);
+    const QStringList photos = QDir(folder.path()).entryList(QDir::Files);
+    QCOMPARE(photos.size(), 3);
+    QCOMPARE(QImage(folder.filePath(photos.first())).size(), full.toSize());
+}
+
+int main(int argc, char** argv)
+{
+    int result = 0;
+    {
+        IApplication app(QStringLiteral("tst_wifilatecamera"), argc, argv);
+
+        // 640 x 480, its command port refusing until the test opens it.
+        ISimulatedWifiCamera camera;
+        camera.setResolutionIndex(2);
+        if (!camera.reserve(0) || !camera.listenRtsp(0, user, password)) {
+            qCritical("the simulated camera did not start: %s %s", qPrintable(camera.errorString()),
+                qPrintable(camera.rtspErrorString()));
+            return 1;
+        }
+        {
+            QSettings settings(IConfigureService::settingsFilePath(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("wifi/host"), QStringLiteral("127.0.0.1"));
+            settings.setValue(QStringLiteral("wifi/port"), camera.port());
+            settings.setValue(QStringLiteral("wifi/rtspurl"), camera.rtspUrl(user, password));
+        }
+
+        // No USB camera in this machine's (empty) device list: the program falls back to the
+        // wireless one, and tries its command port again every fraction of a second.
+        QTemporaryDir sysfs;
+        ICamera facade(
+            sysfs.path(), IV4l2Devices::system(), [] { return new IOpencvThread; },
+            [] {
+                auto* thread = new IWifiRtspThread;
+                thread->setReconnectPauses(100, 200);
+                return thread;
+            });
+        ICamera::setInstance(&facade);
+
+        WifiLateCameraTest test(app, camera);
+        result = QTest::qExec(&test, argc, argv);
+
+        app.destroyMainWindow();
+        IInstanceTeardown::releaseAll();
+        facade.close();
+        ICamera::setInstance(nullptr);
+    }
+    return result;
+}
+
+#include "tst_wifilatecamera.moc"
