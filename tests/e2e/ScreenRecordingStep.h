@@ -62,18 +62,19 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
     // Right of the desk's moving marker, which the camera's picture shows lower left.
     const QRect below(770, 860, 380, 120);
     QRect bar;
+    // The overlay is gone from around the selection first: until the program takes the click it
+    // still dims the region as a whole, which is no bar.
     const auto barShown = [&] {
-        bar = timelapse::changed(start, partialarea::screen(), below);
+        const QImage now = partialarea::screen();
+        if (qAbs(partialarea::meanGray(now, outside) - partialarea::meanGray(start, outside)) >= 10)
+            return false;
+        bar = timelapse::changed(start, now, below);
         return bar.width() > 150 && bar.height() > 40;
     };
     // The recorder program starts its capture first: seconds on a loaded machine.
     WAIT_VERIFY(barShown(), 30000);
     // The recorder reports its start before the bar shows, at most this long before.
     const qint64 barShownAt = clock.elapsed();
-    // Not dimmed any more: the selection and its surroundings show the window again.
-    WAIT_VERIFY(
-        qAbs(partialarea::meanGray(partialarea::screen(), outside) - partialarea::meanGray(start, outside)) < 10,
-        x11::waitMs);
 
     // Halt, then Stop right of it; the clock's label follows them.
     const QPoint halt(bar.left() + 30, bar.center().y());

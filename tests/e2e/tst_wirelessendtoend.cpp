@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
+
 using e2e::grabScreen;
 using e2e::iconCentres;
 using e2e::isInk;
@@ -262,8 +264,12 @@ void WirelessEndToEndTest::timedSeriesOfSlowPhotosEnds()
     QCOMPARE(session.log().count(QStringLiteral("tcp socket take image request.")), 3);
     const QStringList files = photos.entryList(QDir::Files);
     QCOMPARE(files.size(), 3);
-    for (const QString& file : files)
-        QCOMPARE(QImage(photos.filePath(file)).size(), QSize(2592, 1944));
+    // The last may still be being written when the series ends.
+    const auto fullSize = [&]() {
+        return std::all_of(files.begin(), files.end(),
+            [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
+    };
+    WAIT_VERIFY(fullSize(), x11::waitMs);
 }
 
 QTEST_MAIN(WirelessEndToEndTest)
