@@ -2,7 +2,6 @@
 
 #include "SimulatedPage.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 // GLib names struct members "signals", which Qt defines as a keyword.
@@ -11,17 +10,21 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+#include <gst/video/video-event.h>
 #pragma pop_macro("signals")
 
 #include <cstring>
 
 namespace {
 
-// BGRx is QImage::Format_RGB32 in memory. One pipeline serves every client; a key frame every
-// second lets a new client start quickly, and the parameter sets go with every key frame so a
-// client sees a change of size in the stream itself. One slice per frame: FFmpeg's RTSP input
-// hands the slices of a fragmented key frame to the decoder one by one. One thread: frame
-// threads would hold a dozen frames back, and a new client would wait that long.
+// BGRx is QImage::Format_RGB32 in memory. One pipeline for all clients, made before the first
+// asks: built for each client, it could not answer its DESCRIBE until the new encoder had
+// made a frame, seconds on a busy machine, longer than a client waits. A client that starts
+// playing gets a key frame at once and one every second after, and the parameter sets go
+// with every key frame so a client sees a change of size in the stream itself. One slice per
+// frame: FFmpeg's RTSP input hands the slices of a fragmented key frame to the decoder one by
+// one. One thread: frame threads would hold a dozen frames back, and a new client would wait
+// that long.
 const char* const pipeline
     = "( appsrc name=src is-live=true do-timestamp=true format=time max-buffers=3 "
       "leaky-type=downstream ! videoconvert ! video/x-raw,format=I420 ! "
@@ -45,6 +48,25 @@ void dropEndFlag(gpointer flag, GClosure*)
     delete static_cast<EndFlag*>(flag);
 }
 
+// Set on a client's thread when it starts playing; shared, as EndFlag is.
+using KeyFrameFlag = std::shared_ptr<std::atomic<bool>>;
+
+void markKeyFrameWanted(GstRTSPClient*, GstRTSPContext*, gpointer flag)
+{
+    static_cast<KeyFrameFlag*>(flag)->get()->store(true);
+}
+
+void dropKeyFrameFlag(gpointer flag, GClosure*)
+{
+    delete static_cast<KeyFrameFlag*>(flag);
+}
+
+void watchPlayRequests(GstRTSPServer*, GstRTSPClient* client, gpointer flag)
+{
+    g_signal_connect_data(client, "play-request", G_CALLBACK(&markKeyFrameWanted),
+        new KeyFrameFlag(*static_cast<KeyFrameFlag*>(flag)), &dropKeyFrameFlag, GConnectFlags(0));
+}
+
 } // namespace
 
 const char* const ISimulatedRtspServer::path = "/stream/main";
@@ -56,18 +78,14 @@ ISimulatedRtspServer::ISimulatedRtspServer()
 
 ISimulatedRtspServer::~ISimulatedRtspServer()
 {
-    if (tickThread.joinable()) {
-        {
-            QMutexLocker locker(&mutex);
-            ticking = false;
-        }
-        tickWake.wakeAll();
-        tickThread.join();
-    }
     if (loopThread.joinable()) {
         // Clients and the sources are dropped on the loop's own thread, then the loop ends.
         g_main_context_invoke(context, &ISimulatedRtspServer::onShutdown, this);
         loopThread.join();
+    }
+    if (media) {
+        gst_rtsp_media_unprepare(media);
+        g_object_unref(media);
     }
     for (const Source& source : qAsConst(sources))
         gst_object_unref(source.appsrc);
@@ -105,12 +123,9 @@ bool ISimulatedRtspServer::listen(quint16 port)
 
     factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(factory, QString::fromLatin1(pipeline).arg(frameRate).toLatin1().constData());
+    gst_rtsp_media_factory_set_shared(factory, TRUE);
     gst_rtsp_media_factory_add_role(factory, viewerRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
-    // Like a camera's, the stream runs from the start: a client's DESCRIBE is answered from it at
-    // once, where a pipeline made for the request must first encode a frame, which takes seconds
-    // on a busy machine.
-    gst_rtsp_media_factory_set_shared(factory, TRUE);
     g_signal_connect(factory, "media-configure", G_CALLBACK(&ISimulatedRtspServer::onMediaConfigure), this);
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
     gst_rtsp_mount_points_add_factory(mounts, path, factory);
@@ -124,6 +139,8 @@ bool ISimulatedRtspServer::listen(quint16 port)
     gst_rtsp_token_unref(token);
     gst_rtsp_server_set_auth(server, auth);
     g_object_unref(auth);
+    g_signal_connect_data(server, "client-connected", G_CALLBACK(&watchPlayRequests), new KeyFrameFlag(keyFrameWanted),
+        &dropKeyFrameFlag, GConnectFlags(0));
 
     GError* failure = nullptr;
     serverSource = gst_rtsp_server_create_source(server, nullptr, &failure);
@@ -135,16 +152,9 @@ bool ISimulatedRtspServer::listen(quint16 port)
     g_source_attach(serverSource, context);
     boundPort = quint16(gst_rtsp_server_get_bound_port(server));
 
-    ticking = true;
-    tickThread = std::thread([this]() { runTicks(); });
-
-    // The shared media clients will find, made for the address they ask for.
-    const QByteArray address = "rtsp://127.0.0.1:" + QByteArray::number(boundPort) + path;
-    GstRTSPUrl* url = nullptr;
-    if (gst_rtsp_url_parse(address.constData(), &url) == GST_RTSP_OK) {
-        liveMedia = gst_rtsp_media_factory_construct(factory, url);
-        gst_rtsp_url_free(url);
-    }
+    tickSource = g_timeout_source_new(guint(1000 / frameRate));
+    g_source_set_callback(tickSource, &ISimulatedRtspServer::onTick, this, nullptr);
+    g_source_attach(tickSource, context);
 
     loop = g_main_loop_new(context, FALSE);
     loopThread = std::thread([this]() {
@@ -152,15 +162,34 @@ bool ISimulatedRtspServer::listen(quint16 port)
         g_main_loop_run(loop);
         g_main_context_pop_thread_default(context);
     });
+    return startStream();
+}
 
-    // Waits for the first frame. Held until the end, so the stream outlives its clients.
+bool ISimulatedRtspServer::startStream()
+{
+    // The key the clients' requests find the shared stream by: the port and the path.
+    const QByteArray address
+        = QStringLiteral("rtsp://127.0.0.1:%1%2").arg(boundPort).arg(QLatin1String(path)).toLatin1();
+    GstRTSPUrl* url = nullptr;
+    if (gst_rtsp_url_parse(address.constData(), &url) != GST_RTSP_OK) {
+        error = QStringLiteral("invalid stream address");
+        return false;
+    }
+    media = gst_rtsp_media_factory_construct(factory, url);
+    gst_rtsp_url_free(url);
+    if (!media) {
+        error = QStringLiteral("cannot make the stream");
+        return false;
+    }
+    // The frames come from the loop's tick, which runs already; the media's bus is watched on a
+    // thread of the server's pool.
     GstRTSPThreadPool* pool = gst_rtsp_server_get_thread_pool(server);
-    GstRTSPContext request {};
-    GstRTSPThread* mediaThread
-        = liveMedia ? gst_rtsp_thread_pool_get_thread(pool, GST_RTSP_THREAD_TYPE_MEDIA, &request) : nullptr;
+    GstRTSPThread* thread = gst_rtsp_thread_pool_get_thread(pool, GST_RTSP_THREAD_TYPE_MEDIA, nullptr);
     g_object_unref(pool);
-    if (!mediaThread || !gst_rtsp_media_prepare(liveMedia, mediaThread)) {
+    if (!gst_rtsp_media_prepare(media, thread)) {
         error = QStringLiteral("cannot start the stream");
+        g_object_unref(media);
+        media = nullptr;
         return false;
     }
     return true;
@@ -188,12 +217,6 @@ QSize ISimulatedRtspServer::frameSize() const
     return size;
 }
 
-int ISimulatedRtspServer::streamCount() const
-{
-    QMutexLocker locker(&mutex);
-    return sources.size();
-}
-
 void ISimulatedRtspServer::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, void* self)
 {
     auto* server = static_cast<ISimulatedRtspServer*>(self);
@@ -210,20 +233,10 @@ void ISimulatedRtspServer::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* 
     server->sources.append(source);
 }
 
-// Frames are made on a thread of their own: on a busy machine one can take seconds, and the
-// server's loop must answer clients meanwhile, as a camera does.
-void ISimulatedRtspServer::runTicks()
+int ISimulatedRtspServer::onTick(void* self)
 {
-    const int interval = 1000 / frameRate;
-    QMutexLocker locker(&mutex);
-    while (ticking) {
-        const QDeadlineTimer next(interval);
-        locker.unlock();
-        pushFrames();
-        locker.relock();
-        while (ticking && !next.hasExpired())
-            tickWake.wait(&mutex, next);
-    }
+    static_cast<ISimulatedRtspServer*>(self)->pushFrames();
+    return G_SOURCE_CONTINUE;
 }
 
 int ISimulatedRtspServer::onShutdown(void* self)
@@ -232,11 +245,9 @@ int ISimulatedRtspServer::onShutdown(void* self)
     g_signal_handlers_disconnect_by_data(server->factory, server);
     gst_rtsp_server_client_filter(
         server->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
-    if (server->liveMedia) {
-        gst_rtsp_media_unprepare(server->liveMedia);
-        g_object_unref(server->liveMedia);
-        server->liveMedia = nullptr;
-    }
+    g_source_destroy(server->tickSource);
+    g_source_unref(server->tickSource);
+    server->tickSource = nullptr;
     g_source_destroy(server->serverSource);
     g_source_unref(server->serverSource);
     server->serverSource = nullptr;
@@ -268,7 +279,14 @@ void ISimulatedRtspServer::pushFrames()
 
     const QImage page = simulatedPage(current, tick);
     const gsize bytes = gsize(page.sizeInBytes());
+    // A client joining the running stream starts at a key frame, as it did on a stream of its own.
+    const bool keyFrame = keyFrameWanted->exchange(false);
     for (Source& source : targets) {
+        if (keyFrame) {
+            gst_element_send_event(source.appsrc,
+                gst_video_event_new_downstream_force_key_unit(
+                    GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, TRUE, 0));
+        }
         if (source.size != current) {
             GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
                 current.width(), "height", G_TYPE_INT, current.height(), "framerate", GST_TYPE_FRACTION, frameRate, 1,
@@ -281,11 +299,8 @@ void ISimulatedRtspServer::pushFrames()
                     kept.size = current;
             }
         }
-        // The buffer holds the picture's pixels: the frame is not copied once more.
-        auto* pixels = new QImage(page);
-        GstBuffer* buffer
-            = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(pixels->constBits()), bytes, 0,
-                bytes, pixels, [](gpointer image) { delete static_cast<QImage*>(image); });
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+        gst_buffer_fill(buffer, 0, page.constBits(), bytes);
         gst_app_src_push_buffer(GST_APP_SRC(source.appsrc), buffer);
         gst_object_unref(source.appsrc);
     }

@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QSize>
 #include <QString>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -22,6 +21,7 @@ struct _GstRTSPServer;
 // The wireless camera's video: a live H.264 stream of the simulated page over RTSP, served on
 // 127.0.0.1 only, at "/stream/main", behind Basic authentication. The server runs its own
 // GLib loop on a thread of its own, so a client blocking the caller's thread is still served.
+// As a camera's encoder does, the stream runs from listen on, and every client joins it.
 class ISimulatedRtspServer
 {
 public:
@@ -36,7 +36,7 @@ public:
     void setCredentials(const QString& user, const QString& password);
     void setFrameRate(int framesPerSecond);
 
-    // Port 0 picks a free port.
+    // Port 0 picks a free port. Returns once the encoder has made its first frame.
     bool listen(quint16 port);
     quint16 port() const;
     QString errorString() const;
@@ -44,23 +44,23 @@ public:
     // The size of the frames from now on, for every client; the encoder starts anew at it.
     void setFrameSize(const QSize& size);
     QSize frameSize() const;
-    // Pipelines being fed: one, shared by every client, once listening.
-    int streamCount() const;
 
 private:
     struct Source
     {
         _GstElement* appsrc = nullptr;
-        // Set on GStreamer's threads when the client's media ends; shared, since that may be
-        // after this object is gone.
+        // Set on GStreamer's threads when the media ends; shared, since that may be after this
+        // object is gone.
         std::shared_ptr<std::atomic<bool>> ended;
         QSize size;
     };
 
     static void onMediaConfigure(_GstRTSPMediaFactory* factory, _GstRTSPMedia* media, void* self);
-    void runTicks();
+    static int onTick(void* self);
     static int onShutdown(void* self);
     void pushFrames();
+    // Makes the stream and waits until its first frame is encoded.
+    bool startStream();
 
     QString user = QStringLiteral("qzfwu");
     QString password = QStringLiteral("qzfwu");
@@ -72,16 +72,16 @@ private:
     _GMainLoop* loop = nullptr;
     _GstRTSPServer* server = nullptr;
     _GstRTSPMediaFactory* factory = nullptr;
-    // Prepared by listen, so that the stream runs while no client watches.
-    _GstRTSPMedia* liveMedia = nullptr;
+    // The shared stream, kept prepared while this object lives.
+    _GstRTSPMedia* media = nullptr;
     _GSource* serverSource = nullptr;
+    _GSource* tickSource = nullptr;
     std::thread loopThread;
 
     mutable QMutex mutex;
     QSize size = QSize(640, 480);
     QList<Source> sources;
     int tick = 0;
-    std::thread tickThread;
-    QWaitCondition tickWake;
-    bool ticking = false;
+    // A client started playing: the next frame is a key frame.
+    std::shared_ptr<std::atomic<bool>> keyFrameWanted = std::make_shared<std::atomic<bool>>(false);
 };
