@@ -75,7 +75,7 @@ void DeskCaptureTest::recordsPausesAndNamesTheRealFile()
     }
     ITcpServer link;
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
-    QVERIFY(startRecording(&link, &replies, taken));
+    QVERIFY2(startRecording(&link, &replies, taken), qPrintable(standin::messages(replies).join(QLatin1Char(' '))));
     // The waits set how long is recorded and paused; every result below is waited for.
     QTest::qWait(1500);
     link.sendPause(true);
@@ -124,7 +124,7 @@ void DeskCaptureTest::endsWithAFinishedFile()
     const QString file = dir.filePath("cut.mp4");
     ITcpServer link;
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
-    QVERIFY(startRecording(&link, &replies, file));
+    QVERIFY2(startRecording(&link, &replies, file), qPrintable(standin::messages(replies).join(QLatin1Char(' '))));
     // Two seconds recorded before the end; the end itself is waited for.
     QTest::qWait(2000);
     if (terminate)
@@ -170,7 +170,8 @@ void DeskCaptureTest::failedWritesAnnounceNothing()
     const QString file = dir.filePath("full.mp4");
     ITcpServer link;
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
-    QVERIFY(startRecording(&link, &replies, file, limited));
+    QVERIFY2(
+        startRecording(&link, &replies, file, limited), qPrintable(standin::messages(replies).join(QLatin1Char(' '))));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() >= limitKiB * 1024, 30000);
     if (stopAfterwards)
         link.sendStop();
