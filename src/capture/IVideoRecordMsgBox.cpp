@@ -24,6 +24,11 @@ void IVideoRecordMsgBox::showFrame(const bool& show, const QString& text)
 {
     if (show) {
         message->setText(text);
+        // Shown again soon after it closed, the old window may not be withdrawn by the window
+        // manager yet, which then never maps it again: the box would stay unseen, and modal. A
+        // window of its own each time.
+        if (testAttribute(Qt::WA_WState_Created) && !isVisible())
+            destroy();
         exec();
     } else {
         accept();
