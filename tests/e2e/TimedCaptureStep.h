@@ -8,7 +8,6 @@
 #include "PartialAreaCaptureStep.h"
 #include "X11Tools.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QtTest>
@@ -30,35 +29,30 @@ inline QList<QRect> programWindows()
 }
 
 // The first visible window of the program that `wanted` takes, once there is one; null after
-// `timeoutMs`. Timed by the clock: each look runs the X tools, which a loaded machine slows.
+// `timeoutMs`.
 inline QRect waitForWindow(const std::function<bool(const QRect&)>& wanted, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    forever
-    {
-        for (const QRect& window : programWindows()) {
-            if (wanted(window))
-                return window;
-        }
-        if (deadline.hasExpired())
-            return QRect();
-        QTest::qWait(100);
-    }
+    QRect found;
+    clocked::waitFor(
+        [&]() {
+            const QList<QRect> windows = programWindows();
+            const auto it = std::find_if(windows.begin(), windows.end(), wanted);
+            found = it == windows.end() ? QRect() : *it;
+            return !found.isNull();
+        },
+        timeoutMs);
+    return found;
 }
 
 // Whether no visible window of the program is taken by `wanted` any more, by `timeoutMs`.
 inline bool waitForNoWindow(const std::function<bool(const QRect&)>& wanted, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    forever
-    {
-        const QList<QRect> windows = programWindows();
-        if (std::none_of(windows.begin(), windows.end(), wanted))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
+    return clocked::waitFor(
+        [&]() {
+            const QList<QRect> windows = programWindows();
+            return std::none_of(windows.begin(), windows.end(), wanted);
+        },
+        timeoutMs);
 }
 
 // On the 1920 x 1080 screen at UI scale 1, with the main window maximised and `photos` the photo
