@@ -26,11 +26,12 @@ public:
     virtual QStringList checkedPictures() const = 0;
     // A camera photo through the photo road, with the image effect of the capture modes.
     virtual void takePhoto(int effect) = 0;
-    // A shot of the timed capture's series: a photo as above, which the series counts once the
-    // picture is there (ITimerCaptureFrame::countShot); a shot without a picture is not counted.
-    virtual void takeTimedPhoto(int effect) = 0;
-    // A shot of the series was asked of the camera and its picture has not come yet.
-    virtual bool timedShotOnItsWay() const = 0;
+    // A shot of the timed capture's series numbered `series`: a photo as above, which that series
+    // counts once the picture is there (ITimerCaptureFrame::countShot); a shot without a picture
+    // is not counted, and one whose series has ended counts for none.
+    virtual void takeTimedPhoto(int effect, int series) = 0;
+    // A shot of that series was asked of the camera and its picture has not come yet.
+    virtual bool timedShotOnItsWay(int series) const = 0;
     // Writes a picture into the photo folder and lists it in the gallery; false (and the user
     // told) when it could not be written.
     virtual bool saveGalleryImage(const QImage& picture) = 0;

@@ -424,7 +424,7 @@ IWifiRtspThread* ICamera::createWifiRtspThread()
     connect(thread, &IWifiRtspThread::sgError, this, &ICamera::slError);
     connect(thread, &IWifiRtspThread::sgChangeResolutionFromOtherApp, this, &ICamera::sgChangeResolutionFromOtherApp);
     connect(thread, &IWifiRtspThread::sgFrameLossRate, this, &ICamera::sgFrameLossRate);
-    connect(thread, &IWifiRtspThread::sgCurrentValuesReported, this, [this, thread]() {
+    connect(thread, &IWifiRtspThread::sgParametersReported, this, [this, thread]() {
         // Reported by a thread since replaced: its values are not the camera's in use.
         if (thread != wifiThread)
             return;

@@ -140,6 +140,7 @@ void ITimerCaptureFrame::confirm()
     if (intervalEdit->text().isEmpty() || pagesEdit->text().isEmpty())
         return;
     accept();
+    ++series;
     timer->setInterval(intervalEdit->text().toInt() * 1000);
     timer->start();
     controlFrame->showFrame(true, pagesEdit->text().toInt());
@@ -162,11 +163,11 @@ void ITimerCaptureFrame::resetTimer()
     controlFrame->showFrame(false, 0);
 }
 
-void ITimerCaptureFrame::countShot()
+void ITimerCaptureFrame::countShot(int shotSeries)
 {
     const int remaining = pagesEdit->text().toInt();
-    // A picture that comes after the series was stopped belongs to none.
-    if (remaining <= 0)
+    // A picture that comes after its series was stopped belongs to none.
+    if (shotSeries != series || remaining <= 0)
         return;
     pagesEdit->setText(QString::number(remaining - 1));
     controlFrame->countPage();
@@ -182,6 +183,6 @@ void ITimerCaptureFrame::slTimerout()
     }
     IMainWindow* window = app ? app->mainWindow() : nullptr;
     // The shot on its way may be the last one the series needs: the next tick asks again if not.
-    if (window && !window->timedShotOnItsWay())
-        window->takeTimedPhoto(colourEffect);
+    if (window && !window->timedShotOnItsWay(series))
+        window->takeTimedPhoto(colourEffect, series);
 }

@@ -26,8 +26,9 @@ public:
     virtual void stopTimer();
     // Ends the series: timer stopped, no photos left, bar hidden.
     virtual void resetTimer();
-    // The main window has the picture of a shot of the series: one photo fewer to take.
-    virtual void countShot();
+    // The main window has the picture of a shot of the series numbered `series`: one photo fewer
+    // to take, if that series is the one running.
+    virtual void countShot(int series);
 
 public Q_SLOTS:
     virtual void slTimerout();
@@ -40,6 +41,8 @@ protected:
     QLineEdit* pagesEdit;
     QTimer* timer;
     ITimerCaptureControlFrame* controlFrame;
+    // Numbers each series started, so that a photo of a stopped one counts for no later one.
+    int series = 0;
 
 private:
     void confirm();

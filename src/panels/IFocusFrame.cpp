@@ -59,6 +59,15 @@ void IFocusFrame::refreshParameters()
     restore(focusRow());
 }
 
+void IFocusFrame::showCameraValues()
+{
+    parameters = ICamera::instance()->parameters();
+    for (const Control& control : { exposureRow(), focusRow() }) {
+        if (*control.kept == keptAutomatic)
+            showAutomatic(control);
+    }
+}
+
 CameraParameterSet IFocusFrame::cameraParameters() const
 {
     return parameters;
@@ -132,8 +141,7 @@ void IFocusFrame::onState(const Control& control, int state)
 void IFocusFrame::restore(const Control& control)
 {
     if (*control.kept == keptAutomatic) {
-        control.slider->setValue(
-            CameraSliderMapping::toPosition(*control.record, control.record->defaultValue), true, false);
+        showAutomatic(control);
         (ICamera::instance()->*control.send)(automaticValue);
     } else {
         // Sent whether or not the slider moves: a kept position equal to the one shown would
@@ -141,4 +149,10 @@ void IFocusFrame::restore(const Control& control)
         control.slider->setValue(*control.kept, false, false);
         onPosition(control, control.slider->value());
     }
+}
+
+void IFocusFrame::showAutomatic(const Control& control)
+{
+    control.slider->setValue(
+        CameraSliderMapping::toPosition(*control.record, control.record->defaultValue), true, false);
 }

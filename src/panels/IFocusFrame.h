@@ -19,6 +19,8 @@ public:
     virtual void showFrame(const bool& show);
     // Reloads the ranges from the camera and applies the kept focus and exposure to it.
     virtual void refreshParameters();
+    // Reloads the ranges and shows them, sending nothing: the camera reported its values.
+    virtual void showCameraValues();
 
     CameraParameterSet cameraParameters() const;
     ICustomSlider* focusControl() const;
@@ -34,6 +36,7 @@ private:
     void onPosition(const Control& control, int position);
     void onState(const Control& control, int state);
     void restore(const Control& control);
+    void showAutomatic(const Control& control);
 
     IApplication* app;
     CameraParameterSet parameters;

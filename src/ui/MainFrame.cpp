@@ -241,18 +241,19 @@ void MainFrame::startCamera()
         camera, &ICamera::sgCaptureImage, this,
         [this](const QImage& image) {
             // The camera's own photo answers the one request it accepted.
-            const PhotoPurpose purpose = photoOnItsWay.value_or(PhotoPurpose::Gallery);
+            const PhotoRequest request = photoOnItsWay.value_or(PhotoRequest());
             photoOnItsWay.reset();
-            saveCapture(image.copy(), purpose);
+            saveCapture(image.copy(), request);
         },
         Qt::DirectConnection);
     // The wireless camera tells its values once its link binds, which may be long after the
-    // panels first read them: they show them then.
+    // panels first read them: they show them then. The kept focus and exposure went to the camera
+    // when it opened; sent again, an automatic focus would run twice.
     connect(
         camera, &ICamera::sgParametersReported, this,
         [this]() {
             parameterFrame->refreshParameters();
-            focusFrame->refreshParameters();
+            focusFrame->showCameraValues();
         },
         Qt::DirectConnection);
     connect(camera, &ICamera::sgChangeResolutionFromOtherApp, this, &MainFrame::onResolutionChangedByOtherApp,
@@ -638,26 +639,27 @@ void MainFrame::onPhotoSaveFailed(QString path)
 
 void MainFrame::takePhoto(int effect)
 {
-    takePhotoFor(effect, PhotoPurpose::Gallery);
+    takePhotoFor(effect, { PhotoPurpose::Gallery, 0 });
 }
 
-void MainFrame::takeTimedPhoto(int effect)
+void MainFrame::takeTimedPhoto(int effect, int series)
 {
-    takePhotoFor(effect, PhotoPurpose::TimedSeries);
+    takePhotoFor(effect, { PhotoPurpose::TimedSeries, series });
 }
 
-bool MainFrame::timedShotOnItsWay() const
+bool MainFrame::timedShotOnItsWay(int series) const
 {
-    return photoOnItsWay == PhotoPurpose::TimedSeries;
+    return photoOnItsWay && photoOnItsWay->purpose == PhotoPurpose::TimedSeries && photoOnItsWay->series == series;
 }
 
-void MainFrame::takePhotoFor(int effect, PhotoPurpose purpose)
+void MainFrame::takePhotoFor(int effect, PhotoRequest request)
 {
+    const PhotoPurpose purpose = request.purpose;
     ICamera* camera = ICamera::instance();
     if (wifiCameraMode && cameraResolution.width() > 1920) {
         // The camera sends its own full-resolution picture later, through sgCaptureImage.
         if (camera->takePicture(effect)) {
-            photoOnItsWay = purpose;
+            photoOnItsWay = request;
             return;
         }
         // Refused: an earlier photo is still on its way, and stays what it is for, or the
@@ -668,7 +670,7 @@ void MainFrame::takePhotoFor(int effect, PhotoPurpose purpose)
         missPicture(purpose, !earlierOnItsWay);
         return;
     }
-    saveCapture(camera->image(effect), purpose);
+    saveCapture(camera->image(effect), request);
 }
 
 QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, double s)
@@ -680,8 +682,9 @@ QSizeF MainFrame::photoScale(const QSize& picture, const QSizeF& boardArea, doub
     return QSizeF(1.0 / (double(shown.width()) / picture.width()), 1.0 / (double(shown.height()) / picture.height()));
 }
 
-void MainFrame::saveCapture(const QImage& picture, PhotoPurpose purpose)
+void MainFrame::saveCapture(const QImage& picture, PhotoRequest request)
 {
+    const PhotoPurpose purpose = request.purpose;
     if (picture.isNull() && imageThread) {
         missPicture(purpose, true);
         return;
@@ -714,8 +717,9 @@ void MainFrame::saveCapture(const QImage& picture, PhotoPurpose purpose)
     }
     task.boardImage = board->renderAnnotations(task.scaleX, task.scaleY);
     imageThread->addTask(task);
+    // A series stopped since counts it no more: it stays an ordinary photo.
     if (purpose == PhotoPurpose::TimedSeries)
-        timerCaptureFrame->countShot();
+        timerCaptureFrame->countShot(request.series);
 }
 
 void MainFrame::missPicture(PhotoPurpose purpose, bool tellUser)
@@ -770,7 +774,7 @@ void MainFrame::onTimelapseCommand(OperateType op)
 {
     switch (op) {
     case OPERATE_CAPTURE:
-        takePhotoFor(IMAGE_EFFECT_COLOR, PhotoPurpose::Timelapse);
+        takePhotoFor(IMAGE_EFFECT_COLOR, { PhotoPurpose::Timelapse, 0 });
         break;
     case OPERATE_START: {
         const double s = uiScale;

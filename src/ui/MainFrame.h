@@ -54,8 +54,8 @@ public:
     // Lays out the board area, adds the first slide and the camera picture, starts the camera.
     virtual void initialize();
     void takePhoto(int effect) override;
-    void takeTimedPhoto(int effect) override;
-    bool timedShotOnItsWay() const override;
+    void takeTimedPhoto(int effect, int series) override;
+    bool timedShotOnItsWay(int series) const override;
 
     // True once the start was given up: the camera failed, or never reported, before the window
     // was ever shown. The program then ends as it does without a camera.
@@ -133,8 +133,14 @@ protected:
 
     // What a photo is for: the gallery (a Snap), a shot of the timed series, a time-lapse frame.
     enum class PhotoPurpose { Gallery, TimedSeries, Timelapse };
-    void takePhotoFor(int effect, PhotoPurpose purpose);
-    virtual void saveCapture(const QImage& picture, PhotoPurpose purpose);
+    // A photo asked for, and for a shot of the timed series, which series.
+    struct PhotoRequest
+    {
+        PhotoPurpose purpose = PhotoPurpose::Gallery;
+        int series = 0;
+    };
+    void takePhotoFor(int effect, PhotoRequest request);
+    virtual void saveCapture(const QImage& picture, PhotoRequest request);
     // The photo asked for got no picture: nothing is stored, and a time-lapse or timed series
     // goes on without counting it.
     void missPicture(PhotoPurpose purpose, bool tellUser);
@@ -159,5 +165,5 @@ private:
     bool abandoned;
     bool noDeviceBoxOpen = false;
     // What the wireless camera's own photo, asked for and not yet here, is for; none without one.
-    std::optional<PhotoPurpose> photoOnItsWay;
+    std::optional<PhotoRequest> photoOnItsWay;
 };

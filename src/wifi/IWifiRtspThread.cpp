@@ -42,8 +42,6 @@ const int outageMs = 5000;
 // A read that fails at once (the stream ended) is not retried in a busy loop.
 const int failedReadPauseMs = 100;
 const int runningReportMs = 500;
-// How long after binding choices held while unbound wait for the camera's current values.
-const int heldControlsWaitMs = 3000;
 
 } // namespace
 
@@ -51,14 +49,13 @@ IWifiRtspThread::IWifiRtspThread(QObject* parent)
     : QThread(parent)
     , photoEffect(IMAGE_EFFECT_COLOR)
 {
-    for (CameraParameter* control : { &parameterSet.contrast, &parameterSet.saturation, &parameterSet.brightness,
-             &parameterSet.exposure, &parameterSet.focus }) {
-        control->minimum = QVariant(0);
-        control->maximum = QVariant(100);
-    }
     supportedSizes = { QSizeF(320, 240), QSizeF(480, 272), QSizeF(640, 480), QSizeF(800, 600), QSizeF(1024, 768),
         QSizeF(1280, 720), QSizeF(1280, 960), QSizeF(1600, 1200), QSizeF(1920, 1080), QSizeF(2592, 1944),
         QSizeF(3264, 2448) };
+    controls = new WifiControlState(
+        supportedSizes,
+        [this](int link, int type, const QByteArray& payload) { return sendOnBoundLink(link, type, payload); }, this);
+    connect(controls, &WifiControlState::sgParametersReported, this, &IWifiRtspThread::sgParametersReported);
 }
 
 IWifiRtspThread::~IWifiRtspThread()
@@ -70,8 +67,6 @@ IWifiRtspThread::~IWifiRtspThread()
     // No link is made any more, and nothing waits to be sent.
     delete reconnectTimer;
     reconnectTimer = nullptr;
-    delete heldControlsTimer;
-    heldControlsTimer = nullptr;
     // The stream's interrupt callback ends a blocked read or open at once.
     requestInterruption();
     quit();
@@ -79,6 +74,9 @@ IWifiRtspThread::~IWifiRtspThread()
     // The link's destructor waits for a parse in progress, so no reply is handled after this.
     delete socket;
     socket = nullptr;
+    // Nothing reaches the controls any more; they send through this object.
+    delete controls;
+    controls = nullptr;
     if (flushTimer)
         flushTimer->stop();
     delete flushTimer;
@@ -118,6 +116,11 @@ void IWifiRtspThread::setReconnectPauses(int firstMs, int longestMs)
     firstReconnectPause = firstMs;
     longestReconnectPause = longestMs;
     reconnectPause = firstMs;
+}
+
+void IWifiRtspThread::setCurrentValuesWait(int msecs)
+{
+    toControls([this, msecs]() { controls->setCurrentValuesWait(msecs); });
 }
 
 void IWifiRtspThread::slTimeOut()
@@ -481,26 +484,22 @@ QImage IWifiRtspThread::image(int effect)
 
 QVariant IWifiRtspThread::contrast()
 {
-    QMutexLocker locker(&mutex);
-    return parameterSet.contrast.currentValue;
+    return controls->parameters().contrast.currentValue;
 }
 
 QVariant IWifiRtspThread::saturation()
 {
-    QMutexLocker locker(&mutex);
-    return parameterSet.saturation.currentValue;
+    return controls->parameters().saturation.currentValue;
 }
 
 QVariant IWifiRtspThread::brightness()
 {
-    QMutexLocker locker(&mutex);
-    return parameterSet.brightness.currentValue;
+    return controls->parameters().brightness.currentValue;
 }
 
 QVariant IWifiRtspThread::resolution()
 {
-    QMutexLocker locker(&mutex);
-    return resolutionValue;
+    return controls->resolution();
 }
 
 DocumentOutline IWifiRtspThread::documentOutline()
@@ -511,8 +510,7 @@ DocumentOutline IWifiRtspThread::documentOutline()
 
 CameraParameterSet IWifiRtspThread::parameters()
 {
-    QMutexLocker locker(&mutex);
-    return parameterSet;
+    return controls->parameters();
 }
 
 QList<QSizeF> IWifiRtspThread::supportedResolutions()
@@ -557,42 +555,32 @@ bool IWifiRtspThread::isBound()
     return socket && !awaitingClientId;
 }
 
-void IWifiRtspThread::setQuality(HeldControl chosen, CameraParameter CameraParameterSet::*control,
-    QByteArray WifiQualityState::*field, const QVariant& value)
+template<typename Event> void IWifiRtspThread::toControls(Event event)
 {
-    if (!isBound())
-        return;
-    QByteArray payload;
-    {
-        QMutexLocker locker(&mutex);
-        payload = changeWifiQuality(parameterSet, qualityState, control, field, value);
-        chosenControls |= controlBit(chosen);
-    }
-    sendToLink(buildCommand(7, payload));
+    if (QThread::currentThread() == controls->thread())
+        event();
+    else
+        QMetaObject::invokeMethod(controls, std::move(event), Qt::QueuedConnection);
 }
 
 void IWifiRtspThread::setContrast(const QVariant& value)
 {
-    if (!holdUntilBound(HeldControl::Contrast, value))
-        applyControl(HeldControl::Contrast, value);
+    toControls([this, value]() { controls->choose(WifiControlState::Control::Contrast, value); });
 }
 
 void IWifiRtspThread::setSaturation(const QVariant& value)
 {
-    if (!holdUntilBound(HeldControl::Saturation, value))
-        applyControl(HeldControl::Saturation, value);
+    toControls([this, value]() { controls->choose(WifiControlState::Control::Saturation, value); });
 }
 
 void IWifiRtspThread::setBrightness(const QVariant& value)
 {
-    if (!holdUntilBound(HeldControl::Brightness, value))
-        applyControl(HeldControl::Brightness, value);
+    toControls([this, value]() { controls->choose(WifiControlState::Control::Brightness, value); });
 }
 
 void IWifiRtspThread::setFocus(const QVariant& value)
 {
-    if (!holdUntilBound(HeldControl::Focus, value))
-        applyControl(HeldControl::Focus, value);
+    toControls([this, value]() { controls->choose(WifiControlState::Control::Focus, value); });
 }
 
 void IWifiRtspThread::setExposure(const QVariant& value)
@@ -600,166 +588,12 @@ void IWifiRtspThread::setExposure(const QVariant& value)
     // Nothing to send, and nothing to replace a value still held.
     if (value.toInt() == CAMERA_AUTOMATIC_VALUE)
         return;
-    if (!holdUntilBound(HeldControl::Exposure, value))
-        applyControl(HeldControl::Exposure, value);
+    toControls([this, value]() { controls->choose(WifiControlState::Control::Exposure, value); });
 }
 
 void IWifiRtspThread::setResolution(const QVariant& size)
 {
-    bool first = false;
-    {
-        QMutexLocker locker(&mutex);
-        first = !resolutionValue.isValid();
-        if (first)
-            resolutionValue = size;
-    }
-    if (first && !isBound())
-        return;
-    if (!holdUntilBound(HeldControl::Resolution, size))
-        applyControl(HeldControl::Resolution, size);
-}
-
-bool IWifiRtspThread::holdUntilBound(HeldControl control, const QVariant& value)
-{
-    QMutexLocker locker(&mutex);
-    // A value still held for the control is older than this one: it must not follow it.
-    for (int i = 0; i < heldControls.size(); ++i) {
-        if (heldControls.at(i).first == control) {
-            heldControls.removeAt(i);
-            break;
-        }
-    }
-    // Bound, a choice goes at once; only while the held ones are being sent does it join them,
-    // to keep the order of choice.
-    if (socket && !awaitingClientId && !sendingHeld)
-        return false;
-    heldControls.append(qMakePair(control, value));
-    return true;
-}
-
-int IWifiRtspThread::controlBit(HeldControl control)
-{
-    return 1 << int(control);
-}
-
-// Under `mutex`. A request whose record the camera never reported would carry the chosen byte alone.
-bool IWifiRtspThread::recordsHold(HeldControl control, const QVariant& value) const
-{
-    switch (control) {
-    case HeldControl::Resolution:
-        return !encodeState.BitRate.isEmpty();
-    case HeldControl::Focus:
-        if (value.toInt() == CAMERA_AUTOMATIC_VALUE)
-            return true;
-        break;
-    default:
-        break;
-    }
-    return !qualityState.antiflash.isEmpty();
-}
-
-void IWifiRtspThread::applyControl(HeldControl control, const QVariant& value)
-{
-    if (!isBound())
-        return;
-    switch (control) {
-    case HeldControl::Contrast:
-        setQuality(control, &CameraParameterSet::contrast, &WifiQualityState::contrast, value);
-        break;
-    case HeldControl::Saturation:
-        setQuality(control, &CameraParameterSet::saturation, &WifiQualityState::saturation, value);
-        break;
-    case HeldControl::Brightness:
-        setQuality(control, &CameraParameterSet::brightness, &WifiQualityState::brightness, value);
-        break;
-    case HeldControl::Focus:
-        if (value.toInt() == CAMERA_AUTOMATIC_VALUE) {
-            sendToLink(buildCommand(1, QVariant()));
-            break;
-        }
-        setQuality(control, &CameraParameterSet::focus, &WifiQualityState::focus, value);
-        qDebug() << "focus-->" << value.toInt();
-        break;
-    case HeldControl::Exposure:
-        setQuality(control, &CameraParameterSet::exposure, &WifiQualityState::exposure, value);
-        qDebug() << "exposure-->" << value.toInt();
-        break;
-    case HeldControl::Resolution: {
-        const QByteArray index = sizeToResolutionIndex(value);
-        QByteArray payload;
-        {
-            QMutexLocker locker(&mutex);
-            resolutionValue = value;
-            encodeState.ResIndex = index;
-            payload = wifiEncodePayload(encodeState);
-        }
-        sendToLink(buildCommand(5, payload));
-        break;
-    }
-    }
-}
-
-void IWifiRtspThread::sendHeldControls()
-{
-    int sent = 0;
-    int dropped = 0;
-    bool resolutionSent = false;
-    forever
-    {
-        QPair<HeldControl, QVariant> held;
-        bool whole = false;
-        {
-            QMutexLocker locker(&mutex);
-            sendingHeld = !heldControls.isEmpty();
-            if (!sendingHeld)
-                break;
-            held = heldControls.takeFirst();
-            whole = recordsHold(held.first, held.second);
-        }
-        if (!whole) {
-            ++dropped;
-            continue;
-        }
-        applyControl(held.first, held.second);
-        ++sent;
-        resolutionSent = resolutionSent || held.first == HeldControl::Resolution;
-    }
-    if (sent > 0)
-        qDebug().noquote() << QStringLiteral("controls chosen while unbound sent: %1").arg(sent);
-    if (dropped > 0)
-        qDebug().noquote() << QStringLiteral(
-            "controls chosen while unbound dropped, the camera reported no settings: %1")
-                                  .arg(dropped);
-    // The camera may not take the size: it reports the one it has, and that is what is shown.
-    if (resolutionSent)
-        sendToLink(buildCommand(6, QVariant()));
-}
-
-// In the thread this object lives in; the link thread asks for it at binding.
-void IWifiRtspThread::waitForCurrentValues()
-{
-    if (!heldControlsTimer) {
-        heldControlsTimer = new QTimer(this);
-        heldControlsTimer->setSingleShot(true);
-        heldControlsTimer->setInterval(heldControlsWaitMs);
-        connect(heldControlsTimer, &QTimer::timeout, this, &IWifiRtspThread::currentValuesLate);
-    }
-    heldControlsTimer->start();
-}
-
-void IWifiRtspThread::currentValuesLate()
-{
-    bool waiting = false;
-    {
-        QMutexLocker locker(&mutex);
-        waiting = socket && !awaitingClientId && !heldControls.isEmpty();
-    }
-    // Unbound again, they wait for the next binding.
-    if (!waiting)
-        return;
-    qDebug().noquote()
-        << QStringLiteral("no current values from the camera within %1 ms of binding").arg(heldControlsWaitMs);
-    sendHeldControls();
+    toControls([this, size]() { controls->chooseResolution(size); });
 }
 
 int IWifiRtspThread::switchLamp()
@@ -874,12 +708,16 @@ void IWifiRtspThread::connectTcp()
     connect(link, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
     connect(link, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
     connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         clientId.clear();
         awaitingClientId = true;
         socket = link;
+        number = ++linkNumber;
     }
+    // Before the link runs, so that its binding reaches the controls after this.
+    toControls([this, number]() { controls->linkMade(number); });
     link->start(QThread::InheritPriority);
 }
 
@@ -947,6 +785,21 @@ void IWifiRtspThread::slTcpReceivePacket(QByteArray packet)
     parseReply(packet);
 }
 
+bool IWifiRtspThread::sendOnBoundLink(int link, int type, const QByteArray& payload)
+{
+    ITcpSocket* target = nullptr;
+    QByteArray id;
+    {
+        QMutexLocker locker(&mutex);
+        if (link != linkNumber || !socket || awaitingClientId || clientId.isEmpty())
+            return false;
+        target = socket;
+        id = clientId;
+    }
+    target->send(wifiRequest(id, type, payload));
+    return true;
+}
+
 void IWifiRtspThread::sendToLink(const QByteArray& packet)
 {
     ITcpSocket* link = nullptr;
@@ -996,12 +849,12 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         return;
     }
     bool pending = false;
-    bool recordsFilled = false;
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         clientId = packet;
         pending = photoPending;
-        recordsFilled = !encodeState.BitRate.isEmpty() && !qualityState.antiflash.isEmpty();
+        number = linkNumber;
         // The next outage starts again from the shortest pause, and says why.
         reconnectPause = firstReconnectPause;
         loggedReconnectPause = 0;
@@ -1012,16 +865,9 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         // The connection was remade while a photo was outstanding: ask for it again.
         qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
         sendToLink(buildCommand(10, QVariant()));
-    } else {
-        sendToLink(buildCommand(6, QVariant()));
-        sendToLink(buildCommand(9, QVariant()));
     }
-    // A link made anew: the records of the first one make the requests whole already. Else the
-    // held choices wait for the camera's current values, but not for ever.
-    if (recordsFilled)
-        sendHeldControls();
-    else
-        QMetaObject::invokeMethod(this, &IWifiRtspThread::waitForCurrentValues, Qt::QueuedConnection);
+    // The controls ask for the camera's settings, and send the choices once they are in.
+    toControls([this, number, pending]() { controls->linkBound(number, !pending); });
 }
 
 bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
@@ -1122,8 +968,8 @@ void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
                        << "FrameRate:" << hex(fields.FrameRate) << "ResIndex:" << hex(fields.ResIndex)
                        << "BitRate:" << hex(fields.BitRate);
 
-    QMutexLocker locker(&mutex);
-    fillWifiEncodeState(encodeState, fields, sizeToResolutionIndex(resolutionValue), QByteArray::fromHex("ffffffff"));
+    const int number = currentLinkNumber();
+    toControls([this, number, fields]() { controls->encoderReported(number, fields); });
 }
 
 void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
@@ -1135,78 +981,14 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
                        << "antiflash:" << hex(received.antiflash) << "exposure:" << hex(received.exposure)
                        << "focus:" << hex(received.focus) << "reserve:" << hex(received.reserve);
 
-    const QVariant brightness = wifiByteValue(received.brightness);
-    const QVariant saturation = wifiByteValue(received.saturation);
-    const QVariant contrast = wifiByteValue(received.contrast);
-    const QVariant exposure = wifiByteValue(received.exposure);
-    const QVariant focus = wifiByteValue(received.focus);
-    const QString values = QStringLiteral("%1 %2 %3 %4 %5")
-                               .arg(brightness.toInt())
-                               .arg(saturation.toInt())
-                               .arg(contrast.toInt())
-                               .arg(exposure.toInt())
-                               .arg(focus.toInt());
-
-    bool first = false;
-    bool current = false;
-    {
-        QMutexLocker locker(&mutex);
-        // No control writes `antiflash`, so it is empty until the first reply filled the record.
-        first = qualityState.antiflash.isEmpty();
-        if (first) {
-            qualityState = received;
-            parameterSet.brightness.defaultValue = brightness;
-            parameterSet.saturation.defaultValue = saturation;
-            parameterSet.contrast.defaultValue = contrast;
-            parameterSet.exposure.defaultValue = exposure;
-            parameterSet.focus.defaultValue = focus;
-        } else if (!currentValuesTaken) {
-            currentValuesTaken = true;
-            current = true;
-            takeCurrentValues(received);
-        }
-    }
-    if (first) {
-        qDebug().noquote() << QStringLiteral("获取摄像头默认参数: ") + hex(reply) << values;
-        sendToLink(buildCommand(8, QVariant()));
-        return;
-    }
-    if (current)
-        qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + hex(reply) << values;
-    // The camera's current values are in: the values chosen meanwhile go on top of them.
-    sendHeldControls();
-    if (current)
-        emit sgCurrentValuesReported();
+    const int number = currentLinkNumber();
+    toControls([this, number, received, reply]() { controls->qualityReported(number, received, reply); });
 }
 
-// Under `mutex`. A value already chosen stays; every other is the camera's, in the record sent
-// with each change too, so that a change leaves the other values as the camera has them.
-void IWifiRtspThread::takeCurrentValues(const WifiQualityState& received)
+int IWifiRtspThread::currentLinkNumber()
 {
-    const struct
-    {
-        HeldControl control;
-        CameraParameter CameraParameterSet::*value;
-        QByteArray WifiQualityState::*field;
-    } controls[] = {
-        { HeldControl::Brightness, &CameraParameterSet::brightness, &WifiQualityState::brightness },
-        { HeldControl::Saturation, &CameraParameterSet::saturation, &WifiQualityState::saturation },
-        { HeldControl::Contrast, &CameraParameterSet::contrast, &WifiQualityState::contrast },
-        { HeldControl::Exposure, &CameraParameterSet::exposure, &WifiQualityState::exposure },
-        { HeldControl::Focus, &CameraParameterSet::focus, &WifiQualityState::focus },
-    };
-    for (const auto& control : controls) {
-        if (chosenControls & controlBit(control.control))
-            continue;
-        (parameterSet.*control.value).currentValue = wifiByteValue(received.*control.field);
-        if (!(received.*control.field).isEmpty())
-            qualityState.*control.field = received.*control.field;
-    }
-    for (QByteArray WifiQualityState::*field :
-        { &WifiQualityState::definition, &WifiQualityState::antiflash, &WifiQualityState::reserve }) {
-        if (!(received.*field).isEmpty())
-            qualityState.*field = received.*field;
-    }
+    QMutexLocker locker(&mutex);
+    return linkNumber;
 }
 
 void IWifiRtspThread::handlePictureReply(const QByteArray& reply)

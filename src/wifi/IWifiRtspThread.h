@@ -3,15 +3,13 @@
 #include "app/LogRepeatLimiter.h"
 #include "camera/base/CameraParameter.h"
 #include "camera/base/DocumentOutline.h"
-#include "wifi/WifiEncodeState.h"
-#include "wifi/WifiQualityState.h"
+#include "wifi/WifiControlState.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QMutex>
-#include <QPair>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -62,9 +60,9 @@ public:
     virtual void nextWifiMode();
     virtual void setPreviewEnabled(const bool& enabled);
     virtual void setOutlineDetection(const bool& enabled);
-    // The controls reach the camera at once while the link is bound. Chosen while it is not, the
-    // last value of each is sent, in the order of choice, once the camera has named the client
-    // and reported its current values, or a few seconds after binding when those do not come.
+    // The controls reach the camera once it has named the client and reported its current
+    // values, or a few seconds after binding when those do not come; chosen before, the last
+    // value of each is sent then, in the order of choice, on top of the camera's values.
     virtual void setContrast(const QVariant& value);
     virtual void setSaturation(const QVariant& value);
     virtual void setBrightness(const QVariant& value);
@@ -111,6 +109,8 @@ public:
     void setPhotoTimeout(int msecs);
     // The first and the longest pause before a new link (1 s and 10 s); tests shorten them.
     void setReconnectPauses(int firstMs, int longestMs);
+    // How long after binding the controls wait for the camera's current values (3 s).
+    void setCurrentValuesWait(int msecs);
 
 signals:
     void sgError(int code);
@@ -119,9 +119,9 @@ signals:
     // Declared for the link set-up; nothing emits it.
     void sgTcpDisconnect();
     void sgChangeResolutionFromOtherApp(QSize size);
-    // The camera's current control values are in parameters(), with the choices held while
-    // unbound on top of them. From the link thread.
-    void sgCurrentValuesReported();
+    // parameters() holds what the camera reported: its defaults, then its current values, with
+    // the user's choices on top.
+    void sgParametersReported();
     // Declared for the camera facade, which relays it; nothing emits it.
     void sgFrameLossRate(QString rate);
 
@@ -160,25 +160,15 @@ private:
     void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
     void reportResolution(const QSize& size, bool fromNotice);
     void sendToLink(const QByteArray& packet);
+    // Sends on the link numbered `link` only while it is the bound one.
+    bool sendOnBoundLink(int link, int type, const QByteArray& payload);
+    // The number of the link whose replies are parsed now.
+    int currentLinkNumber();
     bool isBound();
     void photoTimedOut();
     void scheduleReconnect();
-
-    // The controls that are held while the link is not bound.
-    enum class HeldControl { Resolution, Contrast, Saturation, Brightness, Focus, Exposure };
-    static int controlBit(HeldControl control);
-    void setQuality(HeldControl chosen, CameraParameter CameraParameterSet::*control,
-        QByteArray WifiQualityState::*field, const QVariant& value);
-    // True when the value was held to be sent once bound; false when it may go now.
-    bool holdUntilBound(HeldControl control, const QVariant& value);
-    void applyControl(HeldControl control, const QVariant& value);
-    // Whether the camera's records make the control's request whole.
-    bool recordsHold(HeldControl control, const QVariant& value) const;
-    // Once the camera's records are filled; a choice whose record is still empty is dropped.
-    void sendHeldControls();
-    void waitForCurrentValues();
-    void currentValuesLate();
-    void takeCurrentValues(const WifiQualityState& received);
+    // Runs `event` in the thread of `controls`: at once there, queued from the link thread.
+    template<typename Event> void toControls(Event event);
 
     QMutex mutex;
     bool previewEnabled = true;
@@ -213,28 +203,18 @@ private:
     bool awaitingClientId = false;
     QByteArray clientId;
     ITcpSocket* socket = nullptr;
-    QVariant resolutionValue;
+    // Counts the links made; the control state tells them apart by it.
+    int linkNumber = 0;
     DocumentOutline outline;
-    CameraParameterSet parameterSet;
     QList<QSizeF> supportedSizes;
-    WifiEncodeState encodeState;
-    WifiQualityState qualityState;
+    // The camera's records and the user's choices; lives and is driven in this object's thread.
+    WifiControlState* controls = nullptr;
     int videoFilter = 1;
     int wifiMode = 0;
     int lampState = 0;
     // Made by the first photo request, in the caller's thread.
     QTimer* photoTimer = nullptr;
     int photoTimeout = 10000;
-    // Oldest choice first, one value per control.
-    QList<QPair<HeldControl, QVariant>> heldControls;
-    // The held controls are being sent: later choices queue behind them.
-    bool sendingHeld = false;
-    // Started at a binding that finds the records empty; made in the thread this object lives in.
-    QTimer* heldControlsTimer = nullptr;
-    // The camera's current values were taken, once for the thread's life.
-    bool currentValuesTaken = false;
-    // Controls sent before then (controlBit), whose values those do not replace.
-    int chosenControls = 0;
     // Made by the first retry, in the thread this object lives in.
     QTimer* reconnectTimer = nullptr;
     int firstReconnectPause = 1000;

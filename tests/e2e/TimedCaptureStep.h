@@ -55,19 +55,26 @@ inline bool waitForNoWindow(const std::function<bool(const QRect&)>& wanted, int
         timeoutMs);
 }
 
-// On the 1920 x 1080 screen at UI scale 1, with the main window maximised and `photos` the photo
-// folder. Leaves the series' photos there; callers check what else they need.
-inline void threeShotsAtOneSecond(const QDir& photos)
+// The series' bar, 280 wide, shows while a series runs.
+inline bool isBar(const QRect& window)
 {
-    const int before = photos.entryList(QDir::Files).size();
+    return window.width() == 280;
+}
+
+// On the 1920 x 1080 screen at UI scale 1, with the main window maximised: starts a series of three
+// photos at 1 s and returns its bar once it shows; a null rectangle after a failure. `timingChosen`:
+// the capture mode is the timing already.
+inline QRect startThreeShotsAtOneSecond(bool timingChosen = false)
+{
     const QImage start = partialarea::screen();
     QPoint snap;
     QPoint photoMode;
     partialarea::findPhotoButtons(start, &snap, &photoMode);
     if (QTest::currentTestFailed())
-        return;
+        return QRect();
     // The fourth mode is the timing.
-    partialarea::chooseMode(photoMode, start, 3);
+    if (!timingChosen)
+        partialarea::chooseMode(photoMode, start, 3);
 
     // Snap opens the dialog in the middle of the screen, laid out by fixed sizes 20 apart and 20
     // from its edges: a row of a 150 wide label and a 230 x 35 field for the interval, one for
@@ -77,7 +84,10 @@ inline void threeShotsAtOneSecond(const QDir& photos)
         return window.width() > 300 && window.width() < 800 && window.height() > 150 && window.height() < 400;
     };
     const QRect dialog = waitForWindow(isDialog, x11::waitMs);
-    QVERIFY(!dialog.isNull());
+    if (dialog.isNull()) {
+        QTest::qFail("the timed capture's dialog did not open", __FILE__, __LINE__);
+        return QRect();
+    }
     const int fieldX = dialog.left() + 20 + 150 + 20 + 115;
     x11::click(QPoint(fieldX, dialog.top() + 20 + 17));
     x11::tool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("1") }, x11::waitMs);
@@ -85,15 +95,33 @@ inline void threeShotsAtOneSecond(const QDir& photos)
     x11::tool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("3") }, x11::waitMs);
     x11::click(QPoint(dialog.center().x() - 10 - 50, dialog.bottom() - 20 - 20));
 
-    // The bar, 280 wide, shows while the series runs and goes when it has its photos: three at
-    // 1 s, each taking what the camera takes.
-    const auto isBar = [](const QRect& window) { return window.width() == 280; };
-    QVERIFY2(!waitForWindow(isBar, x11::waitMs).isNull(),
-        qPrintable(QStringLiteral("dialog %1 %2 %3 %4")
-                       .arg(dialog.x())
-                       .arg(dialog.y())
-                       .arg(dialog.width())
-                       .arg(dialog.height())));
+    const QRect bar = waitForWindow(isBar, x11::waitMs);
+    if (bar.isNull())
+        QTest::qFail(qPrintable(QStringLiteral("no bar after the dialog at %1 %2 %3 %4")
+                                    .arg(dialog.x())
+                                    .arg(dialog.y())
+                                    .arg(dialog.width())
+                                    .arg(dialog.height())),
+            __FILE__, __LINE__);
+    return bar;
+}
+
+// Stops the series with the bar's Stop: 10 from its left edge come Halt and Stop, 60 wide each
+// and a few apart.
+inline void stopSeries(const QRect& bar)
+{
+    x11::click(QPoint(bar.left() + 10 + 60 + 6 + 30, bar.center().y()));
+    QVERIFY(waitForNoWindow(isBar, x11::waitMs));
+}
+
+// With `photos` the photo folder. Leaves the series' photos there; callers check what else they
+// need.
+inline void threeShotsAtOneSecond(const QDir& photos)
+{
+    const int before = photos.entryList(QDir::Files).size();
+    if (startThreeShotsAtOneSecond().isNull())
+        return;
+    // The bar goes when the series has its photos: three at 1 s, each taking what the camera takes.
     QVERIFY(waitForNoWindow(isBar, 2 * x11::waitMs));
     WAIT_COMPARE(photos.entryList(QDir::Files).size(), before + 3, x11::waitMs);
 }

@@ -41,6 +41,27 @@ void xdotool(const QStringList& arguments)
     tool(QStringLiteral("xdotool"), arguments, x11::waitMs);
 }
 
+// Starts the camera at 2592 x 1944, where a photo is the camera's own picture, each coming
+// `photoDelay` seconds after it was asked for; returns once the program shows the page.
+void startWithSlowPhotos(e2e::WirelessSession& session, const QString& photoDelay)
+{
+    session.start({ QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--photo-delay"), photoDelay });
+    if (QTest::currentTestFailed())
+        return;
+    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+    // The page shows in the middle of the board.
+    WAIT_VERIFY(share(grabScreen(), QRect(860, 440, 200, 200), isPaper) > 0.4, x11::waitMs);
+}
+
+// Whether every photo in the folder reads whole at 2592 x 1944: the last may still be being
+// written when a series ends.
+bool allAtFullSize(const QDir& photos)
+{
+    const QStringList files = photos.entryList(QDir::Files);
+    return std::all_of(files.begin(), files.end(),
+        [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
+}
+
 } // namespace
 
 // The shipped program, start to finish, on the simulated wireless camera: all of it on
@@ -52,6 +73,7 @@ private Q_SLOTS:
     void liveStrokePhotoAndClose();
     void lateCameraSendsItsOwnPhoto();
     void timedSeriesOfSlowPhotosEnds();
+    void stoppedSeriesPhotoCountsForNoOther();
 };
 
 void WirelessEndToEndTest::liveStrokePhotoAndClose()
@@ -246,15 +268,10 @@ void WirelessEndToEndTest::lateCameraSendsItsOwnPhoto()
 void WirelessEndToEndTest::timedSeriesOfSlowPhotosEnds()
 {
     e2e::WirelessSession session;
-    // At 2592 x 1944 a photo is the camera's own picture, and each takes 2.5 s to come: longer
-    // than the series' interval of 1 s.
-    session.start({ QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--photo-delay"),
-        QStringLiteral("2.5") });
+    // Each photo takes 2.5 s to come: longer than the series' interval of 1 s.
+    startWithSlowPhotos(session, QStringLiteral("2.5"));
     if (QTest::currentTestFailed())
         return;
-    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
-    // The page shows in the middle of the board.
-    WAIT_VERIFY(share(grabScreen(), QRect(860, 440, 200, 200), isPaper) > 0.4, x11::waitMs);
 
     QDir photos(session.photoFolder());
     timedcapture::threeShotsAtOneSecond(photos);
@@ -262,14 +279,41 @@ void WirelessEndToEndTest::timedSeriesOfSlowPhotosEnds()
         return;
     // Three pictures asked for, three photos at full size.
     QCOMPARE(session.log().count(QStringLiteral("tcp socket take image request.")), 3);
-    const QStringList files = photos.entryList(QDir::Files);
-    QCOMPARE(files.size(), 3);
-    // The last may still be being written when the series ends.
-    const auto fullSize = [&]() {
-        return std::all_of(files.begin(), files.end(),
-            [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
-    };
-    WAIT_VERIFY(fullSize(), x11::waitMs);
+    QCOMPARE(photos.entryList(QDir::Files).size(), 3);
+    WAIT_VERIFY(allAtFullSize(photos), x11::waitMs);
+}
+
+void WirelessEndToEndTest::stoppedSeriesPhotoCountsForNoOther()
+{
+    e2e::WirelessSession session;
+    // Photos that take 4 s each: long enough for the stopped series' photo to come once the new
+    // series runs.
+    startWithSlowPhotos(session, QStringLiteral("4"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString requested = QStringLiteral("tcp socket take image request.");
+
+    // A series stopped once it has asked for its first photo, and at once a new one: the stopped
+    // series' photo comes while the new one runs.
+    const QRect bar = timedcapture::startThreeShotsAtOneSecond();
+    if (bar.isNull())
+        return;
+    WAIT_COMPARE(session.log().count(requested), 1, x11::waitMs);
+    timedcapture::stopSeries(bar);
+    if (QTest::currentTestFailed())
+        return;
+    QDir photos(session.photoFolder());
+    if (timedcapture::startThreeShotsAtOneSecond(true).isNull())
+        return;
+
+    // The new series ends by itself with three photos of its own; the stopped series' photo is
+    // kept as an ordinary one.
+    QVERIFY(timedcapture::waitForNoWindow(timedcapture::isBar, 2 * x11::waitMs));
+    QCOMPARE(session.log().count(requested), 4);
+    qInfo("the new series asked while the stopped one's photo was on its way: %s",
+        session.log().contains(QStringLiteral("上次拍照还未结束")) ? "yes" : "no");
+    WAIT_COMPARE(photos.entryList(QDir::Files).size(), 4, x11::waitMs);
+    WAIT_VERIFY(allAtFullSize(photos), x11::waitMs);
 }
 
 QTEST_MAIN(WirelessEndToEndTest)

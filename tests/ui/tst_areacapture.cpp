@@ -535,16 +535,21 @@ void AreaCaptureTest::wirelessSeriesEndsWithItsPictures_data()
 {
     // One step per letter: t a tick of the series; c the camera has sent the picture (it takes
     // the next request), which has not reached the main window yet; p the picture reaches it;
-    // s a Snap in the default mode.
+    // s a Snap in the default mode; x the bar's Stop; n a new series of three.
     QTest::addColumn<QString>("steps");
-    QTest::newRow("photos slower than the interval") << "tttpttttpttttpt";
-    QTest::newRow("the last picture sent, not yet in, at a tick") << "tptptctpt";
-    QTest::newRow("a Snap while a shot is on its way") << "tsptptpt";
+    QTest::addColumn<int>("asked");
+    QTest::newRow("photos slower than the interval") << "tttpttttpttttpt" << 3;
+    QTest::newRow("the last picture sent, not yet in, at a tick") << "tptptctpt" << 3;
+    QTest::newRow("a Snap while a shot is on its way") << "tsptptpt" << 3;
+    // The camera refuses the new series' first shot while the stopped one's is on its way; that
+    // photo is kept, and the new series takes three of its own.
+    QTest::newRow("a stopped series' photo comes during the next") << "txntptptptpt" << 4;
 }
 
 void AreaCaptureTest::wirelessSeriesEndsWithItsPictures()
 {
     QFETCH(QString, steps);
+    QFETCH(int, asked);
     // Sizes above 1920 wide are the wireless camera's own photos, sent over its link.
     const QSize resolution = cameraResolution;
     const auto restore = qScopeGuard([&] {
@@ -582,11 +587,17 @@ void AreaCaptureTest::wirelessSeriesEndsWithItsPictures()
             const auto labels = ITimeMsgBox::instance()->findChildren<QLabel*>();
             QVERIFY(std::any_of(labels.begin(), labels.end(),
                 [](QLabel* label) { return label->text() == QStringLiteral("Saving, please wait!"); }));
+        } else if (step == 'x') {
+            buttonWithId(timerBar(), 2)->click();
+            QVERIFY(!timerBar()->isVisible());
+        } else if (step == 'n') {
+            startSeries("60", "3");
+            QCOMPARE(counter(), QStringLiteral("0 / 3"));
         }
     }
 
-    // Three pictures asked for, three photos, and the last tick ended the series.
-    QCOMPARE(facade.photosAsked, 3);
+    // Every picture asked for is a photo; the series had three, and its last tick ended it.
+    QCOMPARE(facade.photosAsked, asked);
     QCOMPARE(counter(), QStringLiteral("3 / 3"));
     QVERIFY(!timerBar()->isVisible());
     QVERIFY(!seriesTimer()->isActive());
@@ -595,8 +606,8 @@ void AreaCaptureTest::wirelessSeriesEndsWithItsPictures()
         return std::count_if(announced.begin(), announced.end(),
             [&](const QList<QVariant>& photo) { return photo.at(1).toString().startsWith(own); });
     };
-    QTRY_COMPARE_WITH_TIMEOUT(ownPhotos(), 3L, 10000);
-    QCOMPARE(QDir(own).entryList(QDir::Files).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(ownPhotos(), long(asked), 10000);
+    QCOMPARE(QDir(own).entryList(QDir::Files).size(), asked);
 }
 
 void AreaCaptureTest::runningSeriesIgnoresSnapAndModeChanges()

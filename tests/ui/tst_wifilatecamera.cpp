@@ -112,20 +112,37 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
     // Contrast dragged to 40 meanwhile: held until the camera is there.
     frame->parameterFrame->slider(0)->slider()->setValue(40);
 
+    // The camera holds values other than its defaults (50, 50, 50, exposure 30, focus 80), and
+    // tells them only seconds after it named the client.
+    camera.setCurrentQuality(hex("30342e0000204800"));
+    camera.setCurrentValuesDelay(2000);
     QVERIFY(camera.openCommandPort());
-    // Contrast, brightness, saturation: the camera's 50s, the contrast chosen; focus and exposure
-    // automatic, at the camera's 80 and 30.
-    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 50, 50 }), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(frame->focusFrame->focusControl()->value(), 80, 30000);
-    QCOMPARE(frame->focusFrame->exposureControl()->value(), 30);
-    const QByteArray quality = hex("07000bf2f40d");
-    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality), QList<QByteArray> { quality + hex("32322800001e5000") }, 30000);
 
-    // Brightness one step up: that alone changes.
+    // Bound, the defaults in, the current values asked for: the panels show the defaults under
+    // the choice. Contrast, brightness, saturation; focus and exposure automatic.
+    const QByteArray currentValuesQuery = hex("08000bf3f40c");
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(currentValuesQuery).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 50, 50 }), 30000);
+    QCOMPARE(frame->focusFrame->focusControl()->value(), 80);
+    QCOMPARE(frame->focusFrame->exposureControl()->value(), 30);
+
+    // Brightness one step up before the camera tells its current values: nothing goes until they
+    // come, then the choices, in order, on top of them.
+    const QByteArray quality = hex("07000bf2f40d");
     QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
-    QCOMPARE(colourPositions(), (QList<int> { 40, 51, 50 }));
-    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality).size(), 2, 30000);
-    QCOMPARE(requestsOf(quality).last(), quality + hex("33322800001e5000"));
+    QVERIFY(requestsOf(quality).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 51, 52 }), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality),
+        (QList<QByteArray> { quality + hex("3034280000204800"), quality + hex("3334280000204800") }), 30000);
+    QCOMPARE(frame->focusFrame->focusControl()->value(), 80);
+
+    // One step more: that alone changes. Once it is in, whatever the report made the panels send
+    // is in too: automatic focus went once.
+    QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
+    QCOMPARE(colourPositions(), (QList<int> { 40, 52, 52 }));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality).size(), 3, 30000);
+    QCOMPARE(requestsOf(quality).last(), quality + hex("3434280000204800"));
+    QCOMPARE(requestsOf(hex("010002f3fd0c")).size(), 1);
 }
 
 void WifiLateCameraTest::timedSeriesEndsWithItsPictures_data()
@@ -212,6 +229,9 @@ int main(int argc, char** argv)
             [] {
                 auto* thread = new IWifiRtspThread;
                 thread->setReconnectPauses(100, 200);
+                // The camera's current values come 2 s after binding: well inside the wait, however
+                // busy the machine.
+                thread->setCurrentValuesWait(60000);
                 return thread;
             });
         ICamera::setInstance(&facade);

@@ -6,8 +6,10 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -15,6 +17,9 @@ QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
 }
+
+// The quality values the camera holds now, unlike its defaults 32 32 32 00 00 1E 50 00.
+const QByteArray currentQuality = hex("30342e0000204800");
 
 class LinkedThread : public IWifiRtspThread
 {
@@ -47,7 +52,8 @@ private Q_SLOTS:
     void resolutionRequest();
     void controlsChosenUnboundGoOutOnceBound_data();
     void controlsChosenUnboundGoOutOnceBound();
-    void choiceWhileBoundGoesPastHeldOnes();
+    void choicesWaitForTheCurrentValues();
+    void heldChoicesGoOnceWhenTheWaitMeetsTheCurrentValues();
     void heldChoicesDoNotWaitForeverForCurrentValues_data();
     void heldChoicesDoNotWaitForeverForCurrentValues();
     void currentValuesFillTheRecordSentWithEveryChange_data();
@@ -57,8 +63,8 @@ private Q_SLOTS:
     void noPictureBeforeFirstFrame();
 
 private:
-    // Connects through the fake link, binds the client id 12 34 and, when asked, fills the quality
-    // record with 32 32 32 00 00 1E 50 00.
+    // Connects through the fake link, binds the client id 12 34 and, when asked, has the camera
+    // report 32 32 32 00 00 1E 50 00 as its default and its current quality values.
     void bind(bool withQuality);
 
     std::unique_ptr<LogCapture> log;
@@ -82,8 +88,10 @@ void WifiControlsTest::bind(bool withQuality)
 {
     thread->connectTcp();
     thread->slTcpReceivePacket(hex("1234"));
-    if (withQuality)
+    if (withQuality) {
         thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
+        thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
+    }
     thread->link->sent.clear();
     log->clear();
 }
@@ -138,10 +146,12 @@ void WifiControlsTest::qualityControls()
 
 void WifiControlsTest::earlyAndUnboundControls()
 {
-    // Before the first quality reply, the record holds only what was set.
+    // Bound, but before the camera reported its values: a request would carry the contrast alone,
+    // or on zeros. It waits, and the panels show it as chosen.
     bind(false);
     thread->setContrast(40);
-    QCOMPARE(thread->link->sentPackets(), QList<QByteArray> { hex("123407000bf2f40d28") });
+    QVERIFY(thread->link->sentPackets().isEmpty());
+    QCOMPARE(thread->contrast(), QVariant(40));
 
     // A new link is unbound until the camera names the client.
     thread->connectTcp();
@@ -151,7 +161,7 @@ void WifiControlsTest::earlyAndUnboundControls()
     thread->setResolution(QSizeF(640, 480));
     QVERIFY(!thread->takePicture(IMAGE_EFFECT_COLOR));
     QVERIFY(thread->link->sentPackets().isEmpty());
-    QCOMPARE(thread->brightness(), QVariant(0.0));
+    QCOMPARE(thread->brightness(), QVariant(10));
 }
 
 void WifiControlsTest::resolutionRequest()
@@ -161,8 +171,11 @@ void WifiControlsTest::resolutionRequest()
     thread->setResolution(QSizeF(1280, 720));
     QCOMPARE(thread->resolution().toSizeF(), QSizeF(1280, 720));
 
-    bind(false);
+    thread->connectTcp();
+    thread->slTcpReceivePacket(hex("1234"));
     thread->slTcpReceivePacket(hex("1234060000011e1e0500400000"));
+    thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
+    thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
     thread->link->sent.clear();
     thread->setResolution(QSizeF(640, 480));
     QCOMPARE(thread->link->sentPackets(), QList<QByteArray> { hex("123405000bf0f40f011e1e02ffffffff") });
@@ -233,28 +246,72 @@ void WifiControlsTest::controlsChosenUnboundGoOutOnceBound()
                 "00") }));
 }
 
-void WifiControlsTest::choiceWhileBoundGoesPastHeldOnes()
+void WifiControlsTest::choicesWaitForTheCurrentValues()
 {
     thread->setResolution(QSizeF(1920, 1080));
     thread->connectTcp();
     thread->setContrast(10);
     thread->setBrightness(20);
 
-    // Bound, with the defaults in: the held choices wait for the current values.
+    // Bound, with the defaults in: a choice made now waits as well, and replaces the older one.
     thread->slTcpReceivePacket(hex("1234"));
     thread->slTcpReceivePacket(hex("1234060000011e1e0800400000"));
-    const QByteArray quality = hex("12340800003232320000") + hex("1e5000");
-    thread->slTcpReceivePacket(quality);
+    thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
+    QCOMPARE(thread->brightness(), QVariant(20));
+    QCOMPARE(thread->saturation(), QVariant(0x32));
     thread->link->sent.clear();
-
-    // A choice made now goes out at once, and the older value held for it never follows.
     thread->setBrightness(60);
-    QCOMPARE(thread->link->sentPackets(), QList<QByteArray> { hex("123407000bf2f40d3c323200001e5000") });
-    thread->slTcpReceivePacket(quality);
+    QVERIFY(thread->link->sentPackets().isEmpty());
+
+    // The camera's current values differ from its defaults: the choices go on top of them, once
+    // each, in the order last chosen.
+    thread->slTcpReceivePacket(hex("1234080000") + currentQuality);
     QCOMPARE(thread->link->sentPackets(),
-        QList<QByteArray>({ hex("123407000bf2f40d3c323200001e5000"), hex("123407000bf2f40d3c320a00001e5000") }));
+        QList<QByteArray>({ hex("123407000bf2f40d30340a0000204800"), hex("123407000bf2f40d3c340a0000204800") }));
     QCOMPARE(thread->brightness(), QVariant(60));
     QCOMPARE(thread->contrast(), QVariant(10));
+    QCOMPARE(thread->saturation(), QVariant(0x34));
+}
+
+void WifiControlsTest::heldChoicesGoOnceWhenTheWaitMeetsTheCurrentValues()
+{
+    // The choices on the defaults (the wait ended first) or on the current values.
+    const QByteArray quality = hex("123407000bf2f40d");
+    const QList<QByteArray> queries { hex("123406000bf1f40e"), hex("123408000bf4f40b"), hex("123408000bf3f40c") };
+    const QList<QByteArray> onDefaults = queries
+        + QList<QByteArray> { quality + hex("32320a00001e5000"), quality + hex("14320a00001e5000"),
+              hex("1234010002f3fd0c") };
+    const QList<QByteArray> onCurrentValues = queries
+        + QList<QByteArray> { quality + hex("30340a0000204800"), quality + hex("14340a0000204800"),
+              hex("1234010002f3fd0c") };
+    const int waitMs = 20;
+    int byWait = 0;
+    int byValues = 0;
+    for (int round = 0; round < 200; ++round) {
+        log->clear();
+        LinkedThread camera;
+        camera.setCurrentValuesWait(waitMs);
+        camera.connectTcp();
+        camera.setContrast(10);
+        camera.setBrightness(20);
+        camera.setFocus(CAMERA_AUTOMATIC_VALUE);
+        camera.slTcpReceivePacket(hex("1234"));
+        camera.slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
+        // The link thread reports the current values about when the wait ends, before or after.
+        std::thread link([&camera, round]() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % (2 * waitMs)));
+            camera.slTcpReceivePacket(hex("1234080000") + currentQuality);
+        });
+        // Both have happened once the current values are taken and the choices are out.
+        QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("获取摄像头当前参数"))
+                && camera.link->sentPackets().size() >= onDefaults.size(),
+            10000);
+        link.join();
+        const QList<QByteArray> sent = camera.link->sentPackets();
+        QVERIFY2(sent == onDefaults || sent == onCurrentValues, qPrintable(QString::number(round)));
+        ++(sent == onDefaults ? byWait : byValues);
+    }
+    qInfo("held choices sent when the wait ended: %d rounds, when the current values came: %d", byWait, byValues);
 }
 
 void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues_data()
@@ -313,7 +370,7 @@ void WifiControlsTest::currentValuesFillTheRecordSentWithEveryChange()
     QFETCH(QVariantList, current);
     QFETCH(QByteArray, sent);
 
-    QSignalSpy reported(thread.get(), &IWifiRtspThread::sgCurrentValuesReported);
+    QSignalSpy reported(thread.get(), &IWifiRtspThread::sgParametersReported);
     thread->connectTcp();
     thread->slTcpReceivePacket(hex("1234"));
     thread->slTcpReceivePacket(hex("12340800003232320000") + hex("1e5000"));
@@ -321,7 +378,8 @@ void WifiControlsTest::currentValuesFillTheRecordSentWithEveryChange()
         thread->setContrast(40);
     // The camera's current values differ from its defaults in every byte but one.
     thread->slTcpReceivePacket(hex("12340800003c4650000a286400"));
-    QCOMPARE(reported.count(), 1);
+    // The defaults, then the current values.
+    QCOMPARE(reported.count(), 2);
     thread->link->sent.clear();
 
     // Another control changed: the others go as the camera has them, or as chosen.
@@ -334,7 +392,7 @@ void WifiControlsTest::currentValuesFillTheRecordSentWithEveryChange()
 
     // Only once.
     thread->slTcpReceivePacket(hex("1234080000090909000a090900"));
-    QCOMPARE(reported.count(), 1);
+    QCOMPARE(reported.count(), 2);
 }
 
 void WifiControlsTest::lampCycle()

@@ -188,7 +188,8 @@ void WifiFacadeTest::sizeChosenBeforeTheLateLinkAfterASwitchIsSent()
     };
     QTRY_VERIFY_WITH_TIMEOUT(sizeSent(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(frames.last().at(0).value<QImage>().size() == QSize(800, 600), 15000);
-    QTRY_COMPARE(reported.count(), 1);
+    // The defaults, then the current values.
+    QTRY_COMPARE(reported.count(), 2);
     QCOMPARE(facade.parameters().brightness.currentValue, QVariant(0x32));
     facade.close();
 }

@@ -201,6 +201,16 @@ void ISimulatedWifiCamera::setQuality(const QByteArray& quality)
     currentQuality = defaultQuality;
 }
 
+void ISimulatedWifiCamera::setCurrentQuality(const QByteArray& quality)
+{
+    currentQuality = quality.left(8).leftJustified(8, '\0');
+}
+
+void ISimulatedWifiCamera::setCurrentValuesDelay(int msecs)
+{
+    currentValuesDelay = msecs;
+}
+
 void ISimulatedWifiCamera::setCoalesceReplies(bool coalesce)
 {
     this->coalesce = coalesce;
@@ -370,7 +380,14 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
         currentQuality = payload;
         return id + QByteArray::fromHex("0700") + stateOk;
     case 8:
-        return id + QByteArray::fromHex("0800") + stateOk + currentQuality;
+        if (currentValuesDelay <= 0)
+            return id + QByteArray::fromHex("0800") + stateOk + currentQuality;
+        // The values as they are when the answer goes.
+        QTimer::singleShot(currentValuesDelay, client->socket, [this, client]() {
+            if (clients.contains(client))
+                client->socket->write(client->id + QByteArray::fromHex("0800") + stateOk + currentQuality);
+        });
+        return QByteArray();
     case 9:
         return id + QByteArray::fromHex("0800") + stateOk + defaultQuality;
     case 10:

@@ -44,6 +44,12 @@ public:
     // The eight quality bytes the first quality query reports; the second reports the values a
     // client set since, these until then.
     void setQuality(const QByteArray& quality);
+    // The values the second quality query reports until a client sets others, where the camera
+    // holds values other than its defaults.
+    void setCurrentQuality(const QByteArray& quality);
+    // How long the answer to the second quality query takes; other requests are still answered
+    // meanwhile.
+    void setCurrentValuesDelay(int msecs);
     // Answers to the requests of one read go out in one write instead of one write each.
     void setCoalesceReplies(bool coalesce);
     // False leaves take-picture requests unanswered, as a camera that lost the photo does.
@@ -98,6 +104,7 @@ private:
     bool coalesce = false;
     bool answerPictures = true;
     int photoDelay = 0;
+    int currentValuesDelay = 0;
     PictureCut pictureCut = PictureCut::None;
     int picturesToCut = 0;
     std::unique_ptr<ISimulatedRtspServer> stream;

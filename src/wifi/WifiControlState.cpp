@@ -1,0 +1,325 @@
+#include "wifi/WifiControlState.h"
+
+#include "camera/base/CameraCodes.h"
+#include "wifi/WifiProtocol.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+
+const int defaultCurrentValuesWaitMs = 3000;
+
+struct QualityControl
+{
+    WifiControlState::Control control;
+    CameraParameter CameraParameterSet::*value;
+    QByteArray WifiQualityState::*field;
+};
+
+const QualityControl qualityControls[] = {
+    { WifiControlState::Control::Brightness, &CameraParameterSet::brightness, &WifiQualityState::brightness },
+    { WifiControlState::Control::Saturation, &CameraParameterSet::saturation, &WifiQualityState::saturation },
+    { WifiControlState::Control::Contrast, &CameraParameterSet::contrast, &WifiQualityState::contrast },
+    { WifiControlState::Control::Exposure, &CameraParameterSet::exposure, &WifiQualityState::exposure },
+    { WifiControlState::Control::Focus, &CameraParameterSet::focus, &WifiQualityState::focus },
+};
+
+const QualityControl* qualityControl(WifiControlState::Control control)
+{
+    for (const QualityControl& candidate : qualityControls) {
+        if (candidate.control == control)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+bool isAutomaticFocus(WifiControlState::Control control, const QVariant& value)
+{
+    return control == WifiControlState::Control::Focus && value.toInt() == CAMERA_AUTOMATIC_VALUE;
+}
+
+// Brightness, saturation, contrast, exposure and focus, as the log lines give them.
+QString loggedValues(const WifiQualityState& record)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(wifiByteValue(record.brightness).toInt())
+        .arg(wifiByteValue(record.saturation).toInt())
+        .arg(wifiByteValue(record.contrast).toInt())
+        .arg(wifiByteValue(record.exposure).toInt())
+        .arg(wifiByteValue(record.focus).toInt());
+}
+
+const QList<QByteArray WifiQualityState::*> allQualityFields = { &WifiQualityState::brightness,
+    &WifiQualityState::saturation, &WifiQualityState::contrast, &WifiQualityState::definition,
+    &WifiQualityState::antiflash, &WifiQualityState::exposure, &WifiQualityState::focus, &WifiQualityState::reserve };
+
+} // namespace
+
+WifiControlState::WifiControlState(const QList<QSizeF>& sizes, Sender sender, QObject* parent)
+    : QObject(parent)
+    , sizes(sizes)
+    , sender(std::move(sender))
+    , waitTimer(new QTimer(this))
+{
+    for (const QualityControl& control : qualityControls) {
+        (shown.*control.value).minimum = QVariant(0);
+        (shown.*control.value).maximum = QVariant(100);
+    }
+    waitTimer->setSingleShot(true);
+    waitTimer->setInterval(defaultCurrentValuesWaitMs);
+    connect(waitTimer, &QTimer::timeout, this, &WifiControlState::currentValuesLate);
+}
+
+void WifiControlState::setCurrentValuesWait(int msecs)
+{
+    waitTimer->setInterval(msecs);
+}
+
+int WifiControlState::currentValuesWait() const
+{
+    return waitTimer->interval();
+}
+
+CameraParameterSet WifiControlState::parameters() const
+{
+    QMutexLocker locker(&valuesMutex);
+    return shown;
+}
+
+QVariant WifiControlState::resolution() const
+{
+    QMutexLocker locker(&valuesMutex);
+    return resolutionValue;
+}
+
+void WifiControlState::linkMade(int made)
+{
+    link = made;
+    bound = false;
+    waitPassed = false;
+    queries.clear();
+    waitTimer->stop();
+}
+
+void WifiControlState::linkBound(int bindingLink, bool askSettings)
+{
+    if (bindingLink != link || bound)
+        return;
+    bound = true;
+    if (askSettings) {
+        sender(link, 6, QByteArray());
+        askQuality(Query::Defaults);
+    }
+    // A link made anew after the current values came: the records are whole already.
+    if (ready())
+        sendHeld();
+    else
+        waitTimer->start();
+}
+
+bool WifiControlState::ready() const
+{
+    return currentValuesTaken || waitPassed;
+}
+
+void WifiControlState::askQuality(Query query)
+{
+    if (sender(link, query == Query::Defaults ? 9 : 8, QByteArray()))
+        queries.append(query);
+}
+
+void WifiControlState::encoderReported(int reportingLink, const WifiEncodeState& fields)
+{
+    if (reportingLink != link)
+        return;
+    fillWifiEncodeState(encode, fields, wifiResolutionIndex(sizes, resolution()), QByteArray::fromHex("ffffffff"));
+}
+
+void WifiControlState::qualityReported(int reportingLink, const WifiQualityState& fields, const QByteArray& reply)
+{
+    if (reportingLink != link)
+        return;
+    if (queries.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("quality reply that answers no query: ") + wifiHex(reply);
+        return;
+    }
+    // Only the order of the queries tells the defaults from the current values.
+    const Query answered = queries.takeFirst();
+    if (answered == Query::Defaults) {
+        if (!defaultsTaken) {
+            defaultsTaken = true;
+            camera = fields;
+            {
+                QMutexLocker locker(&valuesMutex);
+                for (const QualityControl& control : qualityControls)
+                    (shown.*control.value).defaultValue = wifiByteValue(fields.*control.field);
+            }
+            publish();
+            qDebug().noquote() << QStringLiteral("获取摄像头默认参数: ") + wifiHex(reply) << loggedValues(fields);
+            emit sgParametersReported();
+        }
+        // Also after a link that dropped before they came.
+        if (!currentValuesTaken)
+            askQuality(Query::CurrentValues);
+        return;
+    }
+    if (currentValuesTaken)
+        return;
+    currentValuesTaken = true;
+    for (QByteArray WifiQualityState::*field : allQualityFields) {
+        if (!(fields.*field).isEmpty())
+            camera.*field = fields.*field;
+    }
+    qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + wifiHex(reply) << loggedValues(fields);
+    waitTimer->stop();
+    // The values chosen meanwhile go on top of the camera's, and are shown so.
+    sendHeld();
+    emit sgParametersReported();
+}
+
+void WifiControlState::currentValuesLate()
+{
+    if (!bound || ready())
+        return;
+    waitPassed = true;
+    qDebug().noquote()
+        << QStringLiteral("no current values from the camera within %1 ms of binding").arg(waitTimer->interval());
+    sendHeld();
+}
+
+void WifiControlState::chooseResolution(const QVariant& size)
+{
+    bool first = false;
+    {
+        QMutexLocker locker(&valuesMutex);
+        first = !resolutionValue.isValid();
+        if (first)
+            resolutionValue = size;
+    }
+    // At binding the camera's own size wins over the one the program opened with.
+    if (first && !bound)
+        return;
+    choose(Control::Resolution, size);
+}
+
+void WifiControlState::choose(Control control, const QVariant& value)
+{
+    // An older value still held for the control must not follow this one.
+    for (int i = 0; i < held.size(); ++i) {
+        if (held.at(i).first == control) {
+            held.removeAt(i);
+            break;
+        }
+    }
+    if (!bound || !ready()) {
+        held.append(qMakePair(control, value));
+        publish();
+        return;
+    }
+    const Outcome outcome = send(control, value);
+    if (outcome == Outcome::LinkGone) {
+        // The link that replaced it will say so; the choice waits for it.
+        held.append(qMakePair(control, value));
+        bound = false;
+    } else if (outcome == Outcome::Dropped) {
+        qDebug().noquote() << QStringLiteral("control dropped, the camera reported no settings");
+    }
+    publish();
+}
+
+// A request whose record the camera never reported would carry the chosen byte alone: dropped.
+WifiControlState::Outcome WifiControlState::send(Control control, const QVariant& value)
+{
+    if (isAutomaticFocus(control, value))
+        return sender(link, 1, QByteArray()) ? Outcome::Sent : Outcome::LinkGone;
+
+    if (control == Control::Resolution) {
+        if (encode.BitRate.isEmpty())
+            return Outcome::Dropped;
+        WifiEncodeState changed = encode;
+        changed.ResIndex = wifiResolutionIndex(sizes, value);
+        if (!sender(link, 5, wifiEncodePayload(changed)))
+            return Outcome::LinkGone;
+        encode = changed;
+        QMutexLocker locker(&valuesMutex);
+        resolutionValue = value;
+        return Outcome::Sent;
+    }
+
+    const QualityControl* quality = qualityControl(control);
+    if (!defaultsTaken || !quality)
+        return Outcome::Dropped;
+    WifiQualityState changed = record();
+    changed.*quality->field = wifiValueByte(value);
+    if (!sender(link, 7, wifiQualityPayload(changed)))
+        return Outcome::LinkGone;
+    sent.insert(control, value);
+    if (control == Control::Focus)
+        qDebug() << "focus-->" << value.toInt();
+    else if (control == Control::Exposure)
+        qDebug() << "exposure-->" << value.toInt();
+    return Outcome::Sent;
+}
+
+void WifiControlState::sendHeld()
+{
+    int sentCount = 0;
+    int dropped = 0;
+    bool resolutionSent = false;
+    while (!held.isEmpty()) {
+        const QPair<Control, QVariant> choice = held.takeFirst();
+        const Outcome outcome = send(choice.first, choice.second);
+        if (outcome == Outcome::LinkGone) {
+            // The link that replaced it will say so; the choice waits for it.
+            held.prepend(choice);
+            bound = false;
+            break;
+        }
+        if (outcome == Outcome::Dropped) {
+            ++dropped;
+            continue;
+        }
+        ++sentCount;
+        resolutionSent = resolutionSent || choice.first == Control::Resolution;
+    }
+    if (sentCount > 0)
+        qDebug().noquote() << QStringLiteral("controls chosen while unbound sent: %1").arg(sentCount);
+    if (dropped > 0)
+        qDebug().noquote() << QStringLiteral(
+            "controls chosen while unbound dropped, the camera reported no settings: %1")
+                                  .arg(dropped);
+    // The camera may not take the size: it reports the one it has, and that is what is shown.
+    if (resolutionSent)
+        sender(link, 6, QByteArray());
+    publish();
+}
+
+WifiQualityState WifiControlState::record() const
+{
+    WifiQualityState whole = camera;
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (const QualityControl* quality = qualityControl(it.key()))
+            whole.*quality->field = wifiValueByte(it.value());
+    }
+    return whole;
+}
+
+// A control shows the user's latest choice, held or sent, else the camera's value once known.
+void WifiControlState::publish()
+{
+    QMutexLocker locker(&valuesMutex);
+    for (const QualityControl& control : qualityControls) {
+        QVariant value;
+        for (const auto& choice : qAsConst(held)) {
+            if (choice.first == control.control && !isAutomaticFocus(choice.first, choice.second))
+                value = choice.second;
+        }
+        if (!value.isValid())
+            value = sent.value(control.control);
+        if (!value.isValid() && defaultsTaken)
+            value = wifiByteValue(camera.*control.field);
+        (shown.*control.value).currentValue = value.isValid() ? value : QVariant(0.0);
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "camera/base/CameraParameter.h"
+#include "wifi/WifiEncodeState.h"
+#include "wifi/WifiQualityState.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QSizeF>
+#include <QVariant>
+
+#include <functional>
+
+class QTimer;
+
+// What the wireless camera's command link knows of the camera's controls: the encoder and
+// quality records, the values the panels show, and the user's choices, which go out only on top
+// of what the camera said it holds. One thread drives it, the one it lives in: the controls are
+// called there, the link thread hands over its binding and the camera's replies queued, and the
+// wait for the camera's current values runs there too, so no two threads ever send choices.
+class WifiControlState : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Control { Resolution, Contrast, Saturation, Brightness, Focus, Exposure };
+    // Hands a request of `type` to the link numbered `link`; false when that link is gone.
+    using Sender = std::function<bool(int link, int type, const QByteArray& payload)>;
+
+    WifiControlState(const QList<QSizeF>& sizes, Sender sender, QObject* parent = nullptr);
+
+    // The events, each in this object's thread. A link is named by the number it was made with;
+    // what comes from a link since replaced is dropped.
+    void linkMade(int link);
+    // The camera named the client. `askSettings`: the encoder and quality queries go out (not
+    // while a photo is asked for again).
+    void linkBound(int link, bool askSettings);
+    void encoderReported(int link, const WifiEncodeState& fields);
+    // `reply` is the packet, for the log.
+    void qualityReported(int link, const WifiQualityState& fields, const QByteArray& reply);
+    // Goes out at once once the camera's current values are in (or were awaited long enough),
+    // else is held; the last choice of each control wins. -999 is automatic focus.
+    void choose(Control control, const QVariant& value);
+    // The first size, the facade's at opening, is kept for the encoder record and sent only when
+    // bound; later sizes are chosen like any control.
+    void chooseResolution(const QVariant& size);
+
+    // Any thread.
+    CameraParameterSet parameters() const;
+    QVariant resolution() const;
+    // How long after binding held choices wait for the camera's current values (3 s).
+    void setCurrentValuesWait(int msecs);
+    int currentValuesWait() const;
+
+signals:
+    // What parameters() holds now comes from the camera: its defaults, then its current values.
+    void sgParametersReported();
+
+private:
+    enum class Query { Defaults, CurrentValues };
+    enum class Outcome { Sent, Dropped, LinkGone };
+
+    bool ready() const;
+    void askQuality(Query query);
+    Outcome send(Control control, const QVariant& value);
+    void sendHeld();
+    void currentValuesLate();
+    // The camera's record with every choice sent on top.
+    WifiQualityState record() const;
+    void publish();
+
+    const QList<QSizeF> sizes;
+    const Sender sender;
+    QTimer* waitTimer;
+
+    int link = -1;
+    bool bound = false;
+    bool waitPassed = false;
+    // The quality queries of this link not yet answered, oldest first: the camera answers both
+    // with the same kind of reply.
+    QList<Query> queries;
+
+    bool defaultsTaken = false;
+    bool currentValuesTaken = false;
+    // The camera's values: its defaults, then, field by field, its current values.
+    WifiQualityState camera;
+    WifiEncodeState encode;
+    // Values sent, which the camera's later reports do not replace.
+    QMap<Control, QVariant> sent;
+    // Oldest choice first, one per control.
+    QList<QPair<Control, QVariant>> held;
+
+    // What other threads read.
+    mutable QMutex valuesMutex;
+    CameraParameterSet shown;
+    QVariant resolutionValue;
+};

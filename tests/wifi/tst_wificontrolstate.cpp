@@ -1,0 +1,211 @@
+#include "LogCapture.h"
+#include "camera/base/CameraCodes.h"
+#include "wifi/WifiControlState.h"
+#include "wifi/WifiProtocol.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Control = WifiControlState::Control;
+
+// The camera of these cases: defaults brightness 50, saturation 50, contrast 50, exposure 30 and
+// focus 80; current values 48, 52, 46, 32 and 72; 1920 x 1080.
+const QByteArray defaults = QByteArray::fromHex("32323200001e5000");
+const QByteArray current = QByteArray::fromHex("30342e0000204800");
+const QByteArray encoder = QByteArray::fromHex("011e1e0800400000");
+
+WifiQualityState qualityRecord(const QByteArray& bytes)
+{
+    return wifiQualityFields(QByteArray(5, '\0') + bytes);
+}
+
+const QList<QSizeF> sizes
+    = { QSizeF(320, 240), QSizeF(480, 272), QSizeF(640, 480), QSizeF(800, 600), QSizeF(1024, 768), QSizeF(1280, 720),
+          QSizeF(1280, 960), QSizeF(1600, 1200), QSizeF(1920, 1080), QSizeF(2592, 1944), QSizeF(3264, 2448) };
+
+// Brightness, saturation, contrast, exposure and focus as the panels read them.
+QString shownValues(const CameraParameterSet& values)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(values.brightness.currentValue.toInt())
+        .arg(values.saturation.currentValue.toInt())
+        .arg(values.contrast.currentValue.toInt())
+        .arg(values.exposure.currentValue.toInt())
+        .arg(values.focus.currentValue.toInt());
+}
+
+} // namespace
+
+class WifiControlStateTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sequences_data();
+    void sequences();
+
+private:
+    // Plays one step of a case on `state`.
+    void play(WifiControlState& state, const QString& step);
+
+    int link = 0;
+    // The link the sender refuses, as one replaced under the state's feet.
+    int lostLink = -1;
+};
+
+void WifiControlStateTest::play(WifiControlState& state, const QString& step)
+{
+    const QStringList words = step.split(QLatin1Char(' '));
+    const QString& what = words.first();
+    const QString argument = words.value(1);
+    const auto quality = [&](const QByteArray& bytes) {
+        const QByteArray reply = QByteArray::fromHex("1234080000") + bytes;
+        state.qualityReported(argument == QLatin1String("stale") ? link - 1 : link, qualityRecord(bytes), reply);
+    };
+    if (what == QLatin1String("link")) {
+        state.linkMade(++link);
+    } else if (what == QLatin1String("bind")) {
+        state.linkBound(argument == QLatin1String("stale") ? link - 1 : link, argument != QLatin1String("photo"));
+    } else if (what == QLatin1String("encoder")) {
+        state.encoderReported(link, wifiEncoderFields(QByteArray::fromHex("1234060000") + encoder));
+    } else if (what == QLatin1String("defaults")) {
+        quality(defaults);
+    } else if (what == QLatin1String("current")) {
+        quality(current);
+    } else if (what == QLatin1String("wait")) {
+        // The bounded wait ends, if it runs.
+        auto* timer = state.findChild<QTimer*>();
+        QVERIFY(timer);
+        if (timer->isActive()) {
+            timer->stop();
+            QMetaObject::invokeMethod(timer, "timeout");
+        }
+    } else if (what == QLatin1String("lose")) {
+        lostLink = link;
+    } else if (what == QLatin1String("opening")) {
+        state.chooseResolution(QSizeF(1920, 1080));
+    } else if (what == QLatin1String("size")) {
+        state.chooseResolution(QSizeF(3264, 2448));
+    } else {
+        const QMap<QString, Control> controls { { "brightness", Control::Brightness },
+            { "saturation", Control::Saturation }, { "contrast", Control::Contrast }, { "exposure", Control::Exposure },
+            { "focus", Control::Focus } };
+        QVERIFY2(controls.contains(what), qPrintable(step));
+        state.choose(controls.value(what),
+            argument == QLatin1String("auto") ? QVariant(CAMERA_AUTOMATIC_VALUE) : QVariant(argument.toInt()));
+    }
+}
+
+void WifiControlStateTest::sequences_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    // Each request as its type and payload in hex.
+    QTest::addColumn<QStringList>("sent");
+    // What the panels read each time they are told the camera reported.
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QString>("finallyShown");
+
+    const QStringList queries { "6", "9", "8" };
+    QTest::newRow("chosen before the link, sent on the current values")
+        << QStringList { "link", "brightness 60", "bind", "encoder", "defaults", "current" }
+        << queries + QStringList { "7 3c342e0000204800" } << QStringList { "60 50 50 30 80", "60 52 46 32 72" }
+        << "60 52 46 32 72";
+    QTest::newRow("chosen between binding and defaults, only the last")
+        << QStringList { "link", "bind", "brightness 1", "encoder", "brightness 2", "defaults", "current" }
+        << queries + QStringList { "7 02342e0000204800" } << QStringList { "2 50 50 30 80", "2 52 46 32 72" }
+        << "2 52 46 32 72";
+    QTest::newRow("chosen between defaults and current values")
+        << QStringList { "link", "bind", "encoder", "defaults", "brightness 1", "brightness 2", "current" }
+        << queries + QStringList { "7 02342e0000204800" } << QStringList { "50 50 50 30 80", "2 52 46 32 72" }
+        << "2 52 46 32 72";
+    QTest::newRow("several, in the order last chosen")
+        << QStringList { "opening", "link", "contrast 10", "brightness 20", "size", "focus auto", "contrast 40", "bind",
+               "encoder", "defaults", "current" }
+        << queries + QStringList { "7 14342e0000204800", "5 011e1e0affffffff", "1", "7 1434280000204800", "6" }
+        << QStringList { "20 50 40 30 80", "20 52 40 32 72" } << "20 52 40 32 72";
+    QTest::newRow("once the current values are in, at once and on top of them")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "saturation 10", "brightness 70" }
+        << queries + QStringList { "7 300a2e0000204800", "7 460a2e0000204800" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "70 10 46 32 72";
+    QTest::newRow("the bounded wait passes with the defaults in")
+        << QStringList { "link", "brightness 60", "bind", "encoder", "defaults", "wait", "contrast 40", "current",
+               "exposure 20" }
+        << queries + QStringList { "7 3c323200001e5000", "7 3c322800001e5000", "7 3c34280000144800" }
+        << QStringList { "60 50 50 30 80", "60 52 40 32 72" } << "60 52 40 20 72";
+    QTest::newRow("the bounded wait passes with nothing reported")
+        << QStringList { "link", "contrast 10", "bind", "wait", "brightness 5" } << QStringList { "6", "9" }
+        << QStringList() << "0 0 0 0 0";
+    QTest::newRow("drop between defaults and current values: the next defaults are no current values")
+        << QStringList { "link", "bind", "encoder", "defaults", "drop", "brightness 60", "bind", "encoder", "defaults",
+               "current" }
+        << queries + queries + QStringList { "7 3c342e0000204800" }
+        << QStringList { "50 50 50 30 80", "60 52 46 32 72" } << "60 52 46 32 72";
+    QTest::newRow("drop after the current values: a new binding sends what was chosen meanwhile")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "drop", "exposure 20", "bind", "encoder",
+               "defaults" }
+        << queries + QStringList { "6", "9", "7 30342e0000144800" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "48 52 46 20 72";
+    QTest::newRow("what a replaced link says is not heard")
+        << QStringList { "link", "bind", "drop", "bind stale", "defaults stale", "brightness 5", "wait" }
+        << QStringList { "6", "9" } << QStringList() << "5 0 0 0 0";
+    QTest::newRow("photo asked for again at binding, no queries")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "drop", "brightness 10", "bind photo" }
+        << queries + QStringList { "7 0a342e0000204800" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
+        << "10 52 46 32 72";
+    QTest::newRow("link lost under a choice: it waits for the next binding")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "lose", "brightness 10", "drop", "bind" }
+        << queries + QStringList { "6", "9", "7 0a342e0000204800" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "10 52 46 32 72";
+    QTest::newRow("automatic focus replaces a focus held, and goes once")
+        << QStringList { "link", "focus 40", "focus auto", "bind", "encoder", "defaults", "current" }
+        << queries + QStringList { "1" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "48 52 46 32 72";
+    QTest::newRow("a quality reply nobody asked for changes nothing")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "defaults", "brightness 9" }
+        << queries + QStringList { "7 09342e0000204800" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
+        << "9 52 46 32 72";
+}
+
+void WifiControlStateTest::sequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, reported);
+    QFETCH(QString, finallyShown);
+
+    LogCapture log;
+    link = 0;
+    lostLink = -1;
+    QStringList requests;
+    WifiControlState state(sizes, [&](int to, int type, const QByteArray& payload) {
+        // Only the link the state was last told of is there to take it.
+        if (to != link || to == lostLink)
+            return false;
+        requests << (payload.isEmpty() ? QString::number(type)
+                                       : QStringLiteral("%1 %2").arg(type).arg(QString::fromLatin1(payload.toHex())));
+        return true;
+    });
+    // Long enough never to end by itself: the cases end it with "wait".
+    state.setCurrentValuesWait(3600 * 1000);
+    QStringList shown;
+    connect(&state, &WifiControlState::sgParametersReported, this, [&]() { shown << shownValues(state.parameters()); });
+
+    for (const QString& step : steps) {
+        if (step == QLatin1String("drop"))
+            state.linkMade(++link);
+        else
+            play(state, step);
+    }
+    QCOMPARE(requests, sent);
+    QCOMPARE(shown, reported);
+    QCOMPARE(shownValues(state.parameters()), finallyShown);
+    // The ranges the panels map their sliders with, and the defaults once reported.
+    const CameraParameterSet values = state.parameters();
+    QCOMPARE(values.contrast.maximum, QVariant(100));
+    if (!reported.isEmpty())
+        QCOMPARE(values.focus.defaultValue, QVariant(80));
+}
+
+QTEST_GUILESS_MAIN(WifiControlStateTest)
+#include "tst_wificontrolstate.moc"
