@@ -30,8 +30,9 @@ struct SwsContext;
 
 // The wireless camera: its live picture, read from the camera's RTSP stream and decoded in this
 // thread, and its command link with the protocol spoken over it. Replies are parsed in the link
-// thread; everything the threads share is guarded by `mutex`, which is never held while the
-// stream is read or the link is driven.
+// thread; what the camera's controls need of them goes, queued, to the control state in this
+// object's thread. Everything else the threads share is guarded by `mutex`, which is never held
+// while the stream is read or the link is driven.
 class IWifiRtspThread : public QThread
 {
     Q_OBJECT
