@@ -4,13 +4,13 @@
 #include "app/SettingsVariables.h"
 #include "capture/IPictureVynthesisVideo.h"
 #include "capture/ITcpServer.h"
-#include "ui/kit/IMsgBox.h"
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -28,8 +28,9 @@ constexpr int outputCloseWaitMs = 30000;
 constexpr int maxNameSuffix = 10000;
 
 // Creates `path`, or the first free "<stem>_N<extension>", empty, so that nothing else takes the
-// name; the output opens it again. Empty when no name could be had.
-QString reserveFreeName(const QString& path)
+// name; the output opens it again. Empty when no name could be had, with the system's reason in
+// `error` when it gave one.
+QString reserveFreeName(const QString& path, QString* error)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
@@ -41,15 +42,32 @@ QString reserveFreeName(const QString& path)
             return candidate;
         if (!QFileInfo::exists(candidate)) {
             qDebug().noquote() << "recording file not created:" << candidate << file.errorString();
+            *error = file.errorString();
             return QString();
         }
     }
     return QString();
 }
 
-void showFailure(const QString& text)
+// For the user: why a recording of `file` did not start.
+QString startFailureMessage(const RecordStartFailure& failure, const QString& file)
 {
-    IMsgBox::message(text, IMsgBox::OkOnly, QObject::tr("Lumidra"), nullptr);
+    switch (failure.kind()) {
+    case RecordStartFailure::Folder: {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(file).path());
+        if (failure.detail().isEmpty())
+            return IFFmpegApi::tr("The recording could not start: the video folder \"%1\" cannot be written.")
+                .arg(folder);
+        return IFFmpegApi::tr("The recording could not start: the video folder \"%1\" cannot be written (%2).")
+            .arg(folder, failure.detail());
+    }
+    case RecordStartFailure::Screen:
+        return IFFmpegApi::tr("The recording could not start: the screen could not be captured.");
+    case RecordStartFailure::Output:
+        return IFFmpegApi::tr("The recording could not start: the video file could not be set up.");
+    default:
+        return IFFmpegApi::tr("The recording could not start.");
+    }
 }
 
 } // namespace
@@ -128,6 +146,9 @@ void IFFmpegApi::onRecorderMessage(int code, const QString& info)
         const bool lost = code == 4 && m_bAwaitingRecorderFile;
         m_bAwaitingRecorderFile = code == 2;
         emit recordMessage(code);
+        // The recorder has no window for the user: its reply says why, and we tell.
+        if (code == 3)
+            emit sgRecordError(startFailureMessage(RecordStartFailure::fromReplyInfo(info), m_recordPath));
         // A recorder that leaves without naming its file could not finish it.
         if (lost)
             emit sgRecordError(tr("The recording could not be written completely."));
@@ -213,24 +234,31 @@ bool IFFmpegApi::startRecord(const QString& folder, const QRect& area)
             onRecorderNotStarted();
         return false;
     }
-    return startRecordTo(recordFileName(folder), area);
+    const QString file = recordFileName(folder);
+    if (startRecordTo(file, area))
+        return true;
+    if (m_startFailure.kind() != RecordStartFailure::None)
+        emit sgRecordError(startFailureMessage(m_startFailure, file));
+    return false;
 }
 
 bool IFFmpegApi::startRecordTo(const QString& file, const QRect& area)
 {
+    m_startFailure = RecordStartFailure();
     setVideoDevice(m_videoDevice);
     setAudioDevice(m_audioDevice);
     if (m_bRecording || m_bFinishing)
         return false;
-    m_recordPath = reserveFreeName(file);
+    QString why;
+    m_recordPath = reserveFreeName(file, &why);
     if (m_recordPath.isEmpty()) {
-        showFailure(tr("Initialization output failed"));
+        m_startFailure = RecordStartFailure(RecordStartFailure::Folder, why);
         return false;
     }
     if (!m_input.openInputDevices(area)) {
         m_input.stop();
         QFile::remove(m_recordPath);
-        showFailure(tr("Failed to open acquisition device"));
+        m_startFailure = RecordStartFailure(RecordStartFailure::Screen);
         return false;
     }
     int width = 0, height = 0, fps = 0, pixFmt = 0;
@@ -242,14 +270,15 @@ bool IFFmpegApi::startRecordTo(const QString& file, const QRect& area)
     if (!m_output.openOutputStream(m_recordPath)) {
         m_input.stop();
         QFile::remove(m_recordPath);
-        showFailure(tr("Initialization output failed"));
+        m_startFailure = RecordStartFailure(RecordStartFailure::Output);
         return false;
     }
     m_bRecording = m_input.start();
     if (!m_bRecording) {
-        // Nothing recorded: the empty file goes, unannounced.
+        // Nothing recorded: the empty file goes.
         m_output.closeOutputStream();
         QFile::remove(m_recordPath);
+        m_startFailure = RecordStartFailure(RecordStartFailure::Screen);
     }
     return m_bRecording;
 }

@@ -2,6 +2,7 @@
 
 #include "capture/ICAVInputStream.h"
 #include "capture/ICAVOutputStream.h"
+#include "capture/RecordStartFailure.h"
 
 #include <QImage>
 #include <QObject>
@@ -30,8 +31,10 @@ public:
     // Only the recorder program records in its own process; before init.
     void setExternalRecorder(bool external) { m_bExternalRecorder = external; }
     // In-process: records into `file` (a free "_N" name when it is taken); false when the
-    // capture did not start.
+    // capture did not start, startFailure says why. Shows nothing: the recorder program runs it.
     bool startRecordTo(const QString& file, const QRect& area);
+    // Why the last in-process start failed; None after a start that worked.
+    RecordStartFailure startFailure() const { return m_startFailure; }
     // The file of the current or last screen recording.
     QString recordPath() const { return m_recordPath; }
     // In-process: a capture runs or its file is still being finished.
@@ -42,7 +45,7 @@ Q_SIGNALS:
     void sgRecordVideo(QString path);
     // 2 recording started, 3 recording failed to start, 4 the recorder's connection dropped.
     void recordMessage(int code);
-    // A recording failed; `message` is for the user ("The screen recorder did not start.").
+    // A recording failed or could not start; `message` is for the user and says why.
     void sgRecordError(QString message);
     // A video whose file finishSynthesis had returned failed while it was being completed.
     void sgSynthesisFailed(QString file);
@@ -95,6 +98,7 @@ private:
     QString m_videoDevice;
     QString m_audioDevice;
     bool m_bInitialised = false;
+    RecordStartFailure m_startFailure;
     bool m_bRecording = false;
     // The recorder program reported its start and has not named its file yet.
     bool m_bAwaitingRecorderFile = false;

@@ -199,7 +199,8 @@ void ITcpServer::handleReply(const QByteArray& payload)
         if (m_launch != Launch::Idle)
             m_launch = Launch::Started;
         m_startTimer.stop();
-        emit recordMessage(code);
+        // A failed start says why in its info.
+        emit recordMessage(code, code == 3 ? info : QString());
         break;
     default:
         break;

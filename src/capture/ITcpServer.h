@@ -56,6 +56,7 @@ public:
 
 Q_SIGNALS:
     void error(QString text);
+    // Replies 0 to 3, and 4 when the link drops; info: the file of 1, the reason of 3.
     void recordMessage(int code, QString info = QString());
     // The launched recorder failed, never connected with its token in time, or went away before
     // saying whether the recording started; it has been ended.

@@ -11,6 +11,7 @@
 #include "ui/kit/IMsgBox.h"
 #include "ui/kit/UiMetrics.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -130,9 +131,10 @@ void IVideoRecordFrame::initUi()
     IFFmpegApi* facade = IFFmpegApi::instance();
     connect(facade, &IFFmpegApi::sgRecordVideo, this, &IVideoRecordFrame::onRecordVideo, Qt::DirectConnection);
     connect(facade, &IFFmpegApi::recordMessage, this, &IVideoRecordFrame::onRecordMessage, Qt::DirectConnection);
-    // A recorder that never reported (status 3 has hidden the panel) or a file not written whole.
+    // A recording that did not start (status 3 has hidden the panel) or a file not written whole.
     // Shown once the link's handler has returned, as the result box is.
     connect(facade, &IFFmpegApi::sgRecordError, this, [this](const QString& message) {
+        qDebug().noquote() << "recording message:" << message;
         QTimer::singleShot(0, this, [this, message] { IMsgBox::information(message, parentWidget()); });
     });
 }

@@ -50,7 +50,8 @@ void DeskCaptureSession::onConnected()
         finish();
         return;
     }
-    send(m_bRecording ? "2" : "3");
+    // The reason goes to the application, which tells the user: this process has no window.
+    send(m_bRecording ? QByteArray("2") : api->startFailure().reply());
     if (!m_bRecording)
         end(1);
 }

@@ -3,6 +3,7 @@
 #include "app/IInstanceTeardown.h"
 #include "capture/IFFmpegApi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -47,7 +48,10 @@ private Q_SLOTS:
     void recorderLeavingWithoutItsFileIsReported();
     void quit_data();
     void quit();
+    void failedStartIsReported_data();
     void failedStartIsReported();
+    void startIntoAnUnwritableFolderShowsNothing_data();
+    void startIntoAnUnwritableFolderShowsNothing();
     void cleanupTestCase();
 };
 
@@ -241,19 +245,85 @@ void FFmpegApiTest::quit()
     stranger.waitForFinished(5000);
 }
 
+void FFmpegApiTest::failedStartIsReported_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("replies");
+    // %1: the recording's folder.
+    QTest::addColumn<QString>("message");
+    const QString folder = QStringLiteral("The recording could not start: the video folder \"%1\" cannot be written");
+    QTest::newRow("recorder missing") << QByteArray() << QByteArray()
+                                      << QStringLiteral("The screen recorder did not start.");
+    QTest::newRow("folder, with the system's reason")
+        << QByteArray("replies") << QByteArray("3;folder;Read-only file system")
+        << folder + QStringLiteral(" (Read-only file system).");
+    QTest::newRow("folder") << QByteArray("replies") << QByteArray("3;folder") << folder + QStringLiteral(".");
+    QTest::newRow("screen") << QByteArray("replies") << QByteArray("3;screen")
+                            << QStringLiteral("The recording could not start: the screen could not be captured.");
+    QTest::newRow("output") << QByteArray("replies") << QByteArray("3;output")
+                            << QStringLiteral("The recording could not start: the video file could not be set up.");
+    QTest::newRow("no reason") << QByteArray("replies") << QByteArray("3")
+                               << QStringLiteral("The recording could not start.");
+    QTest::newRow("a reason not known here")
+        << QByteArray("replies") << QByteArray("3;cosmic rays") << QStringLiteral("The recording could not start.");
+}
+
 void FFmpegApiTest::failedStartIsReported()
 {
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, replies);
+    QFETCH(QString, message);
     IFFmpegApi* api = IFFmpegApi::instance();
     QVERIFY(api->init());
-    api->recorderLink()->setRecorderProgram("/nonexistent/DeskCapture");
+    if (mode.isEmpty()) {
+        api->recorderLink()->setRecorderProgram("/nonexistent/DeskCapture");
+    } else {
+        standin::useStandIn(api->recorderLink(), mode);
+        qputenv("STAND_IN_REPLIES", replies);
+    }
     QSignalSpy codes(api, &IFFmpegApi::recordMessage);
     QSignalSpy errors(api, &IFFmpegApi::sgRecordError);
     QTemporaryDir dir;
     api->startRecord(dir.path(), QRect(0, 0, 64, 48));
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
-    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("The screen recorder did not start."));
+    QCOMPARE(errors.at(0).at(0).toString(), QString(message).replace("%1", dir.path()));
+    // Once: the recorder going adds nothing.
+    api->recorderLink()->closeRecorder();
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.size(), 1);
     QCOMPARE(codes.size(), 1);
     QCOMPARE(codes.at(0).at(0).toInt(), 3);
+}
+
+void FFmpegApiTest::startIntoAnUnwritableFolderShowsNothing_data()
+{
+    QTest::addColumn<QString>("folder");
+    // Not even root can make a file in either: a folder of the kernel's, and a path under a file.
+    QTest::newRow("kernel folder") << QStringLiteral("/sys/kernel");
+    QTest::newRow("under a file") << QStringLiteral("file");
+}
+
+// The start the recorder program runs. It has none of the application's windows, so it only says
+// why, for the application to tell; a window here (this test has no QApplication) would abort.
+void FFmpegApiTest::startIntoAnUnwritableFolderShowsNothing()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    {
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString unwritable = QDir(dir.path()).filePath(folder);
+    QFile probe(unwritable + "/probe.mp4");
+    QVERIFY(!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    IFFmpegApi* api = IFFmpegApi::instance();
+    QVERIFY(!api->startRecordTo(unwritable + "/take.mp4", QRect(0, 0, 64, 48)));
+    // The system's reason, as anyone making a file there is given it.
+    QCOMPARE(api->startFailure().kind(), RecordStartFailure::Folder);
+    QCOMPARE(api->startFailure().detail(), probe.errorString());
+    QCOMPARE(api->startFailure().reply(), "3;folder;" + probe.errorString().toUtf8());
+    QVERIFY(!api->isRecording());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "file" });
 }
 
 void FFmpegApiTest::cleanupTestCase()

@@ -160,6 +160,8 @@ void TcpServerTest::replies_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("started, info ignored") << QByteArray("2;x") << QStringList { "0:", "2:" };
     QTest::newRow("failed to start") << QByteArray("3") << QStringList { "0:", "3:" };
+    QTest::newRow("failed to start, saying why")
+        << QByteArray("3;folder;Read-only file system") << QStringList { "0:", "3:folder;Read-only file system" };
     QTest::newRow("finished without path") << QByteArray("2|1") << QStringList { "0:", "2:", "1:" };
     QTest::newRow("unknown codes ignored") << QByteArray("7;a|4|2") << QStringList { "0:", "2:" };
     QTest::newRow("code not a number") << QByteArray("2|x;y") << QStringList { "0:", "2:", "0:" };

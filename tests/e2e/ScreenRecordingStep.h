@@ -29,14 +29,15 @@ inline void waitUntil(const QElapsedTimer& clock, qint64 ms)
         QTest::qWait(20);
 }
 
-// On the 1920 x 1080 screen at UI scale 1, with the main window maximised, the pen at `pen` on
-// the board tool bar and `videos` the video folder.
-inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
-{
-    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
-    x11::click(pen);
-    const QImage start = partialarea::screen();
+// The 800 x 600 selection of preset 3 in the middle of the 1920 x 1080 screen, and a stretch
+// outside it that the overlay dims.
+constexpr QRect presetSelection(560, 240, 800, 600);
+constexpr QRect outsideSelection(200, 150, 150, 400);
 
+// Opens the recording panel with the camera tool bar's recording button and picks preset 3;
+// `start` is the screen before. Start lies in the middle of the selection.
+inline void openPanelWithPreset3(const QImage& start)
+{
     // The recording button lies right of Photo-mode, the chevron right of Snap.
     const int barMiddle = 1029;
     const QList<int> icons = partialarea::iconColumns(start, QRect(1240, barMiddle - 15, 200, 30));
@@ -44,15 +45,28 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
     const QPoint recording(icons.at(0) + 26 + 77, barMiddle);
     x11::click(recording);
 
-    // The overlay dims all but the 800 x 600 selection in the middle; the preset bar sits in the
-    // selection's bottom-right corner: Full screen, then the four sizes, then Quit.
-    const QRect selection(560, 240, 800, 600);
-    const QRect outside(200, 150, 150, 400);
-    WAIT_VERIFY(partialarea::meanGray(partialarea::screen(), outside) < partialarea::meanGray(start, outside) - 10,
+    // The overlay dims all but the selection; the preset bar sits in the selection's bottom-right
+    // corner: Full screen, then the four sizes, then Quit.
+    WAIT_VERIFY(partialarea::meanGray(partialarea::screen(), outsideSelection)
+            < partialarea::meanGray(start, outsideSelection) - 10,
         x11::waitMs);
-    const int barLeft = selection.right() - 2 - (150 + 4 * 100 + 35) + 1;
-    const int barTop = selection.bottom() - 2 - 35 + 1;
+    const int barLeft = presetSelection.right() - 2 - (150 + 4 * 100 + 35) + 1;
+    const int barTop = presetSelection.bottom() - 2 - 35 + 1;
     x11::click(QPoint(barLeft + 150 + 2 * 100 + 50, barTop + 17));
+}
+
+// On the 1920 x 1080 screen at UI scale 1, with the main window maximised, the pen at `pen` on
+// the board tool bar and `videos` the video folder.
+inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
+{
+    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+    x11::click(pen);
+    const QImage start = partialarea::screen();
+    openPanelWithPreset3(start);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect selection = presetSelection;
+    const QRect outside = outsideSelection;
 
     // Start, in the selection's middle: the overlay goes while the recorder starts, then comes
     // back as corner marks with the control bar under the selection.
@@ -160,7 +174,7 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
 
     // Near its end: the camera's page and the stroke, undimmed, no corner marks.
     const QImage frame = media::frameAt(file, info.duration - 0.6);
-    QCOMPARE(frame.size(), QSize(800, 600));
+    QVERIFY2(frame.size() == QSize(800, 600), qPrintable(seen));
     // The encoder darkens the sheet's white a little.
     const auto isPaper = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 190; };
     QVERIFY2(e2e::share(frame, QRect(300, 200, 200, 200), isPaper) > 0.3, "no page in the recording");

@@ -13,26 +13,62 @@ class ScreenRecordingEndToEndTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void recordHaltResumeAndStroke();
+    void unwritableFolderIsToldOnce();
 };
 
-void ScreenRecordingEndToEndTest::recordHaltResumeAndStroke()
+namespace {
+
+// Starts the program and waits for the camera's live page in the middle of the board: the screen
+// then, and the board tool bar's tools on it.
+void startAndWaitForThePage(e2e::WirelessSession& session, QImage* screen, QList<QPoint>* tools)
 {
-    e2e::WirelessSession session;
     // The main window appears maximised once the camera runs.
     session.start();
     if (QTest::currentTestFailed())
         return;
-
-    // The live page in the middle of the board, the board tool bar beside it.
     const QRect middle(860, 440, 200, 200);
-    QImage screen;
     const auto pageShown = [&]() {
-        screen = e2e::grabScreen();
-        return e2e::share(screen, middle, e2e::isPaper) > 0.4 && e2e::share(screen, middle, e2e::isInk) > 0.03;
+        *screen = e2e::grabScreen();
+        return e2e::share(*screen, middle, e2e::isPaper) > 0.4 && e2e::share(*screen, middle, e2e::isInk) > 0.03;
     };
     WAIT_VERIFY(pageShown(), x11::waitMs);
-    const QList<QPoint> tools = e2e::boardTools(screen);
-    QVERIFY2(tools.size() >= 8, qPrintable(QString::number(tools.size())));
+    *tools = e2e::boardTools(*screen);
+    QVERIFY2(tools->size() >= 8, qPrintable(QString::number(tools->size())));
+}
+
+// The program's visible windows that fill the screen (`fullScreen`: its main window, the overlays)
+// or the others: its boxes.
+QStringList programWindows(bool fullScreen)
+{
+    QStringList found;
+    const QStringList windows
+        = x11::findWindows({ QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("lumidra") });
+    for (const QString& id : windows) {
+        if ((x11::windowGeometry(id).size() == QSize(1920, 1080)) == fullScreen)
+            found << id;
+    }
+    return found;
+}
+
+// The window `id` is transient for, in xdotool's decimal notation; empty for none.
+QString transientFor(const QString& id)
+{
+    const QString text = x11::tool(
+        QStringLiteral("xprop"), { QStringLiteral("-id"), id, QStringLiteral("WM_TRANSIENT_FOR") }, x11::waitMs, true);
+    const QString hex = QRegularExpression(QStringLiteral("window id # 0x([0-9a-f]+)")).match(text).captured(1);
+    return hex.isEmpty() ? QString() : QString::number(hex.toULongLong(nullptr, 16));
+}
+
+} // namespace
+
+void ScreenRecordingEndToEndTest::recordHaltResumeAndStroke()
+{
+    e2e::WirelessSession session;
+    QImage screen;
+    QList<QPoint> tools;
+    startAndWaitForThePage(session, &screen, &tools);
+    if (QTest::currentTestFailed())
+        return;
 
     screenrecording::recordWithHaltAndStroke(QDir(session.videoFolder()), tools.at(1));
     if (QTest::currentTestFailed())
@@ -58,6 +94,83 @@ void ScreenRecordingEndToEndTest::recordHaltResumeAndStroke()
     QVERIFY2(text.contains(QStringLiteral("Debug: File:() Line:(0) [DeskCapture] pause: ")), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("[DeskCapture] 采集用时：")), 1);
     QCOMPARE(text.count(QStringLiteral("采集用时：")), 1);
+}
+
+// A video folder that cannot be written, not even by root: a link to a folder of the kernel's
+// (/sys/kernel), where no file can be made. Like a folder on a read-only file system it exists,
+// so the program keeps it, and the recorder fails to make its file in it the same way. The user
+// learns why from the program's own box, once, and the next recording into a good folder works.
+void ScreenRecordingEndToEndTest::unwritableFolderIsToldOnce()
+{
+    e2e::WirelessSession session;
+    const QString videos = session.scratch() + QStringLiteral("/videos");
+    QVERIFY(QFile::link(QStringLiteral("/sys/kernel"), videos));
+    QFile probe(videos + QStringLiteral("/probe.mp4"));
+    QVERIFY2(!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly), "the folder can be written");
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(session.settingsPath()).path()));
+        QSettings settings(session.settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("path/video"), videos + QLatin1Char('/'));
+    }
+    QImage screen;
+    QList<QPoint> tools;
+    startAndWaitForThePage(session, &screen, &tools);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList mainWindow = programWindows(true);
+    QCOMPARE(mainWindow.size(), 1);
+    QCOMPARE(programWindows(false), QStringList());
+
+    screenrecording::openPanelWithPreset3(screen);
+    if (QTest::currentTestFailed())
+        return;
+    x11::click(screenrecording::presetSelection.center());
+    // Until the program's box shows, no window of the recorder's may show.
+    QStringList recorderWindows;
+    QStringList boxes;
+    const auto told = [&] {
+        recorderWindows += x11::findWindows(
+            { QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("DeskCapture") });
+        boxes = programWindows(false);
+        return !boxes.isEmpty();
+    };
+    WAIT_VERIFY(told(), 30000);
+    e2e::keepShot(e2e::grabScreen(), QStringLiteral("recording-unwritable"));
+    QVERIFY2(recorderWindows.isEmpty(), qPrintable(recorderWindows.join(QLatin1Char(' '))));
+    QCOMPARE(boxes.size(), 1);
+    // The program's message box, made on its main window, with the program's style and scale.
+    QCOMPARE(transientFor(boxes.first()), mainWindow.first());
+    const QRect box = x11::windowGeometry(boxes.first());
+    QVERIFY2(box.width() >= 300 && box.height() >= 100,
+        qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+
+    // It says why, naming the folder.
+    const QString logged = QStringLiteral("recording message: ");
+    WAIT_COMPARE(session.log().count(logged), 1, x11::waitMs);
+    const QString log = session.log();
+    const int at = log.indexOf(logged);
+    const QString message = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    QVERIFY2(
+        message.contains(QStringLiteral("\"%1\"").arg(videos)) && message.contains(QStringLiteral("cannot be written")),
+        qPrintable(message));
+
+    // Ok, bottom right in the box.
+    x11::click(QPoint(box.right() - 10 - 40, box.bottom() - 10 - 15));
+    WAIT_VERIFY(programWindows(false).isEmpty(), x11::waitMs);
+    // Nothing went anywhere else either.
+    QCOMPARE(QDir(session.videoFolder()).entryList(QDir::Files), QStringList());
+
+    // The folder comes good: the next recording goes into it.
+    QVERIFY(QFile::remove(videos));
+    const QString good = session.scratch() + QStringLiteral("/good videos");
+    QVERIFY(QDir().mkpath(good));
+    QVERIFY(QFile::link(good, videos));
+    screenrecording::recordWithHaltAndStroke(QDir(videos), tools.at(1));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(QDir(good).entryList(QDir::Files).size(), 1);
+    // Told once only.
+    QCOMPARE(session.log().count(logged), 1);
 }
 
 QTEST_MAIN(ScreenRecordingEndToEndTest)

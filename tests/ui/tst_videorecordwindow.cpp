@@ -93,7 +93,8 @@ private Q_SLOTS:
     void statusCodes_data();
     void statusCodes();
     void recordsThroughTheRecorder();
-    void recorderThatNeverConnects();
+    void failedStartIsToldOnce_data();
+    void failedStartIsToldOnce();
     void stopThenStartKeepsTheNextRecording();
     void cleanupTestCase();
 
@@ -425,29 +426,57 @@ void VideoRecordWindowTest::recordsThroughTheRecorder()
     QVERIFY(buttonEnabled());
 }
 
-void VideoRecordWindowTest::recorderThatNeverConnects()
+void VideoRecordWindowTest::failedStartIsToldOnce_data()
 {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("replies");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("recorder never connects")
+        << QByteArray("silent") << QByteArray() << QStringLiteral("The screen recorder did not start.");
+    // The recorder has no window of its own to say it in.
+    QTest::newRow("video folder cannot be written")
+        << QByteArray("replies") << QByteArray("3;folder;Read-only file system")
+        << QStringLiteral("The recording could not start: the video folder \"%1\" cannot be written (Read-only "
+                          "file system).")
+               .arg(QDir::toNativeSeparators(QDir::cleanPath(videoPath)));
+}
+
+void VideoRecordWindowTest::failedStartIsToldOnce()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, replies);
+    QFETCH(QString, message);
     IFFmpegApi* facade = IFFmpegApi::instance();
-    standin::useStandIn(facade->recorderLink(), "silent", 1000);
-    IVideoRecordFrame* panel = openPanel();
-    QString message;
-    bool answered = false;
-    answerNextModal<IMsgBox>(
-        [&](IMsgBox* box) {
-            const auto labels = box->findChildren<QLabel*>();
-            for (QLabel* label : labels)
-                message += label->text();
+    standin::useStandIn(facade->recorderLink(), mode, 1000);
+    qputenv("STAND_IN_REPLIES", replies);
+    // A stand-in left running would take the next test's stop command.
+    const auto endRecorder = qScopeGuard([facade] { facade->recorderLink()->closeRecorder(); });
+    // Every box shown, as the user reads and closes it.
+    QStringList shown;
+    QList<QWidget*> parents;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<IMsgBox*>(QApplication::activeModalWidget())) {
+            shown << box->findChild<QLabel*>()->text();
+            parents << box->parentWidget();
             box->onOK();
-        },
-        &answered);
+        }
+    });
+    closer.start();
+    IVideoRecordFrame* panel = openPanel();
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
     QVERIFY(!buttonEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
-    QVERIFY2(message.contains("The screen recorder did not start."), qPrintable(message));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    // Nothing more is said, also when the recorder goes.
+    facade->recorderLink()->closeRecorder();
+    QCoreApplication::processEvents();
+    QCOMPARE(shown, QStringList { message });
+    // The program's own box, on its main window: its style sheet and scale.
+    QCOMPARE(parents, QList<QWidget*> { frame });
     QVERIFY(!panel->isVisible());
     QVERIFY(buttonEnabled());
-    QVERIFY(!facade->recorderLink()->isRecorderRunning());
 }
 
 // The user stops a recording and starts the next one while the first recorder is still writing
