@@ -12,6 +12,7 @@
 #include "board/widgets/IColorPanel.h"
 #include "board/widgets/ITextElementToolBar.h"
 #include "board/widgets/IToolButton.h"
+#include "board/widgets/PopupInSight.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -501,10 +502,6 @@ void ICommonTextElementFrame::placeToolBar()
 
 QPoint ICommonTextElementFrame::toolBarInSight(const QPoint& below)
 {
-    const QRect shown = m_board->uncoveredRect();
-    const QSize bar = m_toolBar->size();
-    if (QRect(below, bar).bottom() <= shown.bottom())
-        return below;
     // Near the foot of the board the lower row would be out of reach: the bar goes above the frame.
     int frameTop = below.y();
     for (const QPointF& corner : { topLeftHandleRect().topLeft(), topRightHandleRect().topRight(),
@@ -512,9 +509,9 @@ QPoint ICommonTextElementFrame::toolBarInSight(const QPoint& below)
         const QPoint inViewport = m_board->mapFromScene(pos() + corner);
         frameTop = qMin(frameTop, m_board->viewport()->mapTo(m_board, inViewport).y());
     }
-    const int x = qBound(shown.left(), below.x(), shown.right() + 1 - bar.width());
-    const int y = qMax(shown.top(), frameTop - ToolBarGap - bar.height());
-    return QPoint(x, y);
+    // By the board toolbar, the picture list or the window's edge, on a turned board too, it is
+    // moved back over the board.
+    return popupInSight(m_toolBar->size(), below, frameTop - ToolBarGap, m_board->uncoveredRect());
 }
 
 QToolButton* ICommonTextElementFrame::createTextButton(const QString& text, const QString& iconPath)

@@ -1,18 +1,21 @@
 #include "board/widgets/ITextElementToolBar.h"
 
 #include "app/SettingsVariables.h"
+#include "board/IBoard.h"
 #include "board/text/ITextElement.h"
 #include "board/widgets/BoardFont.h"
 #include "board/widgets/CreateComboBox.h"
 #include "board/widgets/IColorPalette.h"
 #include "board/widgets/IColorPanel.h"
 #include "board/widgets/IToolButton.h"
+#include "board/widgets/PopupInSight.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -156,11 +159,24 @@ void ITextElementToolBar::onTextColor()
     auto* source = qobject_cast<IToolButton*>(sender());
     if (!source)
         return;
-    // Centred under the button, 20 scaled pixels below its bottom edge.
-    const QPoint below((source->width() - m_palette->width()) / 2, int(source->height() + 20 * boardUiScale));
+    // Centred under the button, 20 scaled pixels below it, or as far above it where the foot of the
+    // board or the camera toolbar would hide it; always over what the window's bars leave in sight.
+    const int gap = int(20 * boardUiScale);
     QWidget* paletteParent = m_palette->parentWidget();
-    const QPoint global = source->mapToGlobal(below);
-    m_palette->move(paletteParent ? paletteParent->mapFromGlobal(global) : global);
+    const auto inParent = [source, paletteParent](const QPoint& onButton) {
+        const QPoint global = source->mapToGlobal(onButton);
+        return paletteParent ? paletteParent->mapFromGlobal(global) : global;
+    };
+    const QPoint below = inParent(QPoint((source->width() - m_palette->width()) / 2, source->height() + gap));
+    const int aboveEnd = inParent(QPoint(0, -gap)).y();
+    QRect area;
+    if (auto* board = qobject_cast<IBoard*>(paletteParent))
+        area = board->uncoveredRect();
+    else if (paletteParent)
+        area = paletteParent->rect();
+    else
+        area = source->screen()->availableGeometry();
+    m_palette->move(popupInSight(m_palette->size(), below, aboveEnd, area));
     setPaletteVisible(true);
 }
 

@@ -403,24 +403,31 @@ void CommonTextFrameTest::toolBarStaysInSight_data()
     QTest::addColumn<int>("rotation");
     // Where the frame's lower edge lies: this far above the foot of what the view shows.
     QTest::addColumn<int>("aboveTheFoot");
-    QTest::addColumn<bool>("byTheRightEdge");
+    // -1: the frame hangs 20 pixels over the left edge of what the view shows; 0: it lies well
+    // inside; 1: its right edge is 5 pixels inside the right edge.
+    QTest::addColumn<int>("side");
     // The main window's bars over the view's edges.
     QTest::addColumn<bool>("bars");
     QTest::addColumn<bool>("toolBarAbove");
     for (int rotation : { 0, 90, 180, 270 }) {
-        QTest::addRow("%d, in the middle", rotation) << rotation << 300 << false << false << false;
-        QTest::addRow("%d, at the foot", rotation) << rotation << 40 << false << false << true;
+        QTest::addRow("%d, in the middle", rotation) << rotation << 300 << 0 << false << false;
+        QTest::addRow("%d, at the foot", rotation) << rotation << 40 << 0 << false << true;
+        QTest::addRow("%d, by the right edge", rotation) << rotation << 300 << 1 << false << false;
+        QTest::addRow("%d, by the board toolbar", rotation) << rotation << 300 << 1 << true << false;
+        QTest::addRow("%d, at the foot by the right edge", rotation) << rotation << 40 << 1 << false << true;
     }
-    QTest::newRow("at the foot by the right edge") << 0 << 40 << true << false << true;
-    QTest::newRow("over the camera toolbar's margin") << 0 << 40 << false << true << true;
-    QTest::newRow("in the middle, with the bars") << 0 << 300 << false << true << false;
+    QTest::newRow("over the left edge") << 0 << 300 << -1 << false << false;
+    QTest::newRow("over the picture list") << 0 << 300 << -1 << true << false;
+    QTest::newRow("over the camera toolbar's margin") << 0 << 40 << 0 << true << true;
+    QTest::newRow("over the camera toolbar's margin by the board toolbar") << 0 << 40 << 1 << true << true;
+    QTest::newRow("in the middle, with the bars") << 0 << 300 << 0 << true << false;
 }
 
 void CommonTextFrameTest::toolBarStaysInSight()
 {
     QFETCH(int, rotation);
     QFETCH(int, aboveTheFoot);
-    QFETCH(bool, byTheRightEdge);
+    QFETCH(int, side);
     QFETCH(bool, bars);
     QFETCH(bool, toolBarAbove);
     TextFixture f;
@@ -437,8 +444,8 @@ void CommonTextFrameTest::toolBarStaysInSight()
     // The text moved so that its frame lies where the row wants it.
     f.select();
     const QRect before = frameOnView(f);
-    const QPoint target(byTheRightEdge ? shown.right() - 5 - before.width() : shown.left() + 100,
-        shown.bottom() - aboveTheFoot - before.height());
+    const int left = side < 0 ? shown.left() - 20 : side > 0 ? shown.right() - 5 - before.width() : shown.left() + 100;
+    const QPoint target(left, shown.bottom() - aboveTheFoot - before.height());
     const QPointF sceneShift = f.board->mapToScene(target) - f.board->mapToScene(before.topLeft());
     f.element->moveBy(sceneShift.x(), sceneShift.y());
     f.frame->setFrameVisible(false);
@@ -450,15 +457,19 @@ void CommonTextFrameTest::toolBarStaysInSight()
     ITextElementToolBar* bar = f.frame->toolBar();
     QTRY_VERIFY(bar->isVisible());
     const QRect placed = bar->geometry();
-    if (!toolBarAbove) {
-        // Where it always was: under the frame's left edge.
-        QCOMPARE(placed.topLeft(), QPoint(box.left(), box.bottom() + 10));
-        return;
-    }
-    // Every control in reach, above the frame.
+    // Every control in reach.
     QCOMPARE(placed.intersected(shown), placed);
-    QCOMPARE(placed.bottom() + 1 + 10, box.top());
-    if (!byTheRightEdge)
+    // Under the frame as it always was, or above it near the foot.
+    if (toolBarAbove)
+        QCOMPARE(placed.bottom() + 1 + 10, box.top());
+    else
+        QCOMPARE(placed.top(), box.bottom() + 10);
+    // From the frame's left edge, moved only as far as the edges make it.
+    if (side < 0)
+        QCOMPARE(placed.left(), shown.left());
+    else if (side > 0)
+        QCOMPARE(placed.right(), shown.right());
+    else
         QCOMPARE(placed.left(), box.left());
 }
 

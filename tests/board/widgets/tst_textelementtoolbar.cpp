@@ -1,3 +1,4 @@
+#include "../BoardFixture.h"
 #include "PanelDriver.h"
 #include "TextToolBarFixture.h"
 #include "WidgetPictures.h"
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void fontSize();
     void fontFamily();
     void colourButtonTogglesThePalette();
+    void paletteStaysInSight_data();
+    void paletteStaysInSight();
     void formattingClosesThePalette_data();
     void formattingClosesThePalette();
     void pickedColour_data();
@@ -280,6 +283,58 @@ void TextElementToolBarTest::colourButtonTogglesThePalette()
     QVERIFY(palette->isHidden());
     QVERIFY(fixture.toolBar->isHidden());
     QVERIFY(fixture.element->endEditOnFocusOut());
+}
+
+void TextElementToolBarTest::paletteStaysInSight_data()
+{
+    // Where the bar lies in what the main window's bars leave of the board: -1 at the left edge,
+    // 0 well inside, 1 over the right edge with its colour button just inside; at the foot of
+    // that area or well above it.
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("atTheFoot");
+    QTest::newRow("in the middle") << 0 << false;
+    QTest::newRow("at the foot") << 0 << true;
+    QTest::newRow("by the left edge") << -1 << false;
+    QTest::newRow("by the right edge") << 1 << false;
+    QTest::newRow("at the foot by the left edge") << -1 << true;
+    QTest::newRow("at the foot by the right edge") << 1 << true;
+}
+
+void TextElementToolBarTest::paletteStaysInSight()
+{
+    QFETCH(int, side);
+    QFETCH(bool, atTheFoot);
+    BoardFixture board;
+    // Picture list, board toolbar, title bar and camera toolbar, as the main window has them.
+    board.board->setMargins(10, 200, 60, 40, 100);
+    const QRect shown = board.board->uncoveredRect();
+    QVERIFY(shown.isValid());
+    TextToolBarFixture fixture(board.board);
+    fixture.startEditing();
+    ITextElementToolBar* bar = fixture.toolBar;
+    IToolButton* colour = bar->button(QStringLiteral("color"));
+    const int buttonEnd = colour->mapTo(bar, QPoint(colour->width(), 0)).x();
+    const int x = side < 0 ? shown.left() : side > 0 ? shown.right() + 1 - 10 - buttonEnd : shown.left() + 300;
+    bar->move(x, atTheFoot ? shown.bottom() + 1 - bar->height() : shown.top() + 200);
+
+    QTest::mouseClick(colour, Qt::LeftButton);
+    IColorPalette* palette = bar->colorPalette();
+    QVERIFY(palette->isVisible());
+    const QRect placed = palette->geometry();
+    QCOMPARE(placed.intersected(shown), placed);
+    // Under the button, or above it where under it the foot would cut it; 20 pixels away.
+    const QRect button(colour->mapTo(board.board, QPoint(0, 0)), colour->size());
+    if (atTheFoot)
+        QCOMPARE(placed.bottom() + 1 + 20, button.top());
+    else
+        QCOMPARE(placed.top(), button.bottom() + 1 + 20);
+    // Centred on the button unless an edge is in the way.
+    if (side < 0)
+        QCOMPARE(placed.left(), shown.left());
+    else if (side > 0)
+        QCOMPARE(placed.right(), shown.right());
+    else
+        QCOMPARE(placed.left(), button.left() + (button.width() - placed.width()) / 2);
 }
 
 void TextElementToolBarTest::formattingClosesThePalette_data()
