@@ -153,6 +153,10 @@ void ITcpServer::readPending(QTcpSocket* socket)
     m_clientFrames = m_pending.take(socket);
     m_pClient = socket;
     m_launch = Launch::AwaitingStart;
+    // The deadline is for the token. Opening the screen and the sound takes seconds, longer on a
+    // busy machine; from here the recorder says itself how its start went, or its link or process
+    // goes.
+    m_startTimer.stop();
     handleReply("0");
     for (int i = 1; i < payloads.size() && m_pClient == socket; ++i)
         handleReply(payloads.at(i));

@@ -10,6 +10,7 @@
 //   silent     never connects
 //   exit       exits at once
 //   hang       token, reply 2, then ignores commands and SIGTERM
+//   held       token, reply 2 only once "<file>.go" exists, then as normal
 // The arguments and the link's environment are written to "<file>.args" as lines.
 #include "capture/LinkFrameParser.h"
 
@@ -81,6 +82,15 @@ int main(int argc, char** argv)
     if (mode == "replies") {
         for (const QByteArray& reply : qgetenv("STAND_IN_REPLIES").split('|'))
             send(reply);
+    } else if (mode == "held") {
+        auto* poll = new QTimer(&app);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (!QFile::exists(file + ".go"))
+                return;
+            poll->stop();
+            send("2");
+        });
+        poll->start(20);
     } else if (mode != "wrongtoken") {
         send("2");
     }

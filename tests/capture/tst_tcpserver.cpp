@@ -22,6 +22,7 @@ private Q_SLOTS:
     void replies();
     void startFailures_data();
     void startFailures();
+    void linkedRecorderIsGivenTheTimeItsStartTakes();
     void strangersNeverTakeTheRecorder();
     void silentConnectionIsClosed();
     void secondLaunchLetsTheFirstFinish();
@@ -213,6 +214,32 @@ void TcpServerTest::startFailures()
     QCOMPARE(failed.size(), 1);
     for (const QString& message : standin::messages(replies))
         QVERIFY2(!message.startsWith("2") && !message.startsWith("4"), qPrintable(message));
+}
+
+// Opening the screen and the sound takes the recorder seconds, on a busy machine more than the
+// launch may take to show the token.
+void TcpServerTest::linkedRecorderIsGivenTheTimeItsStartTakes()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    const int tokenDeadlineMs = 10000;
+    standin::useStandIn(&link, "held", tokenDeadlineMs);
+    QSignalSpy failed(&link, &ITcpServer::recorderNotStarted);
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    const QString file = dir.filePath("held.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), QStringList { "0:" }, tokenDeadlineMs);
+    // The start is held until the token's deadline has passed.
+    QTest::qWait(int(tokenDeadlineMs + 500 - sinceLaunch.elapsed()));
+    QCOMPARE(failed.size(), 0);
+    QVERIFY(link.isRecorderRunning());
+    QVERIFY(QFile(file + ".go").open(QIODevice::WriteOnly));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    link.sendStop();
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
+    QCOMPARE(failed.size(), 0);
 }
 
 void TcpServerTest::strangersNeverTakeTheRecorder()
