@@ -167,7 +167,7 @@ bool ICAVInputStream::openVideoDevice()
 
 bool ICAVInputStream::openAudioInput(const char* channels)
 {
-    m_pInputFormat = av_find_input_format("pulse");
+    m_pInputFormat = av_find_input_format(m_soundInputFormat.constData());
     AVDictionary* options = nullptr;
     av_dict_set(&options, "channels", channels, 0);
     av_dict_set(&options, "sample_rate", "16000", 0);
@@ -264,6 +264,8 @@ bool ICAVInputStream::start()
     }
     m_startTime = av_gettime();
     m_stopTime = 0;
+    m_recorded.start(m_startTime);
+    m_resumesSeen = m_resumes;
     m_soundUntil = 0;
     m_bStopped = false;
     m_bPaused = false;
@@ -303,10 +305,19 @@ bool ICAVInputStream::start()
 
 void ICAVInputStream::pause(const bool& paused)
 {
-    if (paused)
-        m_pauseTime = av_gettime();
-    else
-        m_startTime += av_gettime() - m_pauseTime;
+    // A second pause would restart the pause's clock: the pictures would count the time in between
+    // as recorded, the sound not.
+    if (paused == m_bPaused)
+        return;
+    const qint64 now = av_gettime();
+    if (paused) {
+        m_pauseTime = now;
+        m_recorded.pause(now);
+    } else {
+        m_startTime += now - m_pauseTime;
+        m_recorded.resume(now);
+        ++m_resumes;
+    }
     m_bPaused = paused;
     if (m_bUseQtAudio) {
         if (paused)
@@ -321,6 +332,7 @@ void ICAVInputStream::stop()
 {
     const bool capturing = !m_bStopped;
     m_stopTime = av_gettime();
+    m_recorded.stop(m_stopTime);
     {
         QMutexLocker locker(&m_backOffMutex);
         m_bStopped = true;
@@ -396,7 +408,14 @@ qint64 ICAVInputStream::pictureStamp()
         return now;
     }
     const qint64 interval = av_rescale(1, 1000000, std::max(m_frameRate, 1));
-    const qint64 scheduled = m_lastPictureStamp + interval;
+    qint64 scheduled = m_lastPictureStamp + interval;
+    // The places owed from before a pause went with the pictures read while paused: since a
+    // resume the schedule starts from the clock, or the pictures would trail it to the stop.
+    const int resumes = m_resumes;
+    if (resumes != m_resumesSeen) {
+        m_resumesSeen = resumes;
+        scheduled = now;
+    }
     // Owed pictures beyond a gap (below) would come earlier than their place: left out.
     if (now < m_lastPictureStamp + interval / 2)
         return -1;
@@ -521,8 +540,7 @@ int ICAVInputStream::slReadAudioPackets()
             break;
         }
         while (avcodec_receive_frame(m_pAudioCodecCtx, frame) == 0) {
-            if (!m_bPaused && heardWhileRecording(frame))
-                Q_EMIT sgWriteAudioFrame(frame, stamp());
+            emitHeardWhileRecording(frame);
             av_frame_unref(frame);
         }
         result = 0;
@@ -536,45 +554,54 @@ int ICAVInputStream::slReadAudioPackets()
 
 bool ICAVInputStream::soundReachesStop() const
 {
-    return m_bPaused || m_soundUntil >= m_stopTime || av_gettime() - m_stopTime >= kLongestSoundTailUs;
+    return m_soundUntil >= m_recorded.end() || av_gettime() - m_stopTime >= kLongestSoundTailUs;
 }
 
-bool ICAVInputStream::heardWhileRecording(AVFrame* frame)
+void ICAVInputStream::emitHeardWhileRecording(AVFrame* frame)
 {
     // The server hands sound over late and in lumps of up to seconds, stamped with the wall clock
-    // when it was heard: the first lump also holds sound from before the start, and the sound up
-    // to the stop may come only after it. Each frame is cut to what was heard in between.
+    // when it was heard: a lump read at the start also holds sound from before it, one read while
+    // paused sound from before the pause, one read after a resume or a stop sound from the pause or
+    // from up to the stop. When it was read tells nothing; each frame is cut to what was heard while
+    // recording.
     if (frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0) {
         m_soundUntil = std::numeric_limits<qint64>::max();
-        return true;
+        if (!m_bPaused)
+            Q_EMIT sgWriteAudioFrame(frame, stamp());
+        return;
     }
     const AVRational timeBase = m_pAudioFormatCtx->streams[m_audioIndex]->time_base;
-    const int64_t start = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
-    m_soundUntil = std::max<qint64>(m_soundUntil, start + av_rescale(frame->nb_samples, 1000000, frame->sample_rate));
-    const auto sampleAt = [frame, start](qint64 time) {
-        return int(std::clamp<int64_t>(av_rescale(time - start, frame->sample_rate, 1000000), 0, frame->nb_samples));
+    const qint64 heardAt = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
+    const qint64 heardUntil = heardAt + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
+    m_soundUntil = std::max(m_soundUntil, heardUntil);
+    const auto sampleAt = [frame, heardAt](qint64 time) {
+        return int(std::clamp<int64_t>(av_rescale(time - heardAt, frame->sample_rate, 1000000), 0, frame->nb_samples));
     };
-    const int first = sampleAt(m_startTime);
-    const qint64 stopTime = m_stopTime;
-    const int end = stopTime == 0 ? frame->nb_samples : sampleAt(stopTime);
-    if (end <= first)
-        return false;
-    if (first > 0) {
-        // Moved past rather than copied: the decoder may share its buffer.
-        const auto format = static_cast<AVSampleFormat>(frame->format);
-        const int channels = frame->ch_layout.nb_channels;
-        const bool planar = av_sample_fmt_is_planar(format);
-        const int skipped = first * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
-        const int planes = planar ? channels : 1;
-        for (int p = 0; p < planes; ++p)
-            frame->extended_data[p] += skipped;
-        if (frame->extended_data != frame->data) {
-            for (int p = 0; p < std::min(planes, AV_NUM_DATA_POINTERS); ++p)
-                frame->data[p] += skipped;
+    for (const RecordingSpans::Span& span : m_recorded.within(heardAt, heardUntil)) {
+        const int first = sampleAt(span.from);
+        const int end = sampleAt(span.to);
+        if (end <= first)
+            continue;
+        if (first == 0 && end == frame->nb_samples) {
+            Q_EMIT sgWriteAudioFrame(frame, stamp());
+            continue;
         }
+        // A copy: the decoder may share the frame's buffer.
+        AVFrame* part = av_frame_alloc();
+        if (!part)
+            return;
+        part->format = frame->format;
+        part->sample_rate = frame->sample_rate;
+        part->nb_samples = end - first;
+        if (av_channel_layout_copy(&part->ch_layout, &frame->ch_layout) >= 0 && av_frame_get_buffer(part, 0) >= 0
+            && av_samples_copy(part->extended_data, frame->extended_data, 0, first, part->nb_samples,
+                   frame->ch_layout.nb_channels, static_cast<AVSampleFormat>(frame->format))
+                >= 0) {
+            part->pts = frame->pts + av_rescale_q(first, AVRational { 1, frame->sample_rate }, timeBase);
+            Q_EMIT sgWriteAudioFrame(part, stamp());
+        }
+        av_frame_free(&part);
     }
-    frame->nb_samples = end - first;
-    return true;
 }
 
 void ICAVInputStream::slReadAudioData(QByteArray data, int size, int channels, int sampleFormat, int sampleRate)

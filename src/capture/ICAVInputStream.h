@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/RecordingSpans.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -42,6 +44,9 @@ public:
     // Set only by tests: crop the whole screen with a filter graph, or take the sound from Qt.
     void setCropMode(bool on) { m_bCropMode = on; }
     void setUseQtAudio(bool on) { m_bUseQtAudio = on; }
+    // Set only by tests: the FFmpeg input format the sound device is opened with (a scripted
+    // source), in place of the sound server's.
+    void setSoundInputFormat(const QByteArray& format) { m_soundInputFormat = format; }
     // Pictures a second asked of the grabber; 10 unless a benchmark asks for another rate.
     void setFrameRate(int fps) { m_frameRate = fps; }
     QRect captureArea() const { return QRect(m_offsetX, m_offsetY, m_width, m_height); }
@@ -66,10 +71,11 @@ private:
     bool openAudioDevice();
     bool openAudioInput(const char* channels);
     void dropAudio();
-    // Cuts a sound frame to what was heard between the start and the stop; false when nothing is
-    // left. Notes how far the sound read so far reaches.
-    bool heardWhileRecording(AVFrame* frame);
-    // After a stop: whether the sound read reaches the stop, or the reader has waited long enough.
+    // Hands on the parts of a sound frame heard while recording, by when they were heard. Notes how
+    // far the sound read so far reaches.
+    void emitHeardWhileRecording(AVFrame* frame);
+    // After a stop: whether the sound read reaches the end of the recorded time, or the reader has
+    // waited long enough.
     bool soundReachesStop() const;
     void closeInputs();
     int initFilters(int sarNum, int sarDen, int pixFmt, int timeBaseNum, int timeBaseDen, int width, int height,
@@ -104,6 +110,11 @@ private:
     std::atomic<qint64> m_startTime { 0 };
     // Wall-clock microseconds of the last stop; 0 while recording.
     std::atomic<qint64> m_stopTime { 0 };
+    // When the capture recorded, on the wall clock the sound server stamps its sound with.
+    RecordingSpans m_recorded;
+    // Counts resumes; the screen reader restarts its schedule at each.
+    std::atomic_int m_resumes { 0 };
+    int m_resumesSeen = 0;
     // Wall-clock microseconds up to which the sound read so far was heard; the sound thread's.
     qint64 m_soundUntil = 0;
     AVFilterContext* m_pBufferSinkCtx = nullptr;
@@ -115,6 +126,7 @@ private:
     int m_height = -1;
     bool m_bCropMode = false;
     bool m_bUseQtAudio = false;
+    QByteArray m_soundInputFormat = "pulse";
 
     // The screen reader skips the grabber's backlog until a read has to wait for its picture.
     bool m_bCatchingUp = false;

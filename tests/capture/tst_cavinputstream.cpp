@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "MediaProbe.h"
 #include "RecordingRig.h"
+#include "ScriptedSoundSource.h"
 #include "capture/IAudioInputFromQt.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -75,11 +78,14 @@ private Q_SLOTS:
     void areas();
     void windowUnderTheArea_data();
     void windowUnderTheArea();
+    void pauseLeavesNoGap_data();
     void pauseLeavesNoGap();
     void heldBackCapture_data();
     void heldBackCapture();
     void soundRunsFromTheStartToTheStop_data();
     void soundRunsFromTheStartToTheStop();
+    void soundIsCutByWhenItWasHeard_data();
+    void soundIsCutByWhenItWasHeard();
     void startBeforeOpenAndStopTwice();
     void qtMicrophone();
     void lostDisplay();
@@ -189,23 +195,70 @@ void TestCAVInputStream::windowUnderTheArea()
         qPrintable(colour.name()));
 }
 
+void TestCAVInputStream::pauseLeavesNoGap_data()
+{
+    QTest::addColumn<int>("heldMs");
+
+    QTest::newRow("capture running at the pause") << 0;
+    QTest::newRow("capture held back from 600 ms before the pause to 400 ms into it") << 1000;
+}
+
+// The pause is left out of the file: the pictures after it follow on from those before. A
+// capture held back when the pause comes (by a slow encoder) owes pictures for the time before
+// it, read only while paused; the pictures after the resume still follow the clock, not that
+// schedule, or they would trail the sound to the stop.
 void TestCAVInputStream::pauseLeavesNoGap()
 {
-    const QString file = path("pause.mp4");
+    QFETCH(int, heldMs);
+
+    const QString file = path(QStringLiteral("pause-%1.mp4").arg(heldMs));
     LogCapture log;
     RecordingRig rig;
     rig.input.setVideoDevice("desktop");
+    std::atomic_int pictures { 0 };
+    std::atomic_bool held { false };
+    std::atomic_bool released { false };
+    if (heldMs > 0) {
+        QObject::connect(
+            &rig.input, &ICAVInputStream::sgWriteVideoFrame, &rig.output,
+            [&](AVFrame*, qlonglong) {
+                if (++pictures != 10)
+                    return;
+                held = true;
+                QDeadlineTimer deadline(30000);
+                while (!released && !deadline.hasExpired())
+                    QThread::msleep(5);
+            },
+            Qt::DirectConnection);
+    }
     QVERIFY(rig.start(QRect(0, 0, 320, 240), file));
-    record(1000);
+    QElapsedTimer clock;
+    clock.start();
+    if (heldMs > 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(held, 10000);
+        record(heldMs - 400);
+    } else {
+        record(1000);
+    }
+    const qint64 pausedAt = clock.elapsed();
     rig.input.pause(true);
-    record(2000);
+    if (heldMs > 0) {
+        record(400);
+        released = true;
+        record(1600);
+    } else {
+        record(2000);
+    }
     rig.input.pause(false);
+    const qint64 pausedMs = clock.elapsed() - pausedAt;
     record(1000);
+    const double recorded = (clock.elapsed() - pausedMs) / 1000.0;
     QVERIFY(rig.stop());
     QVERIFY(log.contains("pause: "));
 
     const media::FileInfo info = media::probe(file);
-    QVERIFY2(qAbs(info.duration - 2.0) <= 0.4, qPrintable(QString::number(info.duration)));
+    QVERIFY2(qAbs(info.duration - recorded) <= 0.4,
+        qPrintable(QStringLiteral("%1 s recorded in %2 s").arg(info.duration).arg(recorded)));
     QVERIFY(info.stream("video"));
     QVERIFY2(info.stream("video")->frames >= 16 && info.stream("video")->frames <= 23,
         qPrintable(QString::number(info.stream("video")->frames)));
@@ -274,20 +327,24 @@ void TestCAVInputStream::heldBackCapture()
 void TestCAVInputStream::soundRunsFromTheStartToTheStop_data()
 {
     QTest::addColumn<bool>("heldBack");
+    QTest::addColumn<bool>("paused");
 
-    QTest::newRow("sound read as it comes") << false;
-    QTest::newRow("sound thread held back until the stop") << true;
+    QTest::newRow("sound read as it comes") << false << false;
+    QTest::newRow("sound thread held back until the stop") << true << false;
+    QTest::newRow("paused for 2 s") << false << true;
 }
 
 // The sound server hands sound over late and in lumps of up to two seconds, each holding what was
 // heard before it: the first one also holds sound from before the start, and the sound up to the
 // stop may still be in the server at the stop, all the more when the sound thread was held back
-// (by a slow encoder on a busy machine). The file has the sound from the start to the stop.
+// (by a slow encoder on a busy machine). The file has the sound from the start to the stop, less
+// the pause, though the lumps read while paused and after it hold sound from before and during it.
 void TestCAVInputStream::soundRunsFromTheStartToTheStop()
 {
     QFETCH(bool, heldBack);
+    QFETCH(bool, paused);
 
-    const QString file = path(QStringLiteral("sound-%1.mp4").arg(heldBack));
+    const QString file = path(QStringLiteral("sound-%1-%2.mp4").arg(heldBack).arg(paused));
     LogCapture log;
     RecordingRig rig;
     rig.input.setVideoDevice("desktop");
@@ -310,8 +367,19 @@ void TestCAVInputStream::soundRunsFromTheStartToTheStop()
     QVERIFY(rig.start(QRect(0, 0, 320, 240), file));
     QElapsedTimer clock;
     clock.start();
-    record(4000);
-    const double recorded = clock.elapsed() / 1000.0;
+    qint64 pausedMs = 0;
+    if (paused) {
+        record(2000);
+        const qint64 pausedAt = clock.elapsed();
+        rig.input.pause(true);
+        record(2000);
+        rig.input.pause(false);
+        pausedMs = clock.elapsed() - pausedAt;
+        record(2000);
+    } else {
+        record(4000);
+    }
+    const double recorded = (clock.elapsed() - pausedMs) / 1000.0;
     QVERIFY(rig.stop());
     QVERIFY(rig.hasSound);
 
@@ -320,6 +388,125 @@ void TestCAVInputStream::soundRunsFromTheStartToTheStop()
     const double seconds = double(loud.samples) / 16000;
     QVERIFY2(
         qAbs(seconds - recorded) < 0.4, qPrintable(QStringLiteral("%1 s of sound in %2 s").arg(seconds).arg(recorded)));
+}
+
+void TestCAVInputStream::soundIsCutByWhenItWasHeard_data()
+{
+    QTest::addColumn<QStringList>("script");
+
+    // "record N": the capture runs N ms; "hand over N": the source hands over, in one lump, what was
+    // heard since its last lump up to N ms ago. Then the capture stops while the source hands over,
+    // every 100 ms, what was heard up to 100 ms before.
+    QTest::newRow("lumps read while paused and after the resume")
+        << QStringList { "record 600", "hand over 400", "record 300", "pause", "hand over 300", "record 700",
+               "hand over 300", "record 500", "resume", "hand over 100", "record 600", "hand over 400", "record 300" };
+    QTest::newRow("one lump over a whole short pause") << QStringList { "record 600", "hand over 400", "record 400",
+        "pause", "record 300", "resume", "record 100", "hand over 50", "record 500" };
+    QTest::newRow("stopped while paused, the sound before the pause not yet handed over")
+        << QStringList { "record 600", "hand over 400", "record 300", "pause", "record 300" };
+}
+
+// The sound server hands sound over late and in lumps, each stamped with when it was heard. The
+// sound handed on is what was heard while recording, whenever it was handed over: nothing heard
+// before the start, while paused or after the stop, everything heard in between, in order.
+void TestCAVInputStream::soundIsCutByWhenItWasHeard()
+{
+    QFETCH(QStringList, script);
+
+    ScriptedSoundSource source;
+    QVERIFY(source.open());
+    // What the server holds from before the start.
+    QVERIFY(source.handOver(500));
+    ICAVInputStream input;
+    input.setSoundInputFormat("nut");
+    input.setAudioDevice(source.url());
+    QMutex mutex;
+    QVector<qint32> kept;
+    bool wellFormed = true;
+    QObject::connect(
+        &input, &ICAVInputStream::sgWriteAudioFrame, &input,
+        [&](AVFrame* frame, qlonglong) {
+            QMutexLocker locker(&mutex);
+            wellFormed = wellFormed && frame->format == AV_SAMPLE_FMT_S32 && frame->ch_layout.nb_channels == 1;
+            const auto* samples = reinterpret_cast<const qint32*>(frame->extended_data[0]);
+            for (int i = 0; i < frame->nb_samples; ++i)
+                kept.append(samples[i]);
+        },
+        Qt::DirectConnection);
+    QVERIFY(input.openInputDevices(QRect(0, 0, 64, 64)));
+
+    // The start, each pause and resume and the stop, each between the clock readings around it;
+    // the capture records from each even one to the next.
+    struct Change
+    {
+        qint64 before;
+        qint64 after;
+    };
+    QVector<Change> changes;
+    const auto change = [&changes](const std::function<void()>& make) {
+        const qint64 before = av_gettime();
+        make();
+        changes.append(Change { before, av_gettime() });
+    };
+    bool started = false;
+    change([&] { started = input.start(); });
+    QVERIFY(started);
+    for (const QString& step : script) {
+        const int ms = step.section(' ', -1).toInt();
+        if (step == "pause" || step == "resume")
+            change([&] { input.pause(step == "pause"); });
+        else if (step.startsWith("record "))
+            record(ms);
+        else if (step.startsWith("hand over "))
+            QVERIFY(source.handOver(ms));
+        else
+            QFAIL(qPrintable(step));
+    }
+    std::atomic_bool stopped { false };
+    std::thread server([&] {
+        while (!stopped) {
+            source.handOver(100);
+            QThread::msleep(100);
+        }
+    });
+    change([&] { input.stop(); });
+    stopped = true;
+    server.join();
+
+    // A sample on a boundary may go either way.
+    const qint64 sample = 1000000 / ScriptedSoundSource::rate;
+    const auto recording = [&changes, sample](qint64 time, bool surely) {
+        for (int i = 0; i + 1 < changes.size(); i += 2) {
+            const qint64 from = surely ? changes[i].after + sample : changes[i].before - sample;
+            const qint64 to = surely ? changes[i + 1].before - sample : changes[i + 1].after + sample;
+            if (time >= from && time < to)
+                return true;
+        }
+        return false;
+    };
+    QMutexLocker locker(&mutex);
+    QVERIFY(wellFormed);
+    QVERIFY2(std::adjacent_find(kept.cbegin(), kept.cend(), [](qint32 a, qint32 b) { return b <= a; }) == kept.cend(),
+        "sound handed on out of order or twice");
+    const qint32 last = kept.isEmpty() ? 0 : kept.last();
+    int outside = 0;
+    for (qint32 n : kept) {
+        if (!recording(source.heardAt(n), false))
+            ++outside;
+    }
+    int missing = 0;
+    for (qint32 n = 0; source.heardAt(n) < changes.last().before; ++n) {
+        if (recording(source.heardAt(n), true) && !std::binary_search(kept.cbegin(), kept.cend(), n))
+            ++missing;
+    }
+    const auto ms = [](int samples) { return samples * 1000 / ScriptedSoundSource::rate; };
+    QVERIFY2(outside == 0 && missing == 0,
+        qPrintable(QStringLiteral("%1 ms handed on, %2 ms of it heard while not recording; %3 ms heard while "
+                                  "recording missing (last sample %4)")
+                       .arg(ms(kept.size()))
+                       .arg(ms(outside))
+                       .arg(ms(missing))
+                       .arg(last)));
 }
 
 void TestCAVInputStream::startBeforeOpenAndStopTwice()
