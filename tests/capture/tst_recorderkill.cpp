@@ -1,9 +1,23 @@
+#include "ClockedWait.h"
 #include "MediaProbe.h"
+#include "X11Tools.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The recorder's next line; empty when it ended or said nothing in time. Lines come late on a busy
+// machine: the recorder's start-up alone (loading a few hundred libraries) takes a third of a
+// second when idle and many seconds beside busy cores, which also hold its encoder back.
+QByteArray nextLine(QProcess& recorder)
+{
+    clocked::waitFor([&] { return recorder.canReadLine() || recorder.state() != QProcess::Running; }, x11::waitMs);
+    return recorder.readLine().trimmed();
+}
+
+} // namespace
 
 // A recorder killed without warning leaves a file a player opens, with what it had recorded.
 class TestRecorderKill : public QObject
@@ -34,10 +48,9 @@ void TestRecorderKill::killed()
     recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     recorder.start(QStringLiteral(RECORDER_KILL_FIXTURE), { file });
     QVERIFY(recorder.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.canReadLine() || recorder.state() != QProcess::Running, 10000);
-    QCOMPARE(recorder.readLine().trimmed(), QByteArray("recording"));
-    // Three seconds of recording, then SIGKILL: no stop, no trailer.
-    QTest::qWait(3000);
+    QCOMPARE(nextLine(recorder), QByteArray("recording"));
+    // Once three seconds of pictures have been encoded, SIGKILL: no stop, no trailer.
+    QCOMPARE(nextLine(recorder), QByteArray("recorded"));
     recorder.kill();
     QVERIFY(recorder.waitForFinished(10000));
     QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
@@ -45,7 +58,7 @@ void TestRecorderKill::killed()
     const media::FileInfo info = media::probe(file);
     QVERIFY2(info.readable, qPrintable(file));
     QVERIFY(info.stream("video"));
-    // Ten pictures a second.
+    // Ten pictures a second; an mp4 or mov loses the fragment still open (a second at most).
     QVERIFY2(info.stream("video")->frames >= 20, qPrintable(QString::number(info.stream("video")->frames)));
 }
 
