@@ -228,11 +228,15 @@ void TcpServerTest::linkedRecorderIsGivenTheTimeItsStartTakes()
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
     const QString file = dir.filePath("held.mp4");
     link.startRecorder(file, QRect(0, 0, 64, 48));
-    QElapsedTimer sinceLaunch;
-    sinceLaunch.start();
+    // The start is held until the link has handled its token deadline: a timer of this thread due
+    // after it (the link's coarse one is at most 5 % late) fires after it, however busy the machine.
+    QTimer pastDeadline;
+    pastDeadline.setTimerType(Qt::PreciseTimer);
+    pastDeadline.setSingleShot(true);
+    QSignalSpy passed(&pastDeadline, &QTimer::timeout);
+    pastDeadline.start(tokenDeadlineMs + tokenDeadlineMs / 10);
     QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), QStringList { "0:" }, tokenDeadlineMs);
-    // The start is held until the token's deadline has passed.
-    QTest::qWait(int(tokenDeadlineMs + 500 - sinceLaunch.elapsed()));
+    QTRY_COMPARE_WITH_TIMEOUT(passed.size(), 1, 3 * tokenDeadlineMs);
     QCOMPARE(failed.size(), 0);
     QVERIFY(link.isRecorderRunning());
     QVERIFY(QFile(file + ".go").open(QIODevice::WriteOnly));
