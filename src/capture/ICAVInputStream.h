@@ -22,7 +22,8 @@ struct AVPacket;
 
 // Capture side of the in-process screen recorder: grabs a screen area (x11grab) and the
 // microphone (PulseAudio, or Qt's microphone object), stamps each picture and sound frame with the
-// time since the start and hands it on by a signal that must be received directly.
+// time since the start, less the pauses, and hands it on by a signal that must be received
+// directly. Of the sound it hands on what was heard while recording, whenever it was read.
 class ICAVInputStream : public QObject
 {
     Q_OBJECT

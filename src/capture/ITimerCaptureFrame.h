@@ -10,8 +10,8 @@ class QTimer;
 // The timed-capture dialog: the user enters an interval in seconds and a number of photos; each
 // interval then takes one camera photo. While a series runs the pages field counts the photos
 // still to take, and the control bar shows how many were taken. A shot counts once it has its
-// picture: one that gets none is taken again at the next tick, and no tick asks for another
-// while one is on its way.
+// picture, and only for the series that asked for it: one that gets none is taken again at the
+// next tick, and no tick asks for another while one is on its way.
 class ITimerCaptureFrame : public ICustomWidget
 {
     Q_OBJECT
