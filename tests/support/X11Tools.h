@@ -31,12 +31,29 @@ inline QString tool(const QString& program, const QStringList& arguments, int ti
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// The windows an xdotool search finds now, without waiting. xdotool gives up on its whole search
-// when any window on the screen vanishes while it looks, so callers repeat it (`waitForWindows`).
+// The windows an xdotool search finds now. xdotool gives up on its whole search, with an X error
+// and no windows, when any window on the screen vanishes while it looks (a passing message box
+// will do): that is no answer, least of all "none", so the search is made again.
 inline QStringList findWindows(const QStringList& criteria)
 {
-    return tool(QStringLiteral("xdotool"), QStringList { QStringLiteral("search") } + criteria, waitMs, true)
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), QStringList { QStringLiteral("search") } + criteria);
+        const bool finished = process.waitForFinished(int(qMax<qint64>(1000, deadline.remainingTime())));
+        const QByteArray error = process.readAllStandardError();
+        if (finished && !error.contains("X Error")) {
+            return QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        if (!finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        if (deadline.hasExpired()) {
+            qWarning() << "xdotool search" << criteria << "found no answer:" << error;
+            return {};
+        }
+    }
 }
 
 // The windows the search finds, once it finds any; empty after `timeoutMs`.
