@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTranslator>
 #include <QtTest>
 
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void informationShowsOkOnly();
     void escapeAndEnterDoNothing();
     void textWrapsWithinWidthLimits();
+    void markupInTheTextIsShownAsItIs_data();
+    void markupInTheTextIsShownAsItIs();
     void cancelWidensForLongTranslation_data();
     void cancelWidensForLongTranslation();
     void layoutLeavesRoomForTitleBand();
@@ -257,6 +260,29 @@ void MsgBoxTest::textWrapsWithinWidthLimits()
     QVERIFY(longLabel->width() <= 500);
     QVERIFY(longLabel->height() >= 3 * longLabel->fontMetrics().height());
     QCOMPARE(longLabel->styleSheet(), QStringLiteral("color:white;background-color:transparent;"));
+}
+
+void MsgBoxTest::markupInTheTextIsShownAsItIs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tags in a folder name") << QStringLiteral(
+        "The recording could not start: the video folder \"/home/t/<b>class</b>\" cannot be written.");
+    QTest::newRow("an entity") << QStringLiteral("Save failed:\n/home/t/a &lt; b.png");
+    QTest::newRow("a lone bracket and ampersand") << QStringLiteral("<html> & more");
+}
+
+// What a user reads is the text itself: with markup taken as such, the first row would show
+// "class" in bold without its tags and the second "<" for "&lt;".
+void MsgBoxTest::markupInTheTextIsShownAsItIs()
+{
+    QFETCH(QString, text);
+    IMsgBox box(text, IMsgBox::OkOnly, QStringLiteral("Lumidra"), nullptr);
+    box.show();
+    QLabel* label = box.findChild<QLabel*>();
+    QCOMPARE(label->text(), text);
+    const bool readAsMarkup
+        = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    QVERIFY(!readAsMarkup);
 }
 
 void MsgBoxTest::cancelWidensForLongTranslation_data()

@@ -80,6 +80,8 @@ void IMsgBox::initUi()
     auto* layout = new QVBoxLayout(this);
 
     auto* label = new QLabel(text);
+    // Messages name files and folders: "<" or "&" in a name must not turn the text into markup.
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color:white;background-color:transparent;"));
     const float fontFactor = static_cast<float>(desktopFontFactor());
     QFont font(QStringLiteral("微软雅黑"));
