@@ -2,6 +2,7 @@
 
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
+#include "capture/FreeFileName.h"
 #include "capture/IPictureVynthesisVideo.h"
 #include "capture/ITcpServer.h"
 
@@ -25,18 +26,14 @@ namespace {
 constexpr int recorderEndWaitMs = 3000;
 // How long quit waits for an in-process recording to be written out.
 constexpr int outputCloseWaitMs = 30000;
-constexpr int maxNameSuffix = 10000;
 
 // Creates `path`, or the first free "<stem>_N<extension>", empty, so that nothing else takes the
 // name; the output opens it again. Empty when no name could be had, with the system's reason in
 // `error` when it gave one.
 QString reserveFreeName(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString stem = path.left(path.size() - suffix.size());
-    for (int n = 0; n < maxNameSuffix; ++n) {
-        const QString candidate = stem + (n == 0 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
+    for (int n = 0; n < freefilename::maxCandidates; ++n) {
+        const QString candidate = freefilename::candidate(path, n);
         QFile file(candidate);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return candidate;
@@ -155,10 +152,10 @@ void IFFmpegApi::onRecorderMessage(int code, const QString& info)
     }
 }
 
-void IFFmpegApi::onRecorderNotStarted()
+void IFFmpegApi::onRecorderNotStarted(bool silent)
 {
     emit recordMessage(3);
-    emit sgRecordError(tr("The screen recorder did not start."));
+    emit sgRecordError(silent ? tr("The screen recorder did not answer.") : tr("The screen recorder did not start."));
 }
 
 void IFFmpegApi::onOutputClosed(bool allWritten)

@@ -83,7 +83,7 @@ private:
     IFFmpegApi();
 
     void onRecorderMessage(int code, const QString& info);
-    void onRecorderNotStarted();
+    void onRecorderNotStarted(bool silent = false);
     void onOutputClosed(bool allWritten);
     QString recordFileName(const QString& folder) const;
     void endSynthesiser();

@@ -1,8 +1,11 @@
 #include "capture/ITcpServer.h"
 
+#include "capture/FreeFileName.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -49,7 +52,12 @@ ITcpServer::ITcpServer(QObject* parent)
     , m_program(QCoreApplication::applicationDirPath() + QStringLiteral("/DeskCapture/DeskCapture"))
 {
     m_startTimer.setSingleShot(true);
-    connect(&m_startTimer, &QTimer::timeout, this, [this] { failStart("no token in time"); });
+    connect(&m_startTimer, &QTimer::timeout, this, [this] {
+        if (m_launch == Launch::AwaitingStart)
+            failStart("no start reply in time", true);
+        else
+            failStart("no token in time");
+    });
     startServer();
 }
 
@@ -153,10 +161,9 @@ void ITcpServer::readPending(QTcpSocket* socket)
     m_clientFrames = m_pending.take(socket);
     m_pClient = socket;
     m_launch = Launch::AwaitingStart;
-    // The deadline is for the token. Opening the screen and the sound takes seconds, longer on a
-    // busy machine; from here the recorder says itself how its start went, or its link or process
-    // goes.
-    m_startTimer.stop();
+    // Opening the screen and the sound takes seconds, busy or not: a deadline of its own, so that a
+    // recorder that hangs there is ended and the user told.
+    m_startTimer.start(m_startReplyTimeoutMs);
     handleReply("0");
     for (int i = 1; i < payloads.size() && m_pClient == socket; ++i)
         handleReply(payloads.at(i));
@@ -203,6 +210,8 @@ void ITcpServer::handleReply(const QByteArray& payload)
         if (m_launch != Launch::Idle)
             m_launch = Launch::Started;
         m_startTimer.stop();
+        // From here the recorder owns its file.
+        m_reservedFile.clear();
         // A failed start says why in its info.
         emit recordMessage(code, code == 3 ? info : QString());
         break;
@@ -241,7 +250,7 @@ void ITcpServer::releaseClient()
     socket->deleteLater();
 }
 
-void ITcpServer::failStart(const char* why)
+void ITcpServer::failStart(const char* why, bool silent)
 {
     if (m_launch != Launch::AwaitingConnect && m_launch != Launch::AwaitingStart)
         return;
@@ -250,8 +259,15 @@ void ITcpServer::failStart(const char* why)
     m_launch = Launch::Idle;
     m_token.clear();
     releaseClient();
-    endProcess();
-    emit recorderNotStarted();
+    endProcess(true);
+    // The user is told no recording started: none may appear, whole or in part.
+    if (!m_reservedFile.isEmpty() && QFile::exists(m_reservedFile)) {
+        const bool removed = QFile::remove(m_reservedFile);
+        qDebug().noquote() << "recording file of a recorder that did not start" << (removed ? "removed:" : "kept:")
+                           << m_reservedFile;
+    }
+    m_reservedFile.clear();
+    emit recorderNotStarted(silent);
 }
 
 QByteArray ITcpServer::packMessage(const QByteArray& payload) const
@@ -297,6 +313,7 @@ bool ITcpServer::startRecorder(const QString& file, const QRect& area)
     closeRecorder(3000);
 
     m_token = freshToken();
+    m_reservedFile = freefilename::firstFree(file);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(portVariable, QString::number(serverPort()));
     environment.insert(tokenVariable, QString::fromLatin1(m_token));
@@ -325,6 +342,7 @@ void ITcpServer::closeRecorder(int stopWaitMs)
     m_startTimer.stop();
     m_launch = Launch::Idle;
     m_token.clear();
+    m_reservedFile.clear();
     if (m_bConnected && isRecorderRunning() && stopWaitMs > 0) {
         sendStop();
         // The event loop keeps running so that the recorder's last replies are handled.
@@ -339,7 +357,7 @@ void ITcpServer::closeRecorder(int stopWaitMs)
     releaseClient();
 }
 
-void ITcpServer::endProcess()
+void ITcpServer::endProcess(bool force)
 {
     if (!m_pProcess)
         return;
@@ -347,8 +365,10 @@ void ITcpServer::endProcess()
     m_pProcess = nullptr;
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(terminateWaitMs)) {
+        // A stopped process would not even take the request to terminate.
+        if (!force)
+            process->terminate();
+        if (force || !process->waitForFinished(terminateWaitMs)) {
             process->kill();
             process->waitForFinished(terminateWaitMs);
         }

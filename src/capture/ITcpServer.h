@@ -42,6 +42,9 @@ public:
     QString recorderProgram() const { return m_program; }
     // How long a launched recorder has to connect with its token; 10 s unless a test asks less.
     void setStartTimeout(int ms) { m_startTimeoutMs = ms; }
+    // How long a recorder that showed its token has to say how its start went; 30 s unless a test
+    // asks less.
+    void setStartReplyTimeout(int ms) { m_startReplyTimeoutMs = ms; }
     // Our recorder process is running; its process id, 0 when none runs.
     bool isRecorderRunning() const;
     qint64 recorderProcessId() const;
@@ -59,8 +62,9 @@ Q_SIGNALS:
     // Replies 0 to 3, and 4 when the link drops; info: the file of 1, the reason of 3.
     void recordMessage(int code, QString info = QString());
     // The launched recorder failed, never connected with its token in time, or went away before
-    // saying whether the recording started; it has been ended.
-    void recorderNotStarted();
+    // saying whether the recording started; `silent`: it linked and then did not say in time. It
+    // has been ended and the file it may have made for the recording removed.
+    void recorderNotStarted(bool silent);
 
 public Q_SLOTS:
     void onDisconnectedSlot();
@@ -76,8 +80,9 @@ private:
     void readPending(QTcpSocket* socket);
     void dropPending(QTcpSocket* socket);
     void releaseClient();
-    void failStart(const char* why);
-    void endProcess();
+    void failStart(const char* why, bool silent = false);
+    // `force`: the recorder's work is not wanted, so it is not given time to finish it.
+    void endProcess(bool force = false);
 
     QString m_address;
     int m_port = 0;
@@ -90,7 +95,11 @@ private:
     QByteArray m_token;
     Launch m_launch = Launch::Idle;
     int m_startTimeoutMs = 10000;
+    int m_startReplyTimeoutMs = 30000;
+    // The token deadline, then the start reply's.
     QTimer m_startTimer;
+    // The name the launched recorder takes for its file, the first one free at the launch.
+    QString m_reservedFile;
     // Connections that have not yet shown the token.
     QHash<QTcpSocket*, LinkFrameParser> m_pending;
 };

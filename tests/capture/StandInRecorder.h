@@ -11,11 +11,12 @@
 namespace standin {
 
 #ifdef STAND_IN_RECORDER
-inline void useStandIn(ITcpServer* link, const QByteArray& mode, int startTimeoutMs = 10000)
+inline void useStandIn(ITcpServer* link, const QByteArray& mode, int startTimeoutMs = 10000, int replyTimeoutMs = 30000)
 {
     qputenv("STAND_IN_MODE", mode);
     link->setRecorderProgram(QStringLiteral(STAND_IN_RECORDER));
     link->setStartTimeout(startTimeoutMs);
+    link->setStartReplyTimeout(replyTimeoutMs);
 }
 #endif
 

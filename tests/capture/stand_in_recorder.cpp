@@ -11,6 +11,7 @@
 //   exit       exits at once
 //   hang       token, reply 2, then ignores commands and SIGTERM
 //   held       token, reply 2 only once "<file>.go" exists, then as normal
+//   stopped    token, makes the file as the recorder reserves it, then stops itself (SIGSTOP)
 // The arguments and the link's environment are written to "<file>.args" as lines.
 #include "capture/LinkFrameParser.h"
 
@@ -79,6 +80,13 @@ int main(int argc, char** argv)
     send(mode == "wrongtoken" ? QByteArray("0;0123456789abcdef0123456789abcdef") : "0;" + token);
     if (mode == "tokenexit")
         return 0;
+    if (mode == "stopped") {
+        QFile reserved(file);
+        if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return 5;
+        reserved.close();
+        std::raise(SIGSTOP);
+    }
     if (mode == "replies") {
         for (const QByteArray& reply : qgetenv("STAND_IN_REPLIES").split('|'))
             send(reply);

@@ -266,6 +266,8 @@ void FFmpegApiTest::failedStartIsReported_data()
                                << QStringLiteral("The recording could not start.");
     QTest::newRow("a reason not known here")
         << QByteArray("replies") << QByteArray("3;cosmic rays") << QStringLiteral("The recording could not start.");
+    QTest::newRow("links, then never answers")
+        << QByteArray("stopped") << QByteArray() << QStringLiteral("The screen recorder did not answer.");
 }
 
 void FFmpegApiTest::failedStartIsReported()
@@ -278,7 +280,8 @@ void FFmpegApiTest::failedStartIsReported()
     if (mode.isEmpty()) {
         api->recorderLink()->setRecorderProgram("/nonexistent/DeskCapture");
     } else {
-        standin::useStandIn(api->recorderLink(), mode);
+        // A recorder that answers is never cut short, however busy the machine.
+        standin::useStandIn(api->recorderLink(), mode, 10000, mode == "stopped" ? 1000 : 30000);
         qputenv("STAND_IN_REPLIES", replies);
     }
     QSignalSpy codes(api, &IFFmpegApi::recordMessage);

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+
 class TcpServerTest : public QObject
 {
     Q_OBJECT
@@ -187,33 +190,54 @@ void TcpServerTest::startFailures_data()
 {
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QString>("program");
-    QTest::newRow("program missing") << QByteArray("normal") << QStringLiteral("/nonexistent/DeskCapture");
-    QTest::newRow("exits at once") << QByteArray("exit") << QString();
-    QTest::newRow("never connects") << QByteArray("silent") << QString();
-    QTest::newRow("wrong token") << QByteArray("wrongtoken") << QString();
-    QTest::newRow("token too late") << QByteArray("late") << QString();
-    QTest::newRow("leaves after the token") << QByteArray("tokenexit") << QString();
+    // It linked, then never said how its start went.
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("program missing") << QByteArray("normal") << QStringLiteral("/nonexistent/DeskCapture") << false;
+    QTest::newRow("exits at once") << QByteArray("exit") << QString() << false;
+    QTest::newRow("never connects") << QByteArray("silent") << QString() << false;
+    QTest::newRow("wrong token") << QByteArray("wrongtoken") << QString() << false;
+    QTest::newRow("token too late") << QByteArray("late") << QString() << false;
+    QTest::newRow("leaves after the token") << QByteArray("tokenexit") << QString() << false;
+    QTest::newRow("stopped after the token, its file made") << QByteArray("stopped") << QString() << true;
 }
 
 void TcpServerTest::startFailures()
 {
     QFETCH(QByteArray, mode);
     QFETCH(QString, program);
+    QFETCH(bool, silent);
     QTemporaryDir dir;
     ITcpServer link;
-    standin::useStandIn(&link, mode, 1000);
+    standin::useStandIn(&link, mode, 1000, 1000);
     if (!program.isEmpty())
         link.setRecorderProgram(program);
     QSignalSpy failed(&link, &ITcpServer::recorderNotStarted);
     QSignalSpy replies(&link, &ITcpServer::recordMessage);
-    link.startRecorder(dir.filePath("f.mp4"), QRect(0, 0, 64, 48));
+    const QString file = dir.filePath("f.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    const qint64 pid = link.recorderProcessId();
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    QCOMPARE(failed.at(0).at(0).toBool(), silent);
     QVERIFY(!link.isRecorderRunning());
     QVERIFY(!link.isConnected());
+    // Ended by its process id, also when stopped; nothing of a recording is left.
+    if (pid > 0)
+        QVERIFY(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    QVERIFY(!QFile::exists(file));
     QTest::qWait(200);
     QCOMPARE(failed.size(), 1);
     for (const QString& message : standin::messages(replies))
         QVERIFY2(!message.startsWith("2") && !message.startsWith("4"), qPrintable(message));
+
+    // The next recording works.
+    replies.clear();
+    standin::useStandIn(&link, "normal");
+    const QString next = dir.filePath("next.mp4");
+    link.startRecorder(next, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    link.sendStop();
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + next, 10000);
+    QCOMPARE(failed.size(), 1);
 }
 
 // Opening the screen and the sound takes the recorder seconds, on a busy machine more than the

@@ -114,8 +114,9 @@ private:
 void VideoRecordWindowTest::initTestCase()
 {
     QVERIFY(folder.isValid());
-    QVERIFY(QDir().mkpath(folder.path() + "/videos"));
-    videoPath = folder.path() + "/videos/";
+    // Markup in a folder's name is shown as it is.
+    QVERIFY(QDir().mkpath(folder.path() + "/videos <b>&amp;</b>"));
+    videoPath = folder.path() + "/videos <b>&amp;</b>/";
     videoFormat = "mp4";
     app.startMainWindow();
     frame = app.mainFrame();
@@ -439,6 +440,8 @@ void VideoRecordWindowTest::failedStartIsToldOnce_data()
         << QStringLiteral("The recording could not start: the video folder \"%1\" cannot be written (Read-only "
                           "file system).")
                .arg(QDir::toNativeSeparators(QDir::cleanPath(videoPath)));
+    QTest::newRow("recorder links, makes its file and hangs")
+        << QByteArray("stopped") << QByteArray() << QStringLiteral("The screen recorder did not answer.");
 }
 
 void VideoRecordWindowTest::failedStartIsToldOnce()
@@ -447,20 +450,27 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     QFETCH(QByteArray, replies);
     QFETCH(QString, message);
     IFFmpegApi* facade = IFFmpegApi::instance();
-    standin::useStandIn(facade->recorderLink(), mode, 1000);
+    // A recorder that answers is never cut short, however busy the machine.
+    standin::useStandIn(facade->recorderLink(), mode, 1000, mode == "stopped" ? 1000 : 30000);
     qputenv("STAND_IN_REPLIES", replies);
     // A stand-in left running would take the next test's stop command.
     const auto endRecorder = qScopeGuard([facade] { facade->recorderLink()->closeRecorder(); });
     // Every box shown, as the user reads and closes it.
     QStringList shown;
     QList<QWidget*> parents;
+    QStringList announced;
     QTimer closer;
     closer.setInterval(10);
     connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<IMsgBox*>(QApplication::activeModalWidget())) {
-            shown << box->findChild<QLabel*>()->text();
+            QLabel* label = box->findChild<QLabel*>();
+            shown << (label->textFormat() == Qt::PlainText ? label->text()
+                                                           : QStringLiteral("(markup) ") + label->text());
             parents << box->parentWidget();
             box->onOK();
+        } else if (auto* result = qobject_cast<IVideoRecordMsgBox*>(QApplication::activeModalWidget())) {
+            announced << result->findChild<QLabel*>()->text();
+            result->showFrame(false, QString());
         }
     });
     closer.start();
@@ -476,6 +486,17 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     // The program's own box, on its main window: its style sheet and scale.
     QCOMPARE(parents, QList<QWidget*> { frame });
     QVERIFY(!panel->isVisible());
+    QVERIFY(buttonEnabled());
+    QCOMPARE(QDir(videoPath).entryList(QStringList { QStringLiteral("*.mp4") }, QDir::Files), QStringList());
+
+    // The next recording works.
+    standin::useStandIn(facade->recorderLink(), "normal");
+    openPanel();
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && controlBar()->isVisible(), 10000);
+    QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList { facade->recordPath() }, 10000);
+    QCOMPARE(shown.size(), 1);
     QVERIFY(buttonEnabled());
 }
 
