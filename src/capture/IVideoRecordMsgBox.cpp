@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,6 +30,14 @@ void IVideoRecordMsgBox::showFrame(const bool& show, const QString& text)
         // window of its own each time.
         if (testAttribute(Qt::WA_WState_Created) && !isVisible())
             destroy();
+        // The new window is given its place before it is made: left to the dialog's own placement,
+        // it is made without one and the window manager may put it anywhere, even the top-left
+        // corner of the screen.
+        adjustSize();
+        QRect placed = rect();
+        const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+        placed.moveCenter(window ? window->geometry().center() : screen()->availableGeometry().center());
+        move(placed.topLeft());
         exec();
     } else {
         accept();

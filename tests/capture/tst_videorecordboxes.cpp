@@ -1,5 +1,7 @@
 // The recording result box and the permission notice as real windows.
+#include "ClockedWait.h"
 #include "ModalAnswers.h"
+#include "X11Tools.h"
 
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void resultBoxOpensTheFileAndTheFolder_data();
     void resultBoxOpensTheFileAndTheFolder();
+    void resultBoxOpensOverTheMiddleOfItsWindow();
     void permissionBoxShowsTheKindsTexts_data();
     void permissionBoxShowsTheKindsTexts();
 
@@ -110,6 +113,47 @@ void VideoRecordBoxesTest::resultBoxOpensTheFileAndTheFolder()
     QVERIFY(catcher.opened.at(0).isLocalFile());
     QCOMPARE(catcher.opened.at(0).toLocalFile(), path);
     QCOMPARE(catcher.opened.at(1).toLocalFile(), videoPath);
+}
+
+// After each recording the box opens again over the middle of the main window, also when it opens
+// soon after it closed.
+void VideoRecordBoxesTest::resultBoxOpensOverTheMiddleOfItsWindow()
+{
+    // Off the screen's middle, so that a box centred on the screen is not taken for one on it.
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(200, 150, 1200, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WAIT_COMPARE(x11::windowGeometry(QString::number(window.winId())), window.geometry(), x11::waitMs);
+    IVideoRecordMsgBox box(&window);
+    for (int showing = 1; showing <= 3; ++showing) {
+        QRect placed;
+        bool answered = false;
+        answerNextModal<IVideoRecordMsgBox>(
+            [&](IVideoRecordMsgBox* shown) {
+                const auto closeAnyway = qScopeGuard([shown] { shown->showFrame(false, QString()); });
+                QVERIFY(QTest::qWaitForWindowExposed(shown));
+                // Where the X server shows it, once the window manager has placed it.
+                const QString id = QString::number(shown->winId());
+                const auto centred = [&] {
+                    placed = x11::windowGeometry(id);
+                    return (placed.center() - window.geometry().center()).manhattanLength() <= 2;
+                };
+                WAIT_VERIFY2(centred(),
+                    qPrintable(QStringLiteral("showing %1 at %2,%3 %4 x %5")
+                                   .arg(showing)
+                                   .arg(placed.x())
+                                   .arg(placed.y())
+                                   .arg(placed.width())
+                                   .arg(placed.height())),
+                    x11::waitMs);
+            },
+            &answered);
+        box.showFrame(true, folder.path() + QStringLiteral("/%1.mp4").arg(showing));
+        QVERIFY(answered);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void VideoRecordBoxesTest::permissionBoxShowsTheKindsTexts_data()
