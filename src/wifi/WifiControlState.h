@@ -42,7 +42,9 @@ public:
     // `reply` is the packet, for the log.
     void qualityReported(int link, const WifiQualityState& fields, const QByteArray& reply);
     // Goes out at once once the camera's current values are in (or were awaited long enough),
-    // else is held; the last choice of each control wins. -999 is automatic focus.
+    // else is held; the last choice of each control wins. Never dropped: a choice whose record the
+    // camera has not reported yet stays held until it does, on this link or a later one. -999 is
+    // automatic focus.
     void choose(Control control, const QVariant& value);
     // The first size, the facade's at opening, is kept for the encoder record and sent only when
     // bound; later sizes are chosen like any control.
@@ -51,7 +53,8 @@ public:
     // Any thread.
     CameraParameterSet parameters() const;
     QVariant resolution() const;
-    // How long after binding held choices wait for the camera's current values (3 s).
+    // How long held choices wait for the camera's current values (3 s): from binding, or from the
+    // defaults when those come after that.
     void setCurrentValuesWait(int msecs);
     int currentValuesWait() const;
 
@@ -61,7 +64,8 @@ signals:
 
 private:
     enum class Query { Defaults, CurrentValues };
-    enum class Outcome { Sent, Dropped, LinkGone };
+    // Unknown: the camera has not reported the record the choice goes on.
+    enum class Outcome { Sent, Unknown, LinkGone };
 
     bool ready() const;
     void askQuality(Query query);
@@ -78,6 +82,7 @@ private:
 
     int link = -1;
     bool bound = false;
+    // The wait for the current values ended with the defaults in: choices go on these.
     bool waitPassed = false;
     // The quality queries of this link not yet answered, oldest first: the camera answers both
     // with the same kind of reply.

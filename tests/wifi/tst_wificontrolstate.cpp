@@ -134,9 +134,23 @@ void WifiControlStateTest::sequences_data()
                "exposure 20" }
         << queries + QStringList { "7 3c323200001e5000", "7 3c322800001e5000", "7 3c34280000144800" }
         << QStringList { "60 50 50 30 80", "60 52 40 32 72" } << "60 52 40 20 72";
+    // Nothing to put them on: no choice is dropped, whenever it was made.
     QTest::newRow("the bounded wait passes with nothing reported")
         << QStringList { "link", "contrast 10", "bind", "wait", "brightness 5" } << QStringList { "6", "9" }
-        << QStringList() << "0 0 0 0 0";
+        << QStringList() << "5 0 10 0 0";
+    QTest::newRow("defaults after the wait, choices held: sent once, on the current values")
+        << QStringList { "link", "contrast 10", "bind", "brightness 20", "wait", "saturation 30", "encoder", "defaults",
+               "current" }
+        << queries + QStringList { "7 30340a0000204800", "7 14340a0000204800", "7 141e0a0000204800" }
+        << QStringList { "20 30 10 30 80", "20 30 10 32 72" } << "20 30 10 32 72";
+    QTest::newRow("defaults after the wait, current values never: on the defaults once their wait ends")
+        << QStringList { "link", "bind", "contrast 60", "wait", "encoder", "defaults", "wait" }
+        << queries + QStringList { "7 32323c00001e5000" } << QStringList { "50 50 60 30 80" } << "50 50 60 30 80";
+    QTest::newRow("a link bound for a photo before any record: held for the next link that reports")
+        << QStringList { "link", "bind", "drop", "brightness 10", "bind photo", "wait", "drop", "bind", "encoder",
+               "defaults", "current" }
+        << QStringList { "6", "9" } + queries + QStringList { "7 0a342e0000204800" }
+        << QStringList { "10 50 50 30 80", "10 52 46 32 72" } << "10 52 46 32 72";
     QTest::newRow("drop between defaults and current values: the next defaults are no current values")
         << QStringList { "link", "bind", "encoder", "defaults", "drop", "brightness 60", "bind", "encoder", "defaults",
                "current" }
