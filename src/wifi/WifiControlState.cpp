@@ -180,9 +180,25 @@ void WifiControlState::qualityReported(int reportingLink, const WifiQualityState
     }
     qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + wifiHex(reply) << loggedValues(fields);
     waitTimer->stop();
+    // The choices that went out on the defaults left the camera holding its defaults under them:
+    // one record gives it its own values back under every choice, unless a choice held goes anyway.
+    if (!sent.isEmpty() && !holdsQualityChoice()) {
+        qDebug().noquote() << QStringLiteral(
+            "current values after controls went out on the defaults: sent again on them");
+        held.prepend(qMakePair(sent.firstKey(), sent.first()));
+    }
     // The values chosen meanwhile go on top of the camera's, and are shown so.
     sendHeld();
     emit sgParametersReported();
+}
+
+bool WifiControlState::holdsQualityChoice() const
+{
+    for (const auto& choice : held) {
+        if (qualityControl(choice.first) && !isAutomaticFocus(choice.first, choice.second))
+            return true;
+    }
+    return false;
 }
 
 void WifiControlState::currentValuesLate()

@@ -19,9 +19,10 @@ class QTimer;
 
 // What the wireless camera's command link knows of the camera's controls: the encoder and
 // quality records, the values the panels show, and the user's choices, which go out only on top
-// of what the camera said it holds. One thread drives it, the one it lives in: the controls are
-// called there, the link thread hands over its binding and the camera's replies queued, and the
-// wait for the camera's current values runs there too, so no two threads ever send choices.
+// of what the camera said it holds and, once it has said so, leave it holding what the panels
+// show. One thread drives it, the one it lives in: the controls are called there, the link thread
+// hands over its binding and the camera's replies queued, and the wait for the camera's current
+// values runs there too, so no two threads ever send choices.
 class WifiControlState : public QObject
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     void askQuality(Query query);
     Outcome send(Control control, const QVariant& value);
     void sendHeld();
+    bool holdsQualityChoice() const;
     void currentValuesLate();
     // The camera's record with every choice sent on top.
     WifiQualityState record() const;
@@ -93,7 +95,8 @@ private:
     // The camera's values: its defaults, then, field by field, its current values.
     WifiQualityState camera;
     WifiEncodeState encode;
-    // Values sent, which the camera's later reports do not replace.
+    // Values sent, which the camera's later reports do not replace: the camera holds them on top
+    // of its own values.
     QMap<Control, QVariant> sent;
     // Oldest choice first, one per control.
     QList<QPair<Control, QVariant>> held;

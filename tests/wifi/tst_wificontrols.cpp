@@ -275,12 +275,13 @@ void WifiControlsTest::choicesWaitForTheCurrentValues()
 
 void WifiControlsTest::heldChoicesGoOnceWhenTheWaitMeetsTheCurrentValues()
 {
-    // The choices on the defaults (the wait ended first) or on the current values.
+    // The choices on the defaults (the wait ended first), then once more on the current values,
+    // or on the current values alone.
     const QByteArray quality = hex("123407000bf2f40d");
     const QList<QByteArray> queries { hex("123406000bf1f40e"), hex("123408000bf4f40b"), hex("123408000bf3f40c") };
     const QList<QByteArray> onDefaults = queries
         + QList<QByteArray> { quality + hex("32320a00001e5000"), quality + hex("14320a00001e5000"),
-              hex("1234010002f3fd0c") };
+              hex("1234010002f3fd0c"), quality + hex("14340a0000204800") };
     const QList<QByteArray> onCurrentValues = queries
         + QList<QByteArray> { quality + hex("30340a0000204800"), quality + hex("14340a0000204800"),
               hex("1234010002f3fd0c") };
@@ -304,7 +305,7 @@ void WifiControlsTest::heldChoicesGoOnceWhenTheWaitMeetsTheCurrentValues()
         });
         // Both have happened once the current values are taken and the choices are out.
         QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("获取摄像头当前参数"))
-                && camera.link->sentPackets().size() >= onDefaults.size(),
+                && camera.link->sentPackets().size() >= onCurrentValues.size(),
             10000);
         link.join();
         const QList<QByteArray> sent = camera.link->sentPackets();
