@@ -170,6 +170,10 @@ void WifiControlStateTest::sequences_data()
                "defaults", "current" }
         << QStringList { "6", "9" } + queries + QStringList { "7 0a342e0000204800" }
         << QStringList { "10 50 50 30 80", "10 52 46 32 72" } << "10 52 46 32 72";
+    QTest::newRow("a size chosen before the encoder record: held until it comes")
+        << QStringList { "opening", "link", "bind", "defaults", "current", "size", "encoder" }
+        << queries + QStringList { "5 011e1e0affffffff", "6" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
+        << "48 52 46 32 72";
     QTest::newRow("drop between defaults and current values: the next defaults are no current values")
         << QStringList { "link", "bind", "encoder", "defaults", "drop", "brightness 60", "bind", "encoder", "defaults",
                "current" }
