@@ -62,8 +62,10 @@ public:
     virtual void setPreviewEnabled(const bool& enabled);
     virtual void setOutlineDetection(const bool& enabled);
     // The controls reach the camera once it has named the client and reported its current
-    // values, or a few seconds after binding when those do not come; chosen before, the last
-    // value of each is sent then, in the order of choice, on top of the camera's values.
+    // values, or a few seconds after binding (after its defaults, when those come later) when
+    // those do not come; chosen before, the last value of each is sent then, in the order of
+    // choice, on top of the camera's values. Current values that come after that are given the
+    // choices again on top.
     virtual void setContrast(const QVariant& value);
     virtual void setSaturation(const QVariant& value);
     virtual void setBrightness(const QVariant& value);

@@ -134,7 +134,10 @@ void WifiControlState::encoderReported(int reportingLink, const WifiEncodeState&
 {
     if (reportingLink != link)
         return;
-    fillWifiEncodeState(encode, fields, wifiResolutionIndex(sizes, resolution()), QByteArray::fromHex("ffffffff"));
+    // A size held for want of this record goes now.
+    if (fillWifiEncodeState(encode, fields, wifiResolutionIndex(sizes, resolution()), QByteArray::fromHex("ffffffff"))
+        && bound && ready() && !held.isEmpty())
+        sendHeld();
 }
 
 void WifiControlState::qualityReported(int reportingLink, const WifiQualityState& fields, const QByteArray& reply)
@@ -163,6 +166,9 @@ void WifiControlState::qualityReported(int reportingLink, const WifiQualityState
         // Also after a link that dropped before they came.
         if (!currentValuesTaken)
             askQuality(Query::CurrentValues);
+        // The wait ended before the camera told anything: its current values get it anew.
+        if (!ready() && !waitTimer->isActive())
+            waitTimer->start();
         return;
     }
     if (currentValuesTaken)
@@ -174,18 +180,42 @@ void WifiControlState::qualityReported(int reportingLink, const WifiQualityState
     }
     qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + wifiHex(reply) << loggedValues(fields);
     waitTimer->stop();
+    // The choices that went out on the defaults left the camera holding its defaults under them:
+    // one record gives it its own values back under every choice, unless a choice held goes anyway.
+    if (!sent.isEmpty() && !holdsQualityChoice()) {
+        qDebug().noquote() << QStringLiteral(
+            "current values after controls went out on the defaults: sent again on them");
+        held.prepend(qMakePair(sent.firstKey(), sent.first()));
+    }
     // The values chosen meanwhile go on top of the camera's, and are shown so.
     sendHeld();
     emit sgParametersReported();
+}
+
+bool WifiControlState::holdsQualityChoice() const
+{
+    for (const auto& choice : held) {
+        if (qualityControl(choice.first) && !isAutomaticFocus(choice.first, choice.second))
+            return true;
+    }
+    return false;
 }
 
 void WifiControlState::currentValuesLate()
 {
     if (!bound || ready())
         return;
+    // Nothing to put the choices on: they stay held, and the wait begins again with the defaults.
+    if (!defaultsTaken) {
+        qDebug().noquote() << QStringLiteral(
+            "no settings from the camera within %1 ms, controls held until it reports them: %2")
+                                  .arg(waitTimer->interval())
+                                  .arg(held.size());
+        return;
+    }
     waitPassed = true;
-    qDebug().noquote()
-        << QStringLiteral("no current values from the camera within %1 ms of binding").arg(waitTimer->interval());
+    qDebug().noquote() << QStringLiteral("no current values from the camera within %1 ms, controls go on its defaults")
+                              .arg(waitTimer->interval());
     sendHeld();
 }
 
@@ -219,17 +249,19 @@ void WifiControlState::choose(Control control, const QVariant& value)
         return;
     }
     const Outcome outcome = send(control, value);
+    if (outcome != Outcome::Sent)
+        held.append(qMakePair(control, value));
     if (outcome == Outcome::LinkGone) {
         // The link that replaced it will say so; the choice waits for it.
-        held.append(qMakePair(control, value));
         bound = false;
-    } else if (outcome == Outcome::Dropped) {
-        qDebug().noquote() << QStringLiteral("control dropped, the camera reported no settings");
+    } else if (outcome == Outcome::Unknown) {
+        qDebug().noquote() << QStringLiteral("control held until the camera reports its settings");
     }
     publish();
 }
 
-// A request whose record the camera never reported would carry the chosen byte alone: dropped.
+// A request whose record the camera never reported would carry the chosen byte alone: the choice
+// waits for the record.
 WifiControlState::Outcome WifiControlState::send(Control control, const QVariant& value)
 {
     if (isAutomaticFocus(control, value))
@@ -237,7 +269,7 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
 
     if (control == Control::Resolution) {
         if (encode.BitRate.isEmpty())
-            return Outcome::Dropped;
+            return Outcome::Unknown;
         WifiEncodeState changed = encode;
         changed.ResIndex = wifiResolutionIndex(sizes, value);
         if (!sender(link, 5, wifiEncodePayload(changed)))
@@ -250,7 +282,7 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
 
     const QualityControl* quality = qualityControl(control);
     if (!defaultsTaken || !quality)
-        return Outcome::Dropped;
+        return Outcome::Unknown;
     WifiQualityState changed = record();
     changed.*quality->field = wifiValueByte(value);
     if (!sender(link, 7, wifiQualityPayload(changed)))
@@ -266,8 +298,9 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
 void WifiControlState::sendHeld()
 {
     int sentCount = 0;
-    int dropped = 0;
     bool resolutionSent = false;
+    // Choices whose record the camera has not reported stay, in their order.
+    QList<QPair<Control, QVariant>> waiting;
     while (!held.isEmpty()) {
         const QPair<Control, QVariant> choice = held.takeFirst();
         const Outcome outcome = send(choice.first, choice.second);
@@ -277,19 +310,19 @@ void WifiControlState::sendHeld()
             bound = false;
             break;
         }
-        if (outcome == Outcome::Dropped) {
-            ++dropped;
+        if (outcome == Outcome::Unknown) {
+            waiting.append(choice);
             continue;
         }
         ++sentCount;
         resolutionSent = resolutionSent || choice.first == Control::Resolution;
     }
+    held = waiting + held;
     if (sentCount > 0)
         qDebug().noquote() << QStringLiteral("controls chosen while unbound sent: %1").arg(sentCount);
-    if (dropped > 0)
-        qDebug().noquote() << QStringLiteral(
-            "controls chosen while unbound dropped, the camera reported no settings: %1")
-                                  .arg(dropped);
+    if (!waiting.isEmpty())
+        qDebug().noquote()
+            << QStringLiteral("controls held until the camera reports its settings: %1").arg(waiting.size());
     // The camera may not take the size: it reports the one it has, and that is what is shown.
     if (resolutionSent)
         sender(link, 6, QByteArray());

@@ -19,9 +19,10 @@ class QTimer;
 
 // What the wireless camera's command link knows of the camera's controls: the encoder and
 // quality records, the values the panels show, and the user's choices, which go out only on top
-// of what the camera said it holds. One thread drives it, the one it lives in: the controls are
-// called there, the link thread hands over its binding and the camera's replies queued, and the
-// wait for the camera's current values runs there too, so no two threads ever send choices.
+// of what the camera said it holds and, once it has said so, leave it holding what the panels
+// show. One thread drives it, the one it lives in: the controls are called there, the link thread
+// hands over its binding and the camera's replies queued, and the wait for the camera's current
+// values runs there too, so no two threads ever send choices.
 class WifiControlState : public QObject
 {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     // `reply` is the packet, for the log.
     void qualityReported(int link, const WifiQualityState& fields, const QByteArray& reply);
     // Goes out at once once the camera's current values are in (or were awaited long enough),
-    // else is held; the last choice of each control wins. -999 is automatic focus.
+    // else is held; the last choice of each control wins. Never dropped: a choice whose record the
+    // camera has not reported yet stays held until it does, on this link or a later one. -999 is
+    // automatic focus.
     void choose(Control control, const QVariant& value);
     // The first size, the facade's at opening, is kept for the encoder record and sent only when
     // bound; later sizes are chosen like any control.
@@ -51,7 +54,8 @@ public:
     // Any thread.
     CameraParameterSet parameters() const;
     QVariant resolution() const;
-    // How long after binding held choices wait for the camera's current values (3 s).
+    // How long held choices wait for the camera's current values (3 s): from binding, or from the
+    // defaults when those come after that.
     void setCurrentValuesWait(int msecs);
     int currentValuesWait() const;
 
@@ -61,12 +65,14 @@ signals:
 
 private:
     enum class Query { Defaults, CurrentValues };
-    enum class Outcome { Sent, Dropped, LinkGone };
+    // Unknown: the camera has not reported the record the choice goes on.
+    enum class Outcome { Sent, Unknown, LinkGone };
 
     bool ready() const;
     void askQuality(Query query);
     Outcome send(Control control, const QVariant& value);
     void sendHeld();
+    bool holdsQualityChoice() const;
     void currentValuesLate();
     // The camera's record with every choice sent on top.
     WifiQualityState record() const;
@@ -78,6 +84,7 @@ private:
 
     int link = -1;
     bool bound = false;
+    // The wait for the current values ended with the defaults in: choices go on these.
     bool waitPassed = false;
     // The quality queries of this link not yet answered, oldest first: the camera answers both
     // with the same kind of reply.
@@ -88,7 +95,8 @@ private:
     // The camera's values: its defaults, then, field by field, its current values.
     WifiQualityState camera;
     WifiEncodeState encode;
-    // Values sent, which the camera's later reports do not replace.
+    // Values sent, which the camera's later reports do not replace: the camera holds them on top
+    // of its own values.
     QMap<Control, QVariant> sent;
     // Oldest choice first, one per control.
     QList<QPair<Control, QVariant>> held;

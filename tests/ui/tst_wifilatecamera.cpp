@@ -1,6 +1,7 @@
 // The running main window over the simulated wireless camera of this process, reached on
-// 127.0.0.1, whose command port opens only once the window is up, as a camera still starting.
-// Run in a loopback-only namespace.
+// 127.0.0.1, whose command port opens only once the window is up, as a camera still starting;
+// then the wireless camera chosen anew, slow to tell its settings. Run in a loopback-only
+// namespace.
 #include "ISimulatedWifiCamera.h"
 #include "ModalAnswers.h"
 #include "ToolButtons.h"
@@ -33,16 +34,27 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const QString user = QStringLiteral("qzfwu");
 const QString password = QStringLiteral("qzfwu");
 
+// How long the wireless camera threads made from now on wait for the camera's current values;
+// 0 leaves the program's own wait.
+int currentValuesWait = 0;
+
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
 }
+
+// The camera's defaults (brightness, saturation, contrast 50, exposure 30, focus 80) and the
+// values it holds (48, 52, 46, 32, 72).
+const QByteArray defaultValues = hex("32323200001e5000");
+const QByteArray currentValues = hex("30342e0000204800");
+const QByteArray qualityHeader = hex("07000bf2f40d");
 
 } // namespace
 
@@ -59,18 +71,30 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void panelsShowTheCameraValuesOnceBound();
+    void choiceBeforeLateDefaultsGoesOnceOnTheirValues();
+    void lateCurrentValuesLeaveTheCameraHoldingWhatThePanelShows();
     void timedSeriesEndsWithItsPictures_data();
     void timedSeriesEndsWithItsPictures();
 
 private:
-    // The requests of `header` the camera received, client id left out.
-    QList<QByteArray> requestsOf(const QByteArray& header) const;
+    // The requests of `header` the camera received from the `from`th on, client id left out.
+    QList<QByteArray> requestsOf(const QByteArray& header, int from = 0) const;
     QList<int> colourPositions() const;
+    // The quality record the camera holds when it holds what the colour panel shows, its own
+    // current values `current` under it.
+    QByteArray recordShown(const QByteArray& current) const;
+    // Chooses the wireless camera anew, as the camera chooser does: a thread that knows nothing
+    // of the camera yet, over a camera that answers its defaults and current values queries after
+    // those delays. `act` runs when the camera first receives the request `header`.
+    void chooseCameraAnew(
+        int defaultsDelay, int currentValuesDelay, const QByteArray& header, const std::function<void()>& act);
 
     IApplication& app;
     ISimulatedWifiCamera& camera;
     MainFrame* frame = nullptr;
     QSize lastFrameSize;
+    // The requests the camera had when it was last chosen anew.
+    int requestsBefore = 0;
 };
 
 void WifiLateCameraTest::initTestCase()
@@ -87,10 +111,10 @@ void WifiLateCameraTest::initTestCase()
     QVERIFY(camera.requests().isEmpty());
 }
 
-QList<QByteArray> WifiLateCameraTest::requestsOf(const QByteArray& header) const
+QList<QByteArray> WifiLateCameraTest::requestsOf(const QByteArray& header, int from) const
 {
     QList<QByteArray> found;
-    for (const QByteArray& request : camera.requests()) {
+    for (const QByteArray& request : camera.requests().mid(from)) {
         if (request.mid(2, header.size()) == header)
             found << request.mid(2);
     }
@@ -105,6 +129,17 @@ QList<int> WifiLateCameraTest::colourPositions() const
     return positions;
 }
 
+QByteArray WifiLateCameraTest::recordShown(const QByteArray& current) const
+{
+    // Contrast, brightness, saturation on the panel; brightness, saturation, contrast in the record.
+    const QList<int> positions = colourPositions();
+    QByteArray record = current;
+    record[0] = char(positions.at(1));
+    record[1] = char(positions.at(2));
+    record[2] = char(positions.at(0));
+    return record;
+}
+
 void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
 {
     // Unbound, the panels know no values yet.
@@ -114,7 +149,7 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
 
     // The camera holds values other than its defaults (50, 50, 50, exposure 30, focus 80), and
     // tells them only seconds after it named the client.
-    camera.setCurrentQuality(hex("30342e0000204800"));
+    camera.setCurrentQuality(currentValues);
     camera.setCurrentValuesDelay(2000);
     QVERIFY(camera.openCommandPort());
 
@@ -143,6 +178,86 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
     QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality).size(), 3, 30000);
     QCOMPARE(requestsOf(quality).last(), quality + hex("3434280000204800"));
     QCOMPARE(requestsOf(hex("010002f3fd0c")).size(), 1);
+}
+
+void WifiLateCameraTest::chooseCameraAnew(
+    int defaultsDelay, int currentValuesDelay, const QByteArray& header, const std::function<void()>& act)
+{
+    camera.setQuality(defaultValues);
+    camera.setCurrentQuality(currentValues);
+    camera.setDefaultsDelay(defaultsDelay);
+    camera.setCurrentValuesDelay(currentValuesDelay);
+    requestsBefore = camera.requests().size();
+    bool acted = false;
+    QObject hook;
+    connect(&camera, &ISimulatedWifiCamera::sgRequest, &hook, [&](const QByteArray& request) {
+        if (acted || request.mid(2) != header)
+            return;
+        acted = true;
+        act();
+    });
+    currentValuesWait = 0;
+    QVERIFY(ICamera::instance()->switchToWifi());
+    QTRY_VERIFY_WITH_TIMEOUT(acted, 30000);
+}
+
+void WifiLateCameraTest::choiceBeforeLateDefaultsGoesOnceOnTheirValues()
+{
+    // The camera tells its defaults 5 s after it named the client, past the wait for its
+    // settings, and its current values at once after them. Contrast 60 is typed into the colour
+    // panel when the defaults are asked for: after the binding, before they come.
+    chooseCameraAnew(5000, 0, hex("08000bf4f40b"), [this]() {
+        QLineEdit* edit = frame->parameterFrame->slider(0)->valueEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, "60");
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(colourPositions().at(0), 60);
+
+    // Once the camera told them, the panel shows the choice on its current values.
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 60, 48, 52 }), 30000);
+
+    // One brightness step: its record follows whatever the report made the program send. The
+    // contrast went once, on the camera's values, and the step changes the brightness alone.
+    QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(!requestsOf(qualityHeader, requestsBefore).isEmpty()
+            && requestsOf(qualityHeader, requestsBefore).last().at(qualityHeader.size()) == char(49),
+        30000);
+    QCOMPARE(requestsOf(qualityHeader, requestsBefore),
+        (QList<QByteArray> { qualityHeader + hex("30343c0000204800"), qualityHeader + hex("31343c0000204800") }));
+    QCOMPARE(camera.heldQuality(), recordShown(currentValues));
+}
+
+void WifiLateCameraTest::lateCurrentValuesLeaveTheCameraHoldingWhatThePanelShows()
+{
+    // The camera tells its current values 5 s after they are asked for, past the wait for them.
+    // Brightness goes three steps up when they are asked for: the panel shows the defaults then.
+    chooseCameraAnew(0, 5000, hex("08000bf3f40c"), [this]() {
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(colourPositions(), (QList<int> { 50, 53, 50 }));
+
+    // The wait ends first: the choice goes on the defaults.
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader, requestsBefore),
+        (QList<QByteArray> { qualityHeader + hex("35323200001e5000") }), 30000);
+
+    // Once the current values came, the camera holds them with the choice on top, as the panel
+    // shows.
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 46, 53, 52 }), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(camera.heldQuality(), recordShown(currentValues), 30000);
+
+    // One more step changes the brightness byte alone.
+    QByteArray stepped = camera.heldQuality();
+    stepped[0] = char(54);
+    const int sent = requestsOf(qualityHeader, requestsBefore).size();
+    QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader, requestsBefore).size(), sent + 1, 30000);
+    QCOMPARE(requestsOf(qualityHeader, requestsBefore).last(), qualityHeader + stepped);
+    QCOMPARE(camera.heldQuality(), recordShown(currentValues));
 }
 
 void WifiLateCameraTest::timedSeriesEndsWithItsPictures_data()
@@ -221,6 +336,9 @@ int main(int argc, char** argv)
             settings.setValue(QStringLiteral("wifi/rtspurl"), camera.rtspUrl(user, password));
         }
 
+        // The camera's current values come 2 s after the first binding: well inside the wait,
+        // however busy the machine.
+        currentValuesWait = 60000;
         // No USB camera in this machine's (empty) device list: the program falls back to the
         // wireless one, and tries its command port again every fraction of a second.
         QTemporaryDir sysfs;
@@ -229,9 +347,8 @@ int main(int argc, char** argv)
             [] {
                 auto* thread = new IWifiRtspThread;
                 thread->setReconnectPauses(100, 200);
-                // The camera's current values come 2 s after binding: well inside the wait, however
-                // busy the machine.
-                thread->setCurrentValuesWait(60000);
+                if (currentValuesWait > 0)
+                    thread->setCurrentValuesWait(currentValuesWait);
                 return thread;
             });
         ICamera::setInstance(&facade);

@@ -275,12 +275,13 @@ void WifiControlsTest::choicesWaitForTheCurrentValues()
 
 void WifiControlsTest::heldChoicesGoOnceWhenTheWaitMeetsTheCurrentValues()
 {
-    // The choices on the defaults (the wait ended first) or on the current values.
+    // The choices on the defaults (the wait ended first), then once more on the current values,
+    // or on the current values alone.
     const QByteArray quality = hex("123407000bf2f40d");
     const QList<QByteArray> queries { hex("123406000bf1f40e"), hex("123408000bf4f40b"), hex("123408000bf3f40c") };
     const QList<QByteArray> onDefaults = queries
         + QList<QByteArray> { quality + hex("32320a00001e5000"), quality + hex("14320a00001e5000"),
-              hex("1234010002f3fd0c") };
+              hex("1234010002f3fd0c"), quality + hex("14340a0000204800") };
     const QList<QByteArray> onCurrentValues = queries
         + QList<QByteArray> { quality + hex("30340a0000204800"), quality + hex("14340a0000204800"),
               hex("1234010002f3fd0c") };
@@ -304,7 +305,7 @@ void WifiControlsTest::heldChoicesGoOnceWhenTheWaitMeetsTheCurrentValues()
         });
         // Both have happened once the current values are taken and the choices are out.
         QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("获取摄像头当前参数"))
-                && camera.link->sentPackets().size() >= onDefaults.size(),
+                && camera.link->sentPackets().size() >= onCurrentValues.size(),
             10000);
         link.join();
         const QList<QByteArray> sent = camera.link->sentPackets();
@@ -318,7 +319,7 @@ void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues_data()
 {
     QTest::addColumn<QList<QByteArray>>("replies");
     QTest::addColumn<QList<QByteArray>>("sent");
-    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QStringList>("logged");
 
     const QList<QByteArray> queries { hex("123406000bf1f40e"), hex("123408000bf4f40b") };
     QTest::newRow("settings and defaults reported, current values never")
@@ -326,17 +327,19 @@ void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues_data()
         << queries
             + QList<QByteArray> { hex("123408000bf3f40c"), hex("123405000bf0f40f011e1e0affffffff"),
                   hex("123407000bf2f40d32320a00001e5000"), hex("123406000bf1f40e") }
-        << "controls chosen while unbound sent: 2";
-    // Requests of records never filled would carry the chosen byte alone.
-    QTest::newRow("nothing reported") << QList<QByteArray>() << queries
-                                      << "controls chosen while unbound dropped, the camera reported no settings: 2";
+        << QStringList { "no current values from the camera within 3000 ms, controls go on its defaults",
+               "controls chosen while unbound sent: 2" };
+    // Requests of records never filled would carry the chosen byte alone: the choices wait for them.
+    QTest::newRow("nothing reported")
+        << QList<QByteArray>() << queries
+        << QStringList { "no settings from the camera within 3000 ms, controls held until it reports them: 2" };
 }
 
 void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues()
 {
     QFETCH(QList<QByteArray>, replies);
     QFETCH(QList<QByteArray>, sent);
-    QFETCH(QString, logged);
+    QFETCH(QStringList, logged);
 
     thread->setResolution(QSizeF(1920, 1080));
     thread->connectTcp();
@@ -346,10 +349,12 @@ void WifiControlsTest::heldChoicesDoNotWaitForeverForCurrentValues()
     for (const QByteArray& reply : replies)
         thread->slTcpReceivePacket(reply);
 
-    // A few seconds after binding they go, or are told dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged), 10000);
-    QVERIFY(log->contains(QStringLiteral("no current values from the camera within 3000 ms of binding")));
+    // A few seconds after binding they go, or are told held.
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(logged.last()), 10000);
+    for (const QString& line : logged)
+        QVERIFY2(log->contains(line), qPrintable(line));
     QCOMPARE(thread->link->sentPackets(), sent);
+    QCOMPARE(thread->contrast(), QVariant(10));
 }
 
 void WifiControlsTest::currentValuesFillTheRecordSentWithEveryChange_data()

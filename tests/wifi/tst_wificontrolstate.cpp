@@ -37,6 +37,17 @@ QString shownValues(const CameraParameterSet& values)
         .arg(values.focus.currentValue.toInt());
 }
 
+// The same five of a quality record.
+QString recordValues(const QByteArray& bytes)
+{
+    const WifiQualityState record = qualityRecord(bytes);
+    QStringList values;
+    for (const QByteArray* field :
+        { &record.brightness, &record.saturation, &record.contrast, &record.exposure, &record.focus })
+        values << QString::number(wifiByteValue(*field).toInt());
+    return values.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class WifiControlStateTest : public QObject
@@ -129,14 +140,40 @@ void WifiControlStateTest::sequences_data()
         << QStringList { "link", "bind", "encoder", "defaults", "current", "saturation 10", "brightness 70" }
         << queries + QStringList { "7 300a2e0000204800", "7 460a2e0000204800" }
         << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "70 10 46 32 72";
+    // The current values coming after choices went out on the defaults: the camera is given its
+    // own values back under every choice, and a later move changes one byte.
     QTest::newRow("the bounded wait passes with the defaults in")
         << QStringList { "link", "brightness 60", "bind", "encoder", "defaults", "wait", "contrast 40", "current",
                "exposure 20" }
-        << queries + QStringList { "7 3c323200001e5000", "7 3c322800001e5000", "7 3c34280000144800" }
+        << queries
+            + QStringList { "7 3c323200001e5000", "7 3c322800001e5000", "7 3c34280000204800", "7 3c34280000144800" }
         << QStringList { "60 50 50 30 80", "60 52 40 32 72" } << "60 52 40 20 72";
+    QTest::newRow("current values after the wait, a choice sent on the defaults")
+        << QStringList { "link", "bind", "encoder", "defaults", "brightness 53", "wait", "current", "brightness 54" }
+        << queries + QStringList { "7 35323200001e5000", "7 35342e0000204800", "7 36342e0000204800" }
+        << QStringList { "50 50 50 30 80", "53 52 46 32 72" } << "54 52 46 32 72";
+    // Nothing to put them on: no choice is dropped, whenever it was made.
     QTest::newRow("the bounded wait passes with nothing reported")
         << QStringList { "link", "contrast 10", "bind", "wait", "brightness 5" } << QStringList { "6", "9" }
-        << QStringList() << "0 0 0 0 0";
+        << QStringList() << "5 0 10 0 0";
+    QTest::newRow("defaults after the wait, choices held: sent once, on the current values")
+        << QStringList { "link", "contrast 10", "bind", "brightness 20", "wait", "saturation 30", "encoder", "defaults",
+               "current" }
+        << queries + QStringList { "7 30340a0000204800", "7 14340a0000204800", "7 141e0a0000204800" }
+        << QStringList { "20 30 10 30 80", "20 30 10 32 72" } << "20 30 10 32 72";
+    QTest::newRow("defaults after the wait, current values after theirs: on the defaults, then on the current values")
+        << QStringList { "link", "bind", "contrast 60", "wait", "encoder", "defaults", "wait", "current" }
+        << queries + QStringList { "7 32323c00001e5000", "7 30343c0000204800" }
+        << QStringList { "50 50 60 30 80", "48 52 60 32 72" } << "48 52 60 32 72";
+    QTest::newRow("a link bound for a photo before any record: held for the next link that reports")
+        << QStringList { "link", "bind", "drop", "brightness 10", "bind photo", "wait", "drop", "bind", "encoder",
+               "defaults", "current" }
+        << QStringList { "6", "9" } + queries + QStringList { "7 0a342e0000204800" }
+        << QStringList { "10 50 50 30 80", "10 52 46 32 72" } << "10 52 46 32 72";
+    QTest::newRow("a size chosen before the encoder record: held until it comes")
+        << QStringList { "opening", "link", "bind", "defaults", "current", "size", "encoder" }
+        << queries + QStringList { "5 011e1e0affffffff", "6" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
+        << "48 52 46 32 72";
     QTest::newRow("drop between defaults and current values: the next defaults are no current values")
         << QStringList { "link", "bind", "encoder", "defaults", "drop", "brightness 60", "bind", "encoder", "defaults",
                "current" }
@@ -200,6 +237,13 @@ void WifiControlStateTest::sequences()
     QCOMPARE(requests, sent);
     QCOMPARE(shown, reported);
     QCOMPARE(shownValues(state.parameters()), finallyShown);
+    // The camera holds the last record sent: what the panels show.
+    for (auto request = requests.crbegin(); request != requests.crend(); ++request) {
+        if (request->startsWith(QLatin1String("7 "))) {
+            QCOMPARE(recordValues(QByteArray::fromHex(request->mid(2).toLatin1())), finallyShown);
+            break;
+        }
+    }
     // The ranges the panels map their sliders with, and the defaults once reported.
     const CameraParameterSet values = state.parameters();
     QCOMPARE(values.contrast.maximum, QVariant(100));

@@ -206,9 +206,19 @@ void ISimulatedWifiCamera::setCurrentQuality(const QByteArray& quality)
     currentQuality = quality.left(8).leftJustified(8, '\0');
 }
 
+void ISimulatedWifiCamera::setDefaultsDelay(int msecs)
+{
+    defaultsDelay = msecs;
+}
+
 void ISimulatedWifiCamera::setCurrentValuesDelay(int msecs)
 {
     currentValuesDelay = msecs;
+}
+
+QByteArray ISimulatedWifiCamera::heldQuality() const
+{
+    return currentQuality;
 }
 
 void ISimulatedWifiCamera::setCoalesceReplies(bool coalesce)
@@ -380,16 +390,9 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
         currentQuality = payload;
         return id + QByteArray::fromHex("0700") + stateOk;
     case 8:
-        if (currentValuesDelay <= 0)
-            return id + QByteArray::fromHex("0800") + stateOk + currentQuality;
-        // The values as they are when the answer goes.
-        QTimer::singleShot(currentValuesDelay, client->socket, [this, client]() {
-            if (clients.contains(client))
-                client->socket->write(client->id + QByteArray::fromHex("0800") + stateOk + currentQuality);
-        });
-        return QByteArray();
+        return answerAfter(client, currentValuesDelay, id + QByteArray::fromHex("0800") + stateOk + currentQuality);
     case 9:
-        return id + QByteArray::fromHex("0800") + stateOk + defaultQuality;
+        return answerAfter(client, defaultsDelay, id + QByteArray::fromHex("0800") + stateOk + defaultQuality);
     case 10:
         if (!answerPictures)
             return QByteArray();
@@ -406,6 +409,18 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
     default:
         return QByteArray();
     }
+}
+
+QByteArray ISimulatedWifiCamera::answerAfter(Client* client, int msecs, const QByteArray& reply)
+{
+    if (msecs <= 0)
+        return reply;
+    // The client may be gone by then: its socket, the timer's context, takes the answer along.
+    QTimer::singleShot(msecs, client->socket, [this, client, reply]() {
+        if (clients.contains(client))
+            client->socket->write(reply);
+    });
+    return QByteArray();
 }
 
 void ISimulatedWifiCamera::noticeOthers(Client* sender)

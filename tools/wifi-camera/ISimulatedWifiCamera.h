@@ -47,9 +47,12 @@ public:
     // The values the second quality query reports until a client sets others, where the camera
     // holds values other than its defaults.
     void setCurrentQuality(const QByteArray& quality);
-    // How long the answer to the second quality query takes; other requests are still answered
-    // meanwhile.
+    // How long the answers to the first and to the second quality query take; other requests are
+    // still answered meanwhile. A late answer holds the values of when it was asked.
+    void setDefaultsDelay(int msecs);
     void setCurrentValuesDelay(int msecs);
+    // The eight quality bytes the camera holds now: the last a client set, else its current values.
+    QByteArray heldQuality() const;
     // Answers to the requests of one read go out in one write instead of one write each.
     void setCoalesceReplies(bool coalesce);
     // False leaves take-picture requests unanswered, as a camera that lost the photo does.
@@ -86,6 +89,8 @@ private:
     void onNewConnection();
     void onReadyRead(Client* client);
     QByteArray answer(Client* client, int type, const QByteArray& request);
+    // `reply` at once, or after `msecs` when the client is still there.
+    QByteArray answerAfter(Client* client, int msecs, const QByteArray& reply);
     QByteArray pictureReply(const QByteArray& id) const;
     // Answers a take-picture request, whole or cut as set.
     void answerPicture(Client* client);
@@ -104,6 +109,7 @@ private:
     bool coalesce = false;
     bool answerPictures = true;
     int photoDelay = 0;
+    int defaultsDelay = 0;
     int currentValuesDelay = 0;
     PictureCut pictureCut = PictureCut::None;
     int picturesToCut = 0;
