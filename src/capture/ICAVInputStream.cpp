@@ -435,7 +435,8 @@ qint64 ICAVInputStream::pictureStamp()
 void ICAVInputStream::emitStamped(AVFrame* picture)
 {
     const qint64 timestamp = pictureStamp();
-    if (timestamp >= 0)
+    // A picture read after the stop shows what came after it; the sound ends at the stop too.
+    if (timestamp >= 0 && !(m_bStopped && timestamp > m_stopTime - m_startTime))
         Q_EMIT sgWriteVideoFrame(picture, timestamp);
 }
 

@@ -11,7 +11,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
@@ -23,6 +22,11 @@ extern "C" {
 namespace {
 
 const AVRational kMicroseconds { 1, 1000000 };
+// How far the capture may stamp a picture behind the clock before it leaves places out.
+const qint64 kLongestCaptureLagUs = 1000000;
+// How late sound may come: the sound server hands it over in lumps of up to two seconds, and on a
+// busy machine two of them at once.
+const qint64 kLongestSoundDelayUs = 4000000;
 
 bool isFragmentable(const AVOutputFormat* format)
 {
@@ -75,7 +79,6 @@ bool ICAVOutputStream::openOutputStream(const QString& file)
     m_bWriteFailed = false;
     m_bHeaderWritten = false;
     m_droppedPictures = 0;
-    m_droppedSamples = 0;
     m_audioFrameCounter = 0;
     m_lastVideoPts = m_lastAudioPts = 0;
     m_bVideoWritten = m_bAudioWritten = false;
@@ -217,11 +220,15 @@ bool ICAVOutputStream::openAudio()
     if (avcodec_parameters_from_context(m_pAudioStream->codecpar, m_pAudioCodecCtx) < 0)
         return false;
     m_audioFrameSize = m_pAudioCodecCtx->frame_size > 0 ? m_pAudioCodecCtx->frame_size : 1024;
-    m_pAudioFifo = av_audio_fifo_alloc(m_pAudioCodecCtx->sample_fmt, m_channels, 1);
-    if (!m_pAudioFifo)
+    // Sound waits for the encoder to reach its time: for the pictures before it, which may trail
+    // the clock by the picture queue, the longest wait for room in it and the capture's lag, and
+    // for the encoder to take all of a late lump. Seconds of sound take a few hundred kilobytes.
+    const qint64 longestWaitUs = qint64(m_maxQueuedPictures) * 1000000 / std::max(m_frameRate, 1)
+        + qint64(m_longestQueueWaitMs) * 1000 + kLongestCaptureLagUs + kLongestSoundDelayUs;
+    const int capacity = int(av_rescale(longestWaitUs, m_sampleRate, 1000000));
+    if (!m_soundQueue.open(m_pAudioCodecCtx->sample_fmt, m_channels, std::max(capacity, 2 * m_audioFrameSize)))
         return false;
     m_audioStreamIndex = m_pAudioStream->index;
-    m_maxQueuedSamples = std::max(m_sampleRate, 2 * m_audioFrameSize);
     m_bHasAudio = true;
     return true;
 }
@@ -313,13 +320,12 @@ void ICAVOutputStream::writeAudioFrame(AVFrame* frame, qlonglong)
     if (count < 0) {
         qDebug() << "Could not convert input samples\n";
     } else if (count > 0) {
-        if (av_audio_fifo_size(m_pAudioFifo) > m_maxQueuedSamples) {
-            if (m_droppedSamples == 0)
-                qDebug() << "audio queue full, dropping sound";
-            m_droppedSamples += count;
-        } else {
-            av_audio_fifo_write(m_pAudioFifo, reinterpret_cast<void**>(converted), count);
-        }
+        // Only an encoder held back far longer than a picture may wait finds the queue full: the
+        // pictures of that time are lost as well.
+        const int lost = m_soundQueue.write(converted, count);
+        if (lost > 0 && m_soundQueue.givenUp() == lost)
+            qDebug() << "sound queue full with" << double(m_soundQueue.capacity()) / m_sampleRate
+                     << "s, giving sound up; its place is kept as silence";
     }
     av_freep(&converted[0]);
     av_freep(&converted);
@@ -354,11 +360,7 @@ int ICAVOutputStream::startEncode()
         if (m_bWriteFailed)
             break;
         const bool videoReady = queuedPictures() > 0;
-        bool audioReady = false;
-        if (m_bHasAudio) {
-            QMutexLocker locker(&m_audioMutex);
-            audioReady = av_audio_fifo_size(m_pAudioFifo) >= m_audioFrameSize;
-        }
+        const bool audioReady = m_bHasAudio && m_soundQueue.size() >= m_audioFrameSize;
         if (!videoReady && !audioReady) {
             if (stopping)
                 break;
@@ -459,7 +461,7 @@ void ICAVOutputStream::encodeVideo(AVFrame* frame)
 
 void ICAVOutputStream::audioStep(bool lastFrame)
 {
-    AVFrame* frame = soundframes::takeFrame(m_pAudioFifo, &m_audioMutex, m_pAudioCodecCtx, m_audioFrameSize, lastFrame);
+    AVFrame* frame = m_soundQueue.takeFrame(m_pAudioCodecCtx, m_audioFrameSize, lastFrame);
     if (!frame)
         return;
     frame->pts = m_audioFrameCounter * m_audioFrameSize;
@@ -526,8 +528,12 @@ int ICAVOutputStream::closeOutputStream()
     }
     if (m_pOutputFormatCtx->pb && m_pOutputFormatCtx->pb->error < 0)
         allWritten = false;
-    if (m_droppedPictures > 0 || m_droppedSamples > 0)
-        qDebug() << "dropped pictures:" << m_droppedPictures << "dropped samples:" << m_droppedSamples;
+    if (m_droppedPictures > 0)
+        qDebug() << "dropped pictures:" << m_droppedPictures;
+    if (const qint64 lost = m_soundQueue.givenUp())
+        qDebug().noquote() << QStringLiteral("sound given up, kept as silence: %1 samples (%2 s)")
+                                  .arg(lost)
+                                  .arg(double(lost) / std::max(m_sampleRate, 1), 0, 'f', 2);
     releaseAll();
     m_audioCodecId = 0;
     qDebug() << "closeOutputStream";
@@ -547,9 +553,7 @@ void ICAVOutputStream::releaseAll()
     }
     {
         QMutexLocker locker(&m_audioMutex);
-        if (m_pAudioFifo)
-            av_audio_fifo_free(m_pAudioFifo);
-        m_pAudioFifo = nullptr;
+        m_soundQueue.close();
         swr_free(&m_pSwrCtx);
         avcodec_free_context(&m_pAudioCodecCtx);
         m_bHasAudio = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/SoundQueue.h"
 #include "capture/VideoFrameEntry.h"
 
 #include <QMutex>
@@ -10,7 +11,6 @@
 
 #include <atomic>
 
-struct AVAudioFifo;
 struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
@@ -37,7 +37,8 @@ public:
     // finished.
     bool openOutputStream(const QString& file);
     // Both are called directly on the capture threads; the frame stays the caller's. A full
-    // picture queue holds the caller back (at most a second) until the encoder takes a picture.
+    // picture queue holds the caller back (at most a second) until the encoder takes a picture;
+    // sound waits in its own queue for the pictures of its time.
     void writeVideoFrame(AVFrame* frame, qlonglong timestamp);
     void writeAudioFrame(AVFrame* frame, qlonglong timestamp);
     // The encode loop; returns once the file is closed, or at once when no file is open.
@@ -46,7 +47,8 @@ public:
     int closeOutputStream();
 
     // Set only by tests: how long a capture thread waits for room in a full picture queue
-    // before its picture is dropped (a second unless set).
+    // before its picture is dropped (a second unless set). Set before the open, it lengthens the
+    // sound queue as well.
     void setLongestQueueWait(int ms) { m_longestQueueWaitMs = ms; }
     // Pictures the queue holds (about a second's worth) once a file is open.
     int queueCapacity() const { return m_maxQueuedPictures; }
@@ -87,7 +89,6 @@ private:
     int m_audioStreamIndex = 1;
     int m_videoCodecId = 0;
     int m_audioCodecId = 0;
-    AVAudioFifo* m_pAudioFifo = nullptr;
     SwsContext* m_pSwsCtx = nullptr;
     int m_swsSourceWidth = 0;
     int m_swsSourceHeight = 0;
@@ -106,6 +107,7 @@ private:
     mutable QMutex m_videoMutex;
     // Guards the converter, used by the capture thread and freed by the closing encoder.
     QMutex m_scaleMutex;
+    // Guards the sample converter and the sound encoder against a close while sound is handed in.
     QMutex m_audioMutex;
     int m_audioFrameSize = 0;
     bool m_bHasAudio = false;
@@ -114,12 +116,12 @@ private:
     // Signalled when the encoder takes a picture or the file closes: a capture thread waits
     // here while the queue is full.
     QWaitCondition m_queueFreed;
-    // Bound of the picture queue (about a second) and of the sound FIFO (a second).
+    // Bound of the picture queue (about a second).
     int m_maxQueuedPictures = 10;
     int m_longestQueueWaitMs = 1000;
-    int m_maxQueuedSamples = 0;
     std::atomic<qint64> m_droppedPictures { 0 };
-    std::atomic<qint64> m_droppedSamples { 0 };
+    // Converted sound waiting for the encoder; bounded by time, see openAudio.
+    SoundQueue m_soundQueue;
     std::atomic_bool m_bOpen { false };
     // Input is taken only between a successful open and the close.
     std::atomic_bool m_bAccepting { false };

@@ -30,15 +30,8 @@ bool makeResampler(SwrContext** resampler, AVCodecContext* encoder, const AVFram
     return true;
 }
 
-AVFrame* takeFrame(AVAudioFifo* fifo, QMutex* mutex, const AVCodecContext* encoder, int frameSize, bool lastFrame)
+AVFrame* encoderFrame(const AVCodecContext* encoder, int samples, int frameSize)
 {
-    int samples;
-    {
-        QMutexLocker locker(mutex);
-        samples = std::min(av_audio_fifo_size(fifo), frameSize);
-    }
-    if (samples <= 0 || (!lastFrame && samples < frameSize))
-        return nullptr;
     AVFrame* frame = av_frame_alloc();
     if (!frame) {
         qDebug() << "av_frame_get_buffer error";
@@ -58,6 +51,21 @@ AVFrame* takeFrame(AVAudioFifo* fifo, QMutex* mutex, const AVCodecContext* encod
     if (padded)
         av_samples_set_silence(
             frame->extended_data, 0, frame->nb_samples, encoder->ch_layout.nb_channels, encoder->sample_fmt);
+    return frame;
+}
+
+AVFrame* takeFrame(AVAudioFifo* fifo, QMutex* mutex, const AVCodecContext* encoder, int frameSize, bool lastFrame)
+{
+    int samples;
+    {
+        QMutexLocker locker(mutex);
+        samples = std::min(av_audio_fifo_size(fifo), frameSize);
+    }
+    if (samples <= 0 || (!lastFrame && samples < frameSize))
+        return nullptr;
+    AVFrame* frame = encoderFrame(encoder, samples, frameSize);
+    if (!frame)
+        return nullptr;
     QMutexLocker locker(mutex);
     av_audio_fifo_read(fifo, reinterpret_cast<void**>(frame->extended_data), samples);
     return frame;

@@ -13,6 +13,10 @@ namespace soundframes {
 // False (and no resampler) when the converter cannot be made.
 bool makeResampler(SwrContext** resampler, AVCodecContext* encoder, const AVFrame* input);
 
+// A frame in the encoder's format for `samples` samples; when fewer than `frameSize` and the encoder
+// takes whole frames only, one of `frameSize` whose rest is silence. Null when it cannot be had.
+AVFrame* encoderFrame(const AVCodecContext* encoder, int samples, int frameSize);
+
 // One encoder frame taken from `fifo` (read under `mutex`), or null while fewer samples wait.
 // With `lastFrame` a shorter rest is taken too; an encoder that takes whole frames only gets it
 // padded with silence. The frame is the caller's.

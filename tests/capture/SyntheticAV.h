@@ -59,4 +59,23 @@ inline AVFrame* tone(int samples, int sampleRate, int channels, qint64 first = 0
     return frame;
 }
 
+// Mono 32-bit sound in which every sample holds its own number, counted from 1 (0 is silence),
+// continuing from sample `first`.
+inline AVFrame* numbered(int samples, int sampleRate, qint64 first)
+{
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_SAMPLE_FMT_S32;
+    frame->sample_rate = sampleRate;
+    frame->nb_samples = samples;
+    av_channel_layout_default(&frame->ch_layout, 1);
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    auto* data = reinterpret_cast<int32_t*>(frame->data[0]);
+    for (int i = 0; i < samples; ++i)
+        data[i] = int32_t(first + i + 1);
+    return frame;
+}
+
 } // namespace synthetic

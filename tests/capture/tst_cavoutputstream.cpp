@@ -5,12 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 extern "C" {
@@ -48,6 +50,30 @@ void feedSound(ICAVOutputStream& out, int samples, qint64* position)
     *position += samples;
 }
 
+// Sound whose samples hold their own numbers, for an encoder that keeps them (PCM).
+void feedNumbered(ICAVOutputStream& out, int samples, qint64* position)
+{
+    FramePtr frame(synthetic::numbered(samples, kRate, *position));
+    out.writeAudioFrame(frame.get(), 0);
+    *position += samples;
+}
+
+// The samples of a file's sound as 32-bit numbers, decoded as a player would; empty when it cannot
+// be read.
+QVector<qint32> decodedSamples(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-hide_banner", "-nostdin", "-v", "error", "-i", file, "-map", "0:a:0", "-f", "s32le", "-acodec", "pcm_s32le",
+            "-" });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    const QByteArray raw = process.readAllStandardOutput();
+    QVector<qint32> samples(raw.size() / int(sizeof(qint32)));
+    std::memcpy(samples.data(), raw.constData(), size_t(samples.size()) * sizeof(qint32));
+    return samples;
+}
+
 } // namespace
 
 class TestCAVOutputStream : public QObject
@@ -60,6 +86,8 @@ private Q_SLOTS:
     void stopKeepsEverything();
     void fullQueueHoldsCapture_data();
     void fullQueueHoldsCapture();
+    void soundWaitsForItsPictures_data();
+    void soundWaitsForItsPictures();
     void soundBeforeFirstPictureDropped();
     void otherSizeScaled();
     void openFailures_data();
@@ -258,6 +286,96 @@ void TestCAVOutputStream::fullQueueHoldsCapture()
         QVERIFY(info.stream("video"));
         QCOMPARE(info.stream("video")->frames, qint64(offered - expectedDropped));
     }
+}
+
+void TestCAVOutputStream::soundWaitsForItsPictures_data()
+{
+    QTest::addColumn<int>("heldLumps");
+    QTest::addColumn<int>("laterLumps");
+    QTest::addColumn<bool>("pastTheBound");
+
+    QTest::newRow("held with the picture queue full: every sample kept") << 2 << 1 << false;
+    QTest::newRow("held past the bound: the lost stretch silent, the rest in its place") << 6 << 2 << true;
+}
+
+// The sound server hands sound over in lumps of two seconds while the encoder, behind on a busy
+// machine, is held back with the picture queue full. The sound waits for the pictures of its time:
+// none of it is lost, each sample once, in its place. Held back past the sound queue's bound (the
+// pictures of that time are lost too), the sound given up leaves a silent stretch of its length,
+// so that the sound after it stays at its own time.
+void TestCAVOutputStream::soundWaitsForItsPictures()
+{
+    QFETCH(int, heldLumps);
+    QFETCH(int, laterLumps);
+    QFETCH(bool, pastTheBound);
+
+    const int lump = 2 * kRate;
+    const QString file = path(QStringLiteral("lumps-%1.mkv").arg(heldLumps));
+    ICAVOutputStream out;
+    setUp(out, false);
+    // Kept as they came: each decoded sample tells where it was handed over.
+    out.setAudioParameters(AV_CODEC_ID_PCM_S32LE, kRate, 1, 0);
+    QVERIFY(out.openOutputStream(file));
+    LogCapture log;
+
+    // Held back: the queue fills with the first second's pictures, the sound comes on.
+    const int capacity = out.queueCapacity();
+    int pictures = 0;
+    for (; pictures < capacity; ++pictures)
+        feedPicture(out, qint64(pictures) * 1000000 / kFps);
+    QCOMPARE(out.queuedPictures(), capacity);
+    qint64 handed = 0;
+    for (int i = 0; i < heldLumps; ++i)
+        feedNumbered(out, lump, &handed);
+
+    QThread* encoder = QThread::create([&out] { out.startEncode(); });
+    encoder->start();
+    // Within the bound the held capture hands the pictures of the held time over once the encoder
+    // takes pictures again; past it they were lost.
+    int next = pastTheBound ? int(handed * kFps / kRate) : capacity;
+    for (int i = 0; i < laterLumps; ++i) {
+        for (; qint64(next) * kRate / kFps < handed + lump; ++next, ++pictures) {
+            QTRY_VERIFY_WITH_TIMEOUT(out.queuedPictures() < capacity, 10000);
+            feedPicture(out, qint64(next) * 1000000 / kFps);
+        }
+        feedNumbered(out, lump, &handed);
+    }
+    out.requestStop();
+    QVERIFY(encoder->wait(30000));
+    delete encoder;
+
+    const media::FileInfo info = media::probe(file);
+    QVERIFY(info.stream("video"));
+    QCOMPARE(info.stream("video")->frames, qint64(pictures));
+    // As long as the pictures: up to the last one's end.
+    QCOMPARE(handed, qint64(next) * kRate / kFps);
+    const QVector<qint32> samples = decodedSamples(file);
+    QCOMPARE(samples.size(), int(handed));
+    int silentFrom = -1;
+    int silent = 0;
+    for (int at = 0; at < samples.size(); ++at) {
+        if (samples[at] == at + 1)
+            continue;
+        QVERIFY2(
+            samples[at] == 0, qPrintable(QStringLiteral("sample %1 of %2 at %3").arg(samples[at]).arg(handed).arg(at)));
+        if (silentFrom < 0)
+            silentFrom = at;
+        // One stretch.
+        QCOMPARE(at, silentFrom + silent);
+        ++silent;
+    }
+    const QStringList told = log.linesStartingWith("sound given up");
+    if (!pastTheBound) {
+        QCOMPARE(silent, 0);
+        QCOMPARE(told, QStringList());
+        return;
+    }
+    // Not before the sound of the queued pictures and a whole lump beyond them, and only from the
+    // held time.
+    QVERIFY2(silentFrom >= capacity * kRate / kFps + lump, qPrintable(QString::number(silentFrom)));
+    QVERIFY2(silent > 0 && silentFrom + silent <= heldLumps * lump, qPrintable(QString::number(silent)));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral(" %1 samples").arg(silent)), qPrintable(told.first()));
 }
 
 void TestCAVOutputStream::soundBeforeFirstPictureDropped()

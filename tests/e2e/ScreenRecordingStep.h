@@ -55,44 +55,88 @@ inline void openPanelWithPreset3(const QImage& start)
     x11::click(QPoint(barLeft + 150 + 2 * 100 + 50, barTop + 17));
 }
 
+// Opens the recording panel with preset 3 on the screen `start`, starts `clock`, clicks Start and
+// waits for the control bar under the selection. Gives the bar, and the reading of `clock` when it
+// showed.
+inline void startPreset3Recording(const QImage& start, QElapsedTimer* clock, QRect* bar, qint64* shownAt)
+{
+    openPanelWithPreset3(start);
+    if (QTest::currentTestFailed())
+        return;
+    clock->start();
+    // Start, in the selection's middle: the overlay goes while the recorder starts, then comes
+    // back as corner marks with the control bar under the selection.
+    x11::click(presetSelection.center());
+    // Right of the desk's moving marker, which the camera's picture shows lower left.
+    const QRect below(770, 860, 380, 120);
+    // The overlay is gone from around the selection first: until the program takes the click it
+    // still dims the region as a whole, which is no bar.
+    const auto barShown = [&] {
+        const QImage now = partialarea::screen();
+        if (qAbs(partialarea::meanGray(now, outsideSelection) - partialarea::meanGray(start, outsideSelection)) >= 10)
+            return false;
+        *bar = timelapse::changed(start, now, below);
+        return bar->width() > 150 && bar->height() > 40;
+    };
+    // The recorder program starts its capture first: seconds on a loaded machine.
+    WAIT_VERIFY(barShown(), 30000);
+    // The recorder reports its start before the bar shows, at most this long before.
+    *shownAt = clock->elapsed();
+}
+
+// Stops the recording with the control bar's Stop (right of Halt), `recordingScreen` the screen just before: waits
+// for the result box, then for the file it names among the `videos` not in `before`, and closes the
+// box. Gives the file's path.
+inline void stopAndCloseTheBox(
+    const QDir& videos, const QStringList& before, const QRect& bar, const QImage& recordingScreen, QString* file)
+{
+    x11::click(QPoint(bar.left() + 30 + 66, bar.center().y()));
+    const QRect middle(560, 340, 800, 400);
+    QRect box;
+    const auto boxShown = [&] {
+        box = timelapse::changed(recordingScreen, partialarea::screen(), middle);
+        return box.width() > 300 && box.height() > 100;
+    };
+    WAIT_VERIFY(boxShown(), 15000);
+    e2e::keepShot(partialarea::screen(), QStringLiteral("recording-box"));
+    const auto written = [&] {
+        const QStringList now = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+        return QSet<QString>(now.begin(), now.end()) - QSet<QString>(before.begin(), before.end());
+    };
+    WAIT_COMPARE(written().size(), 1, x11::waitMs);
+    *file = videos.filePath(*written().begin());
+
+    // Close, the right-most of the box's three buttons. The box is the program's window of its size.
+    const QStringList program { QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("lumidra") };
+    const auto resultBox = [&] {
+        for (const QString& id : x11::findWindows(program)) {
+            const QRect window = x11::windowGeometry(id);
+            if (window.width() > 400 && window.width() < 800 && window.height() > 100 && window.height() < 400)
+                return window;
+        }
+        return QRect();
+    };
+    QRect window;
+    WAIT_VERIFY(!(window = resultBox()).isEmpty(), x11::waitMs);
+    x11::click(QPoint(window.right() - 20 - 75, window.bottom() - 20 - 17));
+    WAIT_VERIFY(resultBox().isEmpty(), x11::waitMs);
+}
+
 // On the 1920 x 1080 screen at UI scale 1, with the main window maximised, the pen at `pen` on
 // the board tool bar and `videos` the video folder.
 inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
 {
     const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
     x11::click(pen);
-    const QImage start = partialarea::screen();
-    openPanelWithPreset3(start);
+    QElapsedTimer clock;
+    QRect bar;
+    qint64 barShownAt = 0;
+    startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
     if (QTest::currentTestFailed())
         return;
-    const QRect selection = presetSelection;
-    const QRect outside = outsideSelection;
-
-    // Start, in the selection's middle: the overlay goes while the recorder starts, then comes
-    // back as corner marks with the control bar under the selection.
-    QElapsedTimer clock;
-    clock.start();
-    x11::click(selection.center());
-    // Right of the desk's moving marker, which the camera's picture shows lower left.
-    const QRect below(770, 860, 380, 120);
-    QRect bar;
-    // The overlay is gone from around the selection first: until the program takes the click it
-    // still dims the region as a whole, which is no bar.
-    const auto barShown = [&] {
-        const QImage now = partialarea::screen();
-        if (qAbs(partialarea::meanGray(now, outside) - partialarea::meanGray(start, outside)) >= 10)
-            return false;
-        bar = timelapse::changed(start, now, below);
-        return bar.width() > 150 && bar.height() > 40;
-    };
-    // The recorder program starts its capture first: seconds on a loaded machine.
-    WAIT_VERIFY(barShown(), 30000);
-    // The recorder reports its start before the bar shows, at most this long before.
-    const qint64 barShownAt = clock.elapsed();
 
     // Halt, then Stop right of it; the clock's label follows them.
     const QPoint halt(bar.left() + 30, bar.center().y());
-    const QPoint stop(bar.left() + 30 + 66, bar.center().y());
     waitUntil(clock, barShownAt + 3000);
     const qint64 haltAt = clock.elapsed();
     x11::click(halt);
@@ -119,36 +163,10 @@ inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)
     // Stop: the bar goes and the result box names the file.
     const QImage recordingScreen = partialarea::screen();
     const qint64 stopAt = clock.elapsed();
-    x11::click(stop);
-    const QRect middle(560, 340, 800, 400);
-    QRect box;
-    const auto boxShown = [&] {
-        box = timelapse::changed(recordingScreen, partialarea::screen(), middle);
-        return box.width() > 300 && box.height() > 100;
-    };
-    WAIT_VERIFY(boxShown(), 15000);
-    e2e::keepShot(partialarea::screen(), QStringLiteral("recording-box"));
-    const auto written = [&] {
-        const QStringList now = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
-        return QSet<QString>(now.begin(), now.end()) - QSet<QString>(before.begin(), before.end());
-    };
-    WAIT_COMPARE(written().size(), 1, x11::waitMs);
-    const QString file = videos.filePath(*written().begin());
-
-    // Close, the right-most of the box's three buttons. The box is the program's window of its size.
-    const QStringList program { QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("lumidra") };
-    const auto resultBox = [&] {
-        for (const QString& id : x11::findWindows(program)) {
-            const QRect window = x11::windowGeometry(id);
-            if (window.width() > 400 && window.width() < 800 && window.height() > 100 && window.height() < 400)
-                return window;
-        }
-        return QRect();
-    };
-    QRect window;
-    WAIT_VERIFY(!(window = resultBox()).isEmpty(), x11::waitMs);
-    x11::click(QPoint(window.right() - 20 - 75, window.bottom() - 20 - 17));
-    WAIT_VERIFY(resultBox().isEmpty(), x11::waitMs);
+    QString file;
+    stopAndCloseTheBox(videos, before, bar, recordingScreen, &file);
+    if (QTest::currentTestFailed())
+        return;
 
     const media::FileInfo info = media::probe(file);
     const media::StreamInfo* video = info.stream(QStringLiteral("video"));

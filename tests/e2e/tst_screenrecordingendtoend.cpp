@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 // The shipped program records the screen through its recorder program DeskCapture while it shows
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void recordHaltResumeAndStroke();
     void unwritableFolderIsToldOnce();
     void hangingRecorderIsEndedAndTold();
+    void soundKeepsInStepBesideBusyCores();
 };
 
 namespace {
@@ -259,6 +261,89 @@ void ScreenRecordingEndToEndTest::hangingRecorderIsEndedAndTold()
         return;
     QCOMPARE(QDir(session.videoFolder()).entryList(QDir::Files).size(), 1);
     QCOMPARE(session.log().count(logged), 1);
+}
+
+namespace {
+
+// A busy loop on every core while it lives; its own processes are ended by their handles.
+class BusyCores
+{
+public:
+    BusyCores()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto* loop = new QProcess;
+            loop->setStandardOutputFile(QProcess::nullDevice());
+            loop->start(QStringLiteral("yes"), QStringList());
+            loops << loop;
+        }
+    }
+    ~BusyCores()
+    {
+        for (QProcess* loop : loops) {
+            loop->kill();
+            loop->waitForFinished(x11::waitMs);
+            delete loop;
+        }
+    }
+    bool running() const
+    {
+        return std::all_of(
+            loops.begin(), loops.end(), [](QProcess* loop) { return loop->waitForStarted(x11::waitMs); });
+    }
+
+private:
+    QList<QProcess*> loops;
+};
+
+} // namespace
+
+// A recording of over 20 s while every core is busy. The sound server hands the sound over in lumps
+// of about two seconds, on a busy machine two at once, and the recorder's encoder may be behind its
+// capture: the sound waits until the encoder reaches its time. The file holds all of it, in step:
+// its sound lasts as long as its pictures.
+void ScreenRecordingEndToEndTest::soundKeepsInStepBesideBusyCores()
+{
+    e2e::WirelessSession session;
+    QImage screen;
+    QList<QPoint> tools;
+    startAndWaitForThePage(session, &screen, &tools);
+    if (QTest::currentTestFailed())
+        return;
+    const BusyCores busy;
+    QVERIFY(busy.running());
+
+    const QDir videos(session.videoFolder());
+    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+    QElapsedTimer clock;
+    QRect bar;
+    qint64 barShownAt = 0;
+    screenrecording::startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
+    if (QTest::currentTestFailed())
+        return;
+    screenrecording::waitUntil(clock, barShownAt + 21000);
+    QString file;
+    screenrecording::stopAndCloseTheBox(videos, before, bar, partialarea::screen(), &file);
+    if (QTest::currentTestFailed())
+        return;
+
+    // What the recorder logged of pictures or sound it could not keep, if anything.
+    const QRegularExpression lostLine(
+        QStringLiteral("\\[DeskCapture\\] [^\\n]*(dropping|dropped pictures|sound queue full|sound given up)[^\\n]*"));
+    QStringList lost;
+    for (auto match = lostLine.globalMatch(session.log()); match.hasNext();)
+        lost << match.next().captured(0);
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream(QStringLiteral("video"));
+    const media::StreamInfo* audio = info.stream(QStringLiteral("audio"));
+    QVERIFY2(video && audio, qPrintable(file));
+    const QString seen = QStringLiteral("pictures %1 s, sound %2 s; %3")
+                             .arg(video->duration)
+                             .arg(audio->duration)
+                             .arg(lost.join(QStringLiteral("; ")));
+    qInfo().noquote() << seen;
+    QVERIFY2(video->duration >= 20, qPrintable(seen));
+    QVERIFY2(qAbs(audio->duration - video->duration) < 0.3, qPrintable(seen));
 }
 
 QTEST_MAIN(ScreenRecordingEndToEndTest)
