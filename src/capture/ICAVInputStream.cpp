@@ -271,8 +271,7 @@ bool ICAVInputStream::start()
     m_bPaused = false;
     m_videoReadFailures = m_audioReadFailures = 0;
     m_bCatchingUp = true;
-    m_lastPictureStamp = -1;
-    m_skippedTimeUs = 0;
+    m_schedule.start(m_frameRate, kLongestLagUs);
     m_skippedPictures = 0;
     if (!m_videoDevice.isEmpty()) {
         m_pCapVideoThread = new IStreamThread;
@@ -398,38 +397,14 @@ void ICAVInputStream::readSucceeded(int* failures)
 
 qint64 ICAVInputStream::pictureStamp()
 {
-    // The grabber keeps its schedule: when the encoder held this thread back, the pictures it owes
-    // come at once. Stamped with the clock they would crowd onto one instant and push the later
-    // ones back, so each takes its place in the schedule, an interval after the last; the clock
-    // only pulls a stamp earlier (the grabber cannot deliver a picture before its time).
-    const qint64 now = stamp();
-    if (m_lastPictureStamp < 0) {
-        m_lastPictureStamp = now;
-        return now;
-    }
-    const qint64 interval = av_rescale(1, 1000000, std::max(m_frameRate, 1));
-    qint64 scheduled = m_lastPictureStamp + interval;
-    // The places owed from before a pause went with the pictures read while paused: since a
-    // resume the schedule starts from the clock, or the pictures would trail it to the stop.
     const int resumes = m_resumes;
     if (resumes != m_resumesSeen) {
         m_resumesSeen = resumes;
-        scheduled = now;
+        m_schedule.resume();
     }
-    // Owed pictures beyond a gap (below) would come earlier than their place: left out.
-    if (now < m_lastPictureStamp + interval / 2)
-        return -1;
-    qint64 next = std::min(scheduled, now);
-    if (next < now - kLongestLagUs) {
-        // Held back for longer than the lag allows: the pictures' places in between stay empty.
-        if (m_skippedTimeUs == 0)
-            qDebug() << "capture fell behind by more than" << kLongestLagUs / 1000 << "ms, leaving out pictures";
-        m_skippedTimeUs += now - kLongestLagUs - next;
-        m_skippedPictures = m_skippedTimeUs / interval;
-        next = now - kLongestLagUs;
-    }
-    m_lastPictureStamp = next;
-    return next;
+    const qint64 placed = m_schedule.place(stamp());
+    m_skippedPictures = m_schedule.emptyPlaces();
+    return placed;
 }
 
 void ICAVInputStream::emitStamped(AVFrame* picture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/PictureSchedule.h"
 #include "capture/RecordingSpans.h"
 
 #include <QByteArray>
@@ -131,9 +132,8 @@ private:
 
     // The screen reader skips the grabber's backlog until a read has to wait for its picture.
     bool m_bCatchingUp = false;
-    // Stamp of the last picture handed on; pictures follow one another a grabber interval apart.
-    qint64 m_lastPictureStamp = -1;
-    qint64 m_skippedTimeUs = 0;
+    // Used by the screen reader only.
+    PictureSchedule m_schedule;
     std::atomic<qint64> m_skippedPictures { 0 };
     int m_videoReadFailures = 0;
     int m_audioReadFailures = 0;
