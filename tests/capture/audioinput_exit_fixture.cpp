@@ -17,8 +17,10 @@ int capture(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     IAudioInputFromQt* microphone = IAudioInputFromQt::instance();
-    if (!microphone->init(QString()))
+    if (!microphone->init(QString())) {
+        std::fprintf(stderr, "no sound input\n");
         return 1;
+    }
     std::atomic_int blocks { 0 };
     QObject::connect(
         microphone, &IAudioInputFromQt::sgReadAudioData, microphone, [&blocks] { ++blocks; }, Qt::DirectConnection);
@@ -26,8 +28,10 @@ int capture(int argc, char** argv)
     QDeadlineTimer deadline(20000);
     while (blocks == 0 && !deadline.hasExpired())
         QThread::msleep(10);
-    if (blocks == 0)
+    if (blocks == 0) {
+        std::fprintf(stderr, "no sound came within 20 s\n");
         return 1;
+    }
     std::printf("captured\n");
     microphone->stop();
     microphone->destroy();

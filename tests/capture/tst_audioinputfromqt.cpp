@@ -132,8 +132,8 @@ void TestAudioInputFromQt::endsWhileTheServerStillAnswers()
         fixture.setProcessEnvironment(environment);
         fixture.start(AUDIOINPUT_EXIT_FIXTURE, QStringList());
         QVERIFY(fixture.waitForFinished(30000));
-        QVERIFY2(fixture.exitStatus() == QProcess::NormalExit, fixture.readAllStandardError().constData());
-        QCOMPARE(fixture.exitCode(), 0);
+        const QByteArray errors = fixture.readAllStandardError();
+        QVERIFY2(fixture.exitStatus() == QProcess::NormalExit && fixture.exitCode() == 0, errors.constData());
         QCOMPARE(fixture.readAllStandardOutput(), QByteArray("captured\nended\n"));
     }
 }
