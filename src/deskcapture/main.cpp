@@ -1,6 +1,7 @@
 #include "DeskCaptureSession.h"
 #include "app/IInstanceTeardown.h"
 #include "app/LogMessageHandler.h"
+#include "app/ProcessExit.h"
 #include "capture/ITcpServer.h"
 
 #include <QApplication>
@@ -28,11 +29,7 @@ bool readNumber(const QString& text, int* value)
     return ok;
 }
 
-} // namespace
-
-// The screen recorder: DeskCapture <file> <x> <y> <width> <height> <first start>, with the link's
-// port and token in the environment.
-int main(int argc, char** argv)
+int record(int argc, char** argv)
 {
     // Started by the application, the recorder writes into its daily log, also what goes wrong
     // while the application object is built; run by hand, to standard error.
@@ -70,4 +67,15 @@ int main(int argc, char** argv)
     const int result = app.exec();
     IInstanceTeardown::releaseAll();
     return result;
+}
+
+} // namespace
+
+// The screen recorder: DeskCapture <file> <x> <y> <width> <height> <first start>, with the link's
+// port and token in the environment.
+int main(int argc, char** argv)
+{
+    // The microphone is chosen through Qt's sound, whose connection to the sound server must not
+    // be closed by its static destructor (app/ProcessExit.h).
+    ProcessExit::withoutStaticDestructors(record(argc, argv));
 }

@@ -1,9 +1,11 @@
 #include "LogCapture.h"
+#include "SoundTestMain.h"
 #include "capture/IAudioInputFromQt.h"
 
 #include <QAudioDeviceInfo>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 #include <QtTest>
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void initTakesTheDefaultDevice();
     void initMatchesADeviceInTheCameraName();
     void captureSuspendDestroy();
+    void endsWhileTheServerStillAnswers();
 };
 
 void TestAudioInputFromQt::initTakesTheDefaultDevice()
@@ -115,5 +118,25 @@ void TestAudioInputFromQt::captureSuspendDestroy()
     disconnect(connection);
 }
 
-QTEST_GUILESS_MAIN(TestAudioInputFromQt)
+// A process that has used the sound input ends while the sound server's answers to the end of its
+// stream are still being handled on the sound library's thread (held there by the preloaded
+// library, as a busy machine may hold them): it ends normally, not aborted inside the library.
+void TestAudioInputFromQt::endsWhileTheServerStillAnswers()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", PULSE_DISPATCH_DELAY);
+    // Ended through the static destructors, every run aborts, but for one whose answers come only
+    // after its end.
+    for (int run = 0; run < 3; ++run) {
+        QProcess fixture;
+        fixture.setProcessEnvironment(environment);
+        fixture.start(AUDIOINPUT_EXIT_FIXTURE, QStringList());
+        QVERIFY(fixture.waitForFinished(30000));
+        const QByteArray errors = fixture.readAllStandardError();
+        QVERIFY2(fixture.exitStatus() == QProcess::NormalExit && fixture.exitCode() == 0, errors.constData());
+        QCOMPARE(fixture.readAllStandardOutput(), QByteArray("captured\nended\n"));
+    }
+}
+
+LUMIDRA_SOUND_TEST_MAIN(QCoreApplication, TestAudioInputFromQt)
 #include "tst_audioinputfromqt.moc"

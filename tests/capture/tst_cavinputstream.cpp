@@ -2,6 +2,7 @@
 #include "MediaProbe.h"
 #include "RecordingRig.h"
 #include "ScriptedSoundSource.h"
+#include "SoundTestMain.h"
 #include "capture/IAudioInputFromQt.h"
 
 #include <QElapsedTimer>
@@ -594,5 +595,5 @@ void TestCAVInputStream::lostDisplay()
     QVERIFY(info.stream("video")->frames >= 10);
 }
 
-QTEST_MAIN(TestCAVInputStream)
+LUMIDRA_SOUND_TEST_MAIN(QApplication, TestCAVInputStream)
 #include "tst_cavinputstream.moc"
