@@ -41,6 +41,11 @@ extern "C" void pa_context_disconnect(void* context)
 extern "C" int pa_pdispatch_run(void* dispatcher, void* packet, void* ancillary, void* userdata)
 {
     static const auto real = next<int (*)(void*, void*, void*, void*)>("pa_pdispatch_run");
+    // Said once, at the connection's first packet: a library that no longer dispatches through
+    // this function would leave the test holding nothing.
+    static std::atomic_bool inPlace { false };
+    if (!inPlace.exchange(true))
+        std::fprintf(stderr, "pulse_dispatch_delay: in place\n");
     if (streamEnded) {
         const int before = disconnects;
         ::usleep(500000);

@@ -133,6 +133,7 @@ void TestAudioInputFromQt::endsWhileTheServerStillAnswers()
         fixture.start(AUDIOINPUT_EXIT_FIXTURE, QStringList());
         QVERIFY(fixture.waitForFinished(30000));
         const QByteArray errors = fixture.readAllStandardError();
+        QVERIFY2(errors.contains("pulse_dispatch_delay: in place"), errors.constData());
         QVERIFY2(fixture.exitStatus() == QProcess::NormalExit && fixture.exitCode() == 0, errors.constData());
         QCOMPARE(fixture.readAllStandardOutput(), QByteArray("captured\nended\n"));
     }
