@@ -29,8 +29,6 @@ namespace {
 // Back-off after failed reads: a lost device is retried ever more slowly, up to once a second.
 const int kFirstBackOffMs = 20;
 const int kLongestBackOffMs = 1000;
-// Furthest a picture's stamp may trail the clock: a capture held back longer leaves a gap.
-const qint64 kLongestLagUs = 1000000;
 // Longest the sound reader goes on after a stop for the sound heard up to it.
 const qint64 kLongestSoundTailUs = 5000000;
 
@@ -271,7 +269,7 @@ bool ICAVInputStream::start()
     m_bPaused = false;
     m_videoReadFailures = m_audioReadFailures = 0;
     m_bCatchingUp = true;
-    m_schedule.start(m_frameRate, kLongestLagUs);
+    m_schedule.start(m_frameRate, PictureSchedule::longestLagUs);
     m_skippedPictures = 0;
     if (!m_videoDevice.isEmpty()) {
         m_pCapVideoThread = new IStreamThread;

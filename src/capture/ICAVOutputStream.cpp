@@ -1,5 +1,6 @@
 #include "capture/ICAVOutputStream.h"
 
+#include "capture/PictureSchedule.h"
 #include "capture/SoundFrames.h"
 
 #include <QDeadlineTimer>
@@ -22,8 +23,6 @@ extern "C" {
 namespace {
 
 const AVRational kMicroseconds { 1, 1000000 };
-// How far the capture may stamp a picture behind the clock before it leaves places out.
-const qint64 kLongestCaptureLagUs = 1000000;
 // How late sound may come: the sound server hands it over in lumps of up to two seconds, and on a
 // busy machine two of them at once.
 const qint64 kLongestSoundDelayUs = 4000000;
@@ -224,7 +223,7 @@ bool ICAVOutputStream::openAudio()
     // the clock by the picture queue, the longest wait for room in it and the capture's lag, and
     // for the encoder to take all of a late lump. Seconds of sound take a few hundred kilobytes.
     const qint64 longestWaitUs = qint64(m_maxQueuedPictures) * 1000000 / std::max(m_frameRate, 1)
-        + qint64(m_longestQueueWaitMs) * 1000 + kLongestCaptureLagUs + kLongestSoundDelayUs;
+        + qint64(m_longestQueueWaitMs) * 1000 + PictureSchedule::longestLagUs + kLongestSoundDelayUs;
     const int capacity = int(av_rescale(longestWaitUs, m_sampleRate, 1000000));
     if (!m_soundQueue.open(m_pAudioCodecCtx->sample_fmt, m_channels, std::max(capacity, 2 * m_audioFrameSize)))
         return false;

@@ -11,6 +11,9 @@
 class PictureSchedule
 {
 public:
+    // How far the screen grabber's pictures may trail the clock before places are left empty.
+    static constexpr qint64 longestLagUs = 1000000;
+
     // A new recording of `fps` pictures a second; `longestLagUs` is how far the pictures may trail
     // the clock before the places in between are left empty.
     void start(int fps, qint64 longestLagUs);
