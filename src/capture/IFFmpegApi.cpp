@@ -100,6 +100,8 @@ bool IFFmpegApi::init()
         connect(m_pTcpServer, &ITcpServer::recordMessage, this, &IFFmpegApi::onRecorderMessage, Qt::DirectConnection);
         connect(m_pTcpServer, &ITcpServer::recorderNotStarted, this, &IFFmpegApi::onRecorderNotStarted,
             Qt::DirectConnection);
+        connect(m_pTcpServer, &ITcpServer::recorderNotFinished, this, &IFFmpegApi::onRecorderNotFinished,
+            Qt::DirectConnection);
         if (!m_pTcpServer->isListening())
             return false;
         qDebug() << "recorder link listening on port" << m_pTcpServer->serverPort();
@@ -156,6 +158,17 @@ void IFFmpegApi::onRecorderNotStarted(bool silent)
 {
     emit recordMessage(3);
     emit sgRecordError(silent ? tr("The screen recorder did not answer.") : tr("The screen recorder did not start."));
+}
+
+void IFFmpegApi::onRecorderNotFinished(const QString& keptFile)
+{
+    m_bAwaitingRecorderFile = false;
+    if (keptFile.isEmpty()) {
+        emit sgRecordError(tr("The screen recorder did not finish the recording."));
+        return;
+    }
+    emit sgRecordError(tr("The screen recorder did not finish the recording. What it recorded is kept in \"%1\".")
+                           .arg(QDir::toNativeSeparators(keptFile)));
 }
 
 void IFFmpegApi::onOutputClosed(bool allWritten)

@@ -84,6 +84,7 @@ private:
 
     void onRecorderMessage(int code, const QString& info);
     void onRecorderNotStarted(bool silent = false);
+    void onRecorderNotFinished(const QString& keptFile);
     void onOutputClosed(bool allWritten);
     QString recordFileName(const QString& folder) const;
     void endSynthesiser();

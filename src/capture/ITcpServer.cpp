@@ -1,6 +1,7 @@
 #include "capture/ITcpServer.h"
 
 #include "capture/FreeFileName.h"
+#include "capture/PlayableVideo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -51,13 +52,8 @@ ITcpServer::ITcpServer(QObject* parent)
     , m_address(QHostAddress(QHostAddress::LocalHost).toString())
     , m_program(QCoreApplication::applicationDirPath() + QStringLiteral("/DeskCapture/DeskCapture"))
 {
-    m_startTimer.setSingleShot(true);
-    connect(&m_startTimer, &QTimer::timeout, this, [this] {
-        if (m_launch == Launch::AwaitingStart)
-            failStart("no start reply in time", true);
-        else
-            failStart("no token in time");
-    });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &ITcpServer::onDeadline);
     startServer();
 }
 
@@ -163,7 +159,7 @@ void ITcpServer::readPending(QTcpSocket* socket)
     m_launch = Launch::AwaitingStart;
     // Opening the screen and the sound takes seconds, busy or not: a deadline of its own, so that a
     // recorder that hangs there is ended and the user told.
-    m_startTimer.start(m_startReplyTimeoutMs);
+    m_deadline.start(m_startReplyTimeoutMs);
     handleReply("0");
     for (int i = 1; i < payloads.size() && m_pClient == socket; ++i)
         handleReply(payloads.at(i));
@@ -202,18 +198,30 @@ void ITcpServer::handleReply(const QByteArray& payload)
         break;
     case 1:
         qDebug().noquote() << "录屏成功：" + info;
+        m_deadline.stop();
+        m_launch = Launch::Idle;
+        m_recordingFile.clear();
         emit recordMessage(1, info);
+        launchWaiting();
         break;
     case 2:
-    case 3:
-        qDebug().noquote() << (code == 2 ? "开始录屏" : "开始录屏失败");
-        if (m_launch != Launch::Idle)
+        qDebug().noquote() << "开始录屏";
+        // After a stop asked before the start, the file's deadline holds.
+        if (m_launch == Launch::AwaitingConnect || m_launch == Launch::AwaitingStart) {
             m_launch = Launch::Started;
-        m_startTimer.stop();
-        // From here the recorder owns its file.
-        m_reservedFile.clear();
+            m_deadline.stop();
+        }
+        emit recordMessage(2);
+        break;
+    case 3:
+        qDebug().noquote() << "开始录屏失败";
+        m_deadline.stop();
+        m_launch = Launch::Idle;
+        // The recorder made no file, or removed it.
+        m_recordingFile.clear();
         // A failed start says why in its info.
-        emit recordMessage(code, code == 3 ? info : QString());
+        emit recordMessage(3, info);
+        launchWaiting();
         break;
     default:
         break;
@@ -230,10 +238,16 @@ void ITcpServer::onDisconnectedSlot()
     if (socket && socket == m_pClient) {
         const bool beforeStart = m_launch == Launch::AwaitingStart;
         releaseClient();
-        if (beforeStart)
+        if (beforeStart) {
             failStart("link dropped before the recording started");
-        else
+        } else {
+            // Nothing more can come from this recorder.
+            m_deadline.stop();
+            m_launch = Launch::Idle;
+            m_recordingFile.clear();
             emit recordMessage(4);
+            launchWaiting();
+        }
     }
     qDebug() << "DeskCapture disconnect.";
 }
@@ -250,24 +264,67 @@ void ITcpServer::releaseClient()
     socket->deleteLater();
 }
 
+void ITcpServer::onDeadline()
+{
+    switch (m_launch) {
+    case Launch::AwaitingConnect:
+        failStart("no token in time");
+        break;
+    case Launch::AwaitingStart:
+        failStart("no start reply in time", true);
+        break;
+    case Launch::Finishing:
+        abandonRecording();
+        break;
+    default:
+        break;
+    }
+}
+
 void ITcpServer::failStart(const char* why, bool silent)
 {
     if (m_launch != Launch::AwaitingConnect && m_launch != Launch::AwaitingStart)
         return;
     qDebug() << "the screen recorder did not start:" << why;
-    m_startTimer.stop();
+    m_deadline.stop();
     m_launch = Launch::Idle;
     m_token.clear();
     releaseClient();
     endProcess(true);
     // The user is told no recording started: none may appear, whole or in part.
-    if (!m_reservedFile.isEmpty() && QFile::exists(m_reservedFile)) {
-        const bool removed = QFile::remove(m_reservedFile);
+    if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
+        const bool removed = QFile::remove(m_recordingFile);
         qDebug().noquote() << "recording file of a recorder that did not start" << (removed ? "removed:" : "kept:")
-                           << m_reservedFile;
+                           << m_recordingFile;
     }
-    m_reservedFile.clear();
+    m_recordingFile.clear();
     emit recorderNotStarted(silent);
+}
+
+void ITcpServer::abandonRecording()
+{
+    qDebug() << "the screen recorder did not name its file in time: ended";
+    m_deadline.stop();
+    m_launch = Launch::Idle;
+    // It has not answered for the whole deadline: not asked to terminate and waited for again.
+    releaseClient();
+    endProcess(true);
+    // What reached the disk is the user's when a player can show it; a file that shows nothing is
+    // no recording.
+    QString kept;
+    if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
+        if (playablevideo::holdsPicture(m_recordingFile)) {
+            kept = m_recordingFile;
+            qDebug().noquote() << "recording file of a recorder that did not finish kept:" << kept;
+        } else {
+            const bool removed = QFile::remove(m_recordingFile);
+            qDebug().noquote() << "recording file of a recorder that did not finish, without a picture,"
+                               << (removed ? "removed:" : "could not be removed:") << m_recordingFile;
+        }
+    }
+    m_recordingFile.clear();
+    emit recorderNotFinished(kept);
+    launchWaiting();
 }
 
 QByteArray ITcpServer::packMessage(const QByteArray& payload) const
@@ -286,8 +343,13 @@ bool ITcpServer::sendMessage(const QByteArray& payload)
 
 bool ITcpServer::sendStop()
 {
-    if (m_bConnected)
-        sendMessage("1");
+    if (!m_bConnected)
+        return true;
+    sendMessage("1");
+    if (m_launch == Launch::Started || m_launch == Launch::AwaitingStart) {
+        m_launch = Launch::Finishing;
+        m_deadline.start(m_fileReplyTimeoutMs);
+    }
     return true;
 }
 
@@ -305,15 +367,40 @@ bool ITcpServer::isConnected() const
 
 bool ITcpServer::startRecorder(const QString& file, const QRect& area)
 {
+    // A recorder still recording or writing its file is heard out first: its file named, or its end
+    // at the file's deadline told, before the next one starts.
+    if (m_launch == Launch::Started || m_launch == Launch::AwaitingStart)
+        sendStop();
+    if (m_launch == Launch::Finishing) {
+        qDebug().noquote() << "the next recording waits for the last one's file:" << file;
+        m_waitingFile = file;
+        m_waitingArea = area;
+        return true;
+    }
+    launch(file, area);
+    return true;
+}
+
+void ITcpServer::launchWaiting()
+{
+    if (m_waitingFile.isEmpty())
+        return;
+    const QString file = m_waitingFile;
+    m_waitingFile.clear();
+    launch(file, m_waitingArea);
+}
+
+void ITcpServer::launch(const QString& file, const QRect& area)
+{
     const QStringList arguments { file, QString::number(area.left()), QString::number(area.top()),
         QString::number(area.width()), QString::number(area.height()), m_bFirstStart ? "1" : "0" };
     m_bFirstStart = false;
 
-    // A previous recorder may still be writing: let it finish and announce its file first.
-    closeRecorder(3000);
+    // A recorder that has named its file is leaving by itself.
+    endRecorder();
 
     m_token = freshToken();
-    m_reservedFile = freefilename::firstFree(file);
+    m_recordingFile = freefilename::firstFree(file);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(portVariable, QString::number(serverPort()));
     environment.insert(tokenVariable, QString::fromLatin1(m_token));
@@ -331,20 +418,23 @@ bool ITcpServer::startRecorder(const QString& file, const QRect& area)
     if (!started) {
         // Reported once the caller has returned, as every other outcome of the launch.
         QTimer::singleShot(0, this, [this] { failStart("the program did not start"); });
-        return true;
+        return;
     }
-    m_startTimer.start(m_startTimeoutMs);
-    return true;
+    m_deadline.start(m_startTimeoutMs);
 }
 
 void ITcpServer::closeRecorder(int stopWaitMs)
 {
-    m_startTimer.stop();
+    m_waitingFile.clear();
+    const bool stopSent = m_launch == Launch::Finishing;
+    // The wait below is this call's own: no deadline ends the recorder under it.
+    m_deadline.stop();
     m_launch = Launch::Idle;
     m_token.clear();
-    m_reservedFile.clear();
+    m_recordingFile.clear();
     if (m_bConnected && isRecorderRunning() && stopWaitMs > 0) {
-        sendStop();
+        if (!stopSent)
+            sendMessage("1");
         // The event loop keeps running so that the recorder's last replies are handled.
         QDeadlineTimer deadline(stopWaitMs);
         while (isRecorderRunning() && !deadline.hasExpired()) {
@@ -353,6 +443,15 @@ void ITcpServer::closeRecorder(int stopWaitMs)
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
+    endRecorder();
+}
+
+void ITcpServer::endRecorder()
+{
+    m_deadline.stop();
+    m_launch = Launch::Idle;
+    m_token.clear();
+    m_recordingFile.clear();
     endProcess();
     releaseClient();
 }

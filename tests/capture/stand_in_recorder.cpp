@@ -2,7 +2,7 @@
 // STAND_IN_MODE picks the behaviour:
 //   normal     token, reply 2; commands are logged; "1" replies "1;<file>" and exits
 //   split      as normal, but every reply goes out one byte at a time
-//   slowstop   as normal, but "1" waits a second before replying
+//   slowstop   as normal, but "1" waits STAND_IN_STOP_DELAY_MS (a second without it) before replying
 //   replies    token, then the payloads of STAND_IN_REPLIES ('|' between them), then waits
 //   wrongtoken a wrong token, then waits
 //   tokenexit  the token, then exits
@@ -12,6 +12,8 @@
 //   hang       token, reply 2, then ignores commands and SIGTERM
 //   held       token, reply 2 only once "<file>.go" exists, then as normal
 //   stopped    token, makes the file as the recorder reserves it, then stops itself (SIGSTOP)
+//   stophang   as normal, its file the bytes of STAND_IN_WRITTEN as far as it got; "1" stops it
+//              (SIGSTOP) before it names the file
 // The arguments and the link's environment are written to "<file>.args" as lines.
 #include "capture/LinkFrameParser.h"
 
@@ -87,6 +89,13 @@ int main(int argc, char** argv)
         reserved.close();
         std::raise(SIGSTOP);
     }
+    if (mode == "stophang") {
+        QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
+        QFile out(file);
+        if (!written.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return 5;
+        out.write(written.readAll());
+    }
     if (mode == "replies") {
         for (const QByteArray& reply : qgetenv("STAND_IN_REPLIES").split('|'))
             send(reply);
@@ -107,8 +116,12 @@ int main(int argc, char** argv)
             writeLines(file + ".log", { QString::fromUtf8(command) }, QIODevice::Append);
             if (command != "1" || mode == "hang")
                 continue;
+            if (mode == "stophang")
+                std::raise(SIGSTOP);
             if (mode == "slowstop")
-                QThread::sleep(1);
+                QThread::msleep(qEnvironmentVariableIsSet("STAND_IN_STOP_DELAY_MS")
+                        ? qEnvironmentVariableIntValue("STAND_IN_STOP_DELAY_MS")
+                        : 1000);
             send("1;" + file.toUtf8());
             socket.disconnectFromHost();
             app.quit();

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void quitWithoutRecorderReturnsAtOnce();
     void recorderRepliesBecomeFacadeSignals();
     void recorderLeavingWithoutItsFileIsReported();
+    void recorderNotNamingItsFileIsTold_data();
+    void recorderNotNamingItsFileIsTold();
     void quit_data();
     void quit();
     void failedStartIsReported_data();
@@ -202,6 +204,45 @@ void FFmpegApiTest::recorderLeavingWithoutItsFileIsReported()
     QCOMPARE(codes.size(), 2);
     QCOMPARE(codes.at(1).at(0).toInt(), 4);
     QVERIFY(files.isEmpty());
+}
+
+void FFmpegApiTest::recorderNotNamingItsFileIsTold_data()
+{
+    QTest::addColumn<int>("wholeFragments");
+    // %1: the recording's file.
+    QTest::addColumn<QString>("message");
+    QTest::newRow("pictures written")
+        << 2 << QStringLiteral("The screen recorder did not finish the recording. What it recorded is kept in \"%1\".");
+    QTest::newRow("no picture written") << 0 << QStringLiteral("The screen recorder did not finish the recording.");
+}
+
+// The recorder stops answering while it records; the user presses Stop.
+void FFmpegApiTest::recorderNotNamingItsFileIsTold()
+{
+    QFETCH(int, wholeFragments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(standin::writeCutRecording(dir, wholeFragments));
+    IFFmpegApi* api = IFFmpegApi::instance();
+    QVERIFY(api->init());
+    // It never answers the stop: nothing to wait for past the deadline, however short.
+    standin::useStandIn(api->recorderLink(), "stophang", 10000, 30000, 1000);
+    QSignalSpy codes(api, &IFFmpegApi::recordMessage);
+    QSignalSpy files(api, &IFFmpegApi::sgRecordVideo);
+    QSignalSpy errors(api, &IFFmpegApi::sgRecordError);
+    api->startRecord(dir.path(), QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 1, 10000);
+    QCOMPARE(codes.at(0).at(0).toInt(), 2);
+    api->stopRecord();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+    QCOMPARE(errors.at(0).at(0).toString(), QString(message).replace("%1", api->recordPath()));
+    QCOMPARE(QFile::exists(api->recordPath()), wholeFragments > 0);
+    // Once: the recorder is gone and says nothing more.
+    QTest::qWait(200);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(codes.size(), 1);
+    QVERIFY(files.isEmpty());
+    QVERIFY(!api->recorderLink()->isRecorderRunning());
 }
 
 void FFmpegApiTest::quit_data()

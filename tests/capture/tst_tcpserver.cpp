@@ -1,3 +1,4 @@
+#include "MediaProbe.h"
 #include "StandInRecorder.h"
 #include "capture/ITcpServer.h"
 #include "capture/LinkFrameParser.h"
@@ -28,7 +29,10 @@ private Q_SLOTS:
     void linkedRecorderIsGivenTheTimeItsStartTakes();
     void strangersNeverTakeTheRecorder();
     void silentConnectionIsClosed();
-    void secondLaunchLetsTheFirstFinish();
+    void stoppedRecorderIsHeardOut_data();
+    void stoppedRecorderIsHeardOut();
+    void nextStartWaitsForTheLastFile_data();
+    void nextStartWaitsForTheLastFile();
     void hungRecorderIsEndedByForce();
 };
 
@@ -313,20 +317,148 @@ void TcpServerTest::silentConnectionIsClosed()
     QVERIFY(timer.elapsed() >= 4000);
 }
 
-void TcpServerTest::secondLaunchLetsTheFirstFinish()
+namespace {
+
+// The recorder's outcomes in the order they came: the replies as "code:info", a start that failed
+// as "not started", and a recorder ended at its file's deadline as "not finished:<kept file>".
+class LinkEvents : public QObject
 {
+public:
+    explicit LinkEvents(ITcpServer* link)
+    {
+        connect(link, &ITcpServer::recordMessage, this,
+            [this](int code, const QString& info) { events << QString::number(code) + ":" + info; });
+        connect(link, &ITcpServer::recorderNotStarted, this, [this] { events << QStringLiteral("not started"); });
+        connect(link, &ITcpServer::recorderNotFinished, this,
+            [this](const QString& kept) { events << "not finished:" + kept; });
+    }
+    QStringList events;
+};
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+void TcpServerTest::stoppedRecorderIsHeardOut_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    // What the hanging stand-in wrote of its file; how long the answering one takes to name it.
+    QTest::addColumn<int>("wholeFragments");
+    QTest::addColumn<int>("stopDelayMs");
+    QTest::addColumn<int>("fileTimeoutMs");
+    // "named", "kept" or "removed".
+    QTest::addColumn<QString>("outcome");
+    // It never answers: there is nothing to wait for past the deadline, however short.
+    QTest::newRow("never names its file, pictures written") << QByteArray("stophang") << 2 << 0 << 1000 << "kept";
+    QTest::newRow("never names its file, no picture written") << QByteArray("stophang") << 0 << 0 << 1000 << "removed";
+    QTest::newRow("names its file late, inside the deadline")
+        << QByteArray("slowstop") << 0 << 2000 << 30000 << "named";
+}
+
+// A recorder told to stop has a bounded time to name its file; at the bound it is ended, and what
+// it wrote is kept when a player can show it.
+void TcpServerTest::stoppedRecorderIsHeardOut()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(int, wholeFragments);
+    QFETCH(int, stopDelayMs);
+    QFETCH(int, fileTimeoutMs);
+    QFETCH(QString, outcome);
     QTemporaryDir dir;
+    if (mode == "stophang")
+        QVERIFY(standin::writeCutRecording(dir, wholeFragments));
+    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
     ITcpServer link;
-    standin::useStandIn(&link, "slowstop");
-    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    standin::useStandIn(&link, mode, 10000, 30000, fileTimeoutMs);
+    LinkEvents seen(&link);
+    const QString file = dir.filePath("f.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    const qint64 pid = link.recorderProcessId();
+    QVERIFY(pid > 0);
+    link.sendStop();
+    const QString last = outcome == "named" ? "1:" + file : "not finished:" + (outcome == "kept" ? file : QString());
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(2), last, fileTimeoutMs + 10000);
+    if (outcome == "named") {
+        QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 10000);
+    } else {
+        // Ended by its process id, stopped as it is, and gone before the user is told.
+        QVERIFY(processGone(pid));
+        QVERIFY(!link.isRecorderRunning());
+        QVERIFY(!link.isConnected());
+        QCOMPARE(QFile::exists(file), outcome == "kept");
+    }
+    if (outcome == "kept") {
+        const media::FileInfo info = media::probe(file);
+        QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
+    }
+    // Nothing more comes of it; a link dropping after its file is the only further word.
+    QTest::qWait(200);
+    QCOMPARE(seen.events.mid(0, 3), (QStringList { "0:", "2:", last }));
+    QVERIFY2(seen.events.size() == 3 || (outcome == "named" && seen.events.mid(3) == QStringList { "4:" }),
+        qPrintable(seen.events.join(' ')));
+
+    // The next recording starts at once and works.
+    seen.events.clear();
+    standin::useStandIn(&link, "normal");
+    const QString next = dir.filePath("next.mp4");
+    link.startRecorder(next, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    link.sendStop();
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(2), "1:" + next, 10000);
+}
+
+void TcpServerTest::nextStartWaitsForTheLastFile_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<int>("stopDelayMs");
+    QTest::addColumn<int>("fileTimeoutMs");
+    QTest::addColumn<bool>("named");
+    // Longer than the 3 s a next start used to give the last recorder.
+    QTest::newRow("names its file 5 s after the stop") << QByteArray("slowstop") << 5000 << 30000 << true;
+    QTest::newRow("never names its file") << QByteArray("stophang") << 0 << 1000 << false;
+}
+
+// The user stops a recording and starts the next at once: the last recording's outcome comes
+// first, whole, and only then does the next recorder start.
+void TcpServerTest::nextStartWaitsForTheLastFile()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(int, stopDelayMs);
+    QFETCH(int, fileTimeoutMs);
+    QFETCH(bool, named);
+    QTemporaryDir dir;
+    if (mode == "stophang")
+        QVERIFY(standin::writeCutRecording(dir, 2));
+    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
+    ITcpServer link;
+    standin::useStandIn(&link, mode, 10000, 30000, fileTimeoutMs);
+    LinkEvents seen(&link);
     const QString first = dir.filePath("1.mp4");
     link.startRecorder(first, QRect(0, 0, 64, 48));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
-    link.startRecorder(dir.filePath("2.mp4"), QRect(0, 0, 64, 48));
-    // The first recorder's file was announced during the relaunch.
-    QVERIFY(standin::messages(replies).contains("1:" + first));
-    QTRY_VERIFY_WITH_TIMEOUT(link.isConnected(), 10000);
-    link.closeRecorder(3000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    const qint64 firstPid = link.recorderProcessId();
+    link.sendStop();
+    standin::useStandIn(&link, "normal");
+    const QString second = dir.filePath("2.mp4");
+    link.startRecorder(second, QRect(0, 0, 64, 48));
+    // The start returns at once, the window going on meanwhile; the last recorder is still at work.
+    QCOMPARE(seen.events, (QStringList { "0:", "2:" }));
+    QVERIFY(link.isRecorderRunning());
+    QCOMPARE(link.recorderProcessId(), firstPid);
+    const QString outcome = named ? "1:" + first : "not finished:" + first;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        seen.events, (QStringList { "0:", "2:", outcome, "0:", "2:" }), stopDelayMs + fileTimeoutMs + 10000);
+    QVERIFY(processGone(firstPid));
+    // What the ended one wrote holds pictures.
+    if (!named)
+        QVERIFY(QFile::exists(first));
+    QCOMPARE(standin::lines(second, "args").value(0), second);
+    link.sendStop();
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(5), "1:" + second, 10000);
 }
 
 void TcpServerTest::hungRecorderIsEndedByForce()

@@ -1,14 +1,8 @@
-#include "ClockedWait.h"
-#include "ScreenRecordingStep.h"
-#include "ScreenSearch.h"
-#include "WirelessSession.h"
-#include "X11Tools.h"
+#include "RecordingWindows.h"
 
-#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
-#include <csignal>
 
 // The shipped program records the screen through its recorder program DeskCapture while it shows
 // the simulated wireless camera, driven like a user under Xvfb with a private sound server.
@@ -18,100 +12,10 @@ class ScreenRecordingEndToEndTest : public QObject
 private Q_SLOTS:
     void recordHaltResumeAndStroke();
     void unwritableFolderIsToldOnce();
-    void hangingRecorderIsEndedAndTold();
     void soundKeepsInStepBesideBusyCores();
 };
 
-namespace {
-
-// Starts the program and waits for the camera's live page in the middle of the board: the screen
-// then, and the board tool bar's tools on it.
-void startAndWaitForThePage(e2e::WirelessSession& session, QImage* screen, QList<QPoint>* tools)
-{
-    // The main window appears maximised once the camera runs.
-    session.start();
-    if (QTest::currentTestFailed())
-        return;
-    const QRect middle(860, 440, 200, 200);
-    const auto pageShown = [&]() {
-        *screen = e2e::grabScreen();
-        return e2e::share(*screen, middle, e2e::isPaper) > 0.4 && e2e::share(*screen, middle, e2e::isInk) > 0.03;
-    };
-    WAIT_VERIFY(pageShown(), x11::waitMs);
-    *tools = e2e::boardTools(*screen);
-    QVERIFY2(tools->size() >= 8, qPrintable(QString::number(tools->size())));
-}
-
-// The program's visible windows that fill the screen (`fullScreen`: its main window, the overlays)
-// or the others: its boxes.
-QStringList programWindows(bool fullScreen)
-{
-    QStringList found;
-    const QStringList windows
-        = x11::findWindows({ QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("lumidra") });
-    for (const QString& id : windows) {
-        if ((x11::windowGeometry(id).size() == QSize(1920, 1080)) == fullScreen)
-            found << id;
-    }
-    return found;
-}
-
-// The window `id` is transient for, in xdotool's decimal notation; empty for none.
-QString transientFor(const QString& id)
-{
-    const QString text = x11::tool(
-        QStringLiteral("xprop"), { QStringLiteral("-id"), id, QStringLiteral("WM_TRANSIENT_FOR") }, x11::waitMs, true);
-    const QString hex = QRegularExpression(QStringLiteral("window id # 0x([0-9a-f]+)")).match(text).captured(1);
-    return hex.isEmpty() ? QString() : QString::number(hex.toULongLong(nullptr, 16));
-}
-
-// Starts the program, opens the recording panel on its page, picks preset 3 and clicks Start: the
-// main window's id then, and the board tool bar's tools.
-void startRecordingOnThePage(e2e::WirelessSession& session, QString* mainWindow, QList<QPoint>* tools)
-{
-    QImage screen;
-    startAndWaitForThePage(session, &screen, tools);
-    if (QTest::currentTestFailed())
-        return;
-    const QStringList fullScreen = programWindows(true);
-    QCOMPARE(fullScreen.size(), 1);
-    *mainWindow = fullScreen.first();
-    QCOMPARE(programWindows(false), QStringList());
-    screenrecording::openPanelWithPreset3(screen);
-    if (QTest::currentTestFailed())
-        return;
-    x11::click(screenrecording::presetSelection.center());
-}
-
-// Closes the program's message box `id` with its Ok, bottom right in it.
-void closeWithOk(const QString& id)
-{
-    const QRect box = x11::windowGeometry(id);
-    x11::click(QPoint(box.right() - 10 - 40, box.bottom() - 10 - 15));
-    WAIT_VERIFY(programWindows(false).isEmpty(), x11::waitMs);
-}
-
-// The process id of `parent`'s child named `name`; 0 when it has none.
-qint64 childNamed(qint64 parent, const QByteArray& name)
-{
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ...": the name may hold spaces, its closing bracket is the last.
-        const QByteArray line = stat.readAll();
-        const int open = line.indexOf('('), close = line.lastIndexOf(')');
-        if (open < 0 || close < open || line.mid(open + 1, close - open - 1) != name)
-            continue;
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (rest.size() > 1 && rest.at(1).toLongLong() == parent)
-            return entry.toLongLong();
-    }
-    return 0;
-}
-
-} // namespace
+using namespace recordingwindows;
 
 void ScreenRecordingEndToEndTest::recordHaltResumeAndStroke()
 {
@@ -212,54 +116,6 @@ void ScreenRecordingEndToEndTest::unwritableFolderIsToldOnce()
         return;
     QCOMPARE(QDir(good).entryList(QDir::Files).size(), 1);
     // Told once only.
-    QCOMPARE(session.log().count(logged), 1);
-}
-
-// The recorder links, then hangs while it opens the screen and the sound (stopped by a signal, as
-// a debugger or a starved machine would hold it). The program may not wait for it without end:
-// at its bounded wait for the recorder's start it ends the recorder, leaves no file and tells the
-// user once; the next recording works.
-void ScreenRecordingEndToEndTest::hangingRecorderIsEndedAndTold()
-{
-    // The program's wait for the recorder's start, from the recorder's link.
-    const int startReplyWaitMs = 30000;
-    e2e::WirelessSession session;
-    QString mainWindow;
-    QList<QPoint> tools;
-    startRecordingOnThePage(session, &mainWindow, &tools);
-    if (QTest::currentTestFailed())
-        return;
-    const QString linked = QStringLiteral("连接成功：");
-    qint64 recorder = 0;
-    WAIT_VERIFY(
-        (recorder = childNamed(session.program().processId(), "DeskCapture")) > 0 && session.log().contains(linked),
-        30000);
-    QVERIFY(::kill(pid_t(recorder), SIGSTOP) == 0);
-    // Should the program leave it, it would stay stopped after the test.
-    const auto endRecorder = qScopeGuard([recorder] {
-        QFile name(QStringLiteral("/proc/%1/comm").arg(recorder));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "DeskCapture")
-            ::kill(pid_t(recorder), SIGKILL);
-    });
-    // Stopped while it opens its inputs, before it could say it started.
-    QVERIFY2(!session.log().contains(QStringLiteral("开始录屏")), "the recorder had started already");
-
-    QStringList boxes;
-    WAIT_VERIFY(!(boxes = programWindows(false)).isEmpty(), startReplyWaitMs + 10000);
-    e2e::keepShot(e2e::grabScreen(), QStringLiteral("recording-hanging"));
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(transientFor(boxes.first()), mainWindow);
-    const QString logged = QStringLiteral("recording message: The screen recorder did not answer.");
-    WAIT_COMPARE(session.log().count(logged), 1, x11::waitMs);
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(recorder)));
-    QCOMPARE(QDir(session.videoFolder()).entryList(QDir::Files), QStringList());
-
-    closeWithOk(boxes.first());
-
-    screenrecording::recordWithHaltAndStroke(QDir(session.videoFolder()), tools.at(1));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(QDir(session.videoFolder()).entryList(QDir::Files).size(), 1);
     QCOMPARE(session.log().count(logged), 1);
 }
 

@@ -28,6 +28,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 constexpr int recordingButton = 12;
@@ -68,6 +71,40 @@ double meanBrightness(const QImage& image, const QRect& area)
     return n ? sum / n : 0;
 }
 
+// Reads and closes every box the program shows, as the user does: the messages (marked when shown
+// as markup) with the boxes' parents, and the files the recording's result box names.
+class BoxReader
+{
+public:
+    BoxReader()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] { read(); });
+        timer.start();
+    }
+
+    QStringList shown;
+    QList<QWidget*> parents;
+    QStringList announced;
+
+private:
+    void read()
+    {
+        if (auto* box = qobject_cast<IMsgBox*>(QApplication::activeModalWidget())) {
+            QLabel* label = box->findChild<QLabel*>();
+            shown << (label->textFormat() == Qt::PlainText ? label->text()
+                                                           : QStringLiteral("(markup) ") + label->text());
+            parents << box->parentWidget();
+            box->onOK();
+        } else if (auto* result = qobject_cast<IVideoRecordMsgBox*>(QApplication::activeModalWidget())) {
+            announced << result->findChild<QLabel*>()->text();
+            result->showFrame(false, QString());
+        }
+    }
+
+    QTimer timer;
+};
+
 } // namespace
 
 class VideoRecordWindowTest : public QObject
@@ -96,6 +133,8 @@ private Q_SLOTS:
     void failedStartIsToldOnce_data();
     void failedStartIsToldOnce();
     void stopThenStartKeepsTheNextRecording();
+    void unfinishedRecordingIsToldOnce_data();
+    void unfinishedRecordingIsToldOnce();
     void cleanupTestCase();
 
 private:
@@ -105,6 +144,7 @@ private:
     QLabel* timeLabel() const;
     QString clockText() const { return timeLabel()->text(); }
     void click(QWidget* button);
+    void stopNamesTheFile(const BoxReader& boxes);
 
     IApplication& app;
     MainFrame* frame = nullptr;
@@ -170,6 +210,14 @@ void VideoRecordWindowTest::click(QWidget* button)
 {
     QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), x11::waitMs);
     x11::click(button->mapToGlobal(button->rect().center()));
+}
+
+// Once the recording shows: Stop, and the result box names its file.
+void VideoRecordWindowTest::stopNamesTheFile(const BoxReader& boxes)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(frame->videoRecordFrame->isVisible() && controlBar()->isVisible(), 10000);
+    QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.announced, QStringList { IFFmpegApi::instance()->recordPath() }, 10000);
 }
 
 void VideoRecordWindowTest::presets_data()
@@ -456,24 +504,8 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     // A stand-in left running would take the next test's stop command.
     const auto endRecorder = qScopeGuard([facade] { facade->recorderLink()->closeRecorder(); });
     // Every box shown, as the user reads and closes it.
-    QStringList shown;
-    QList<QWidget*> parents;
-    QStringList announced;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<IMsgBox*>(QApplication::activeModalWidget())) {
-            QLabel* label = box->findChild<QLabel*>();
-            shown << (label->textFormat() == Qt::PlainText ? label->text()
-                                                           : QStringLiteral("(markup) ") + label->text());
-            parents << box->parentWidget();
-            box->onOK();
-        } else if (auto* result = qobject_cast<IVideoRecordMsgBox*>(QApplication::activeModalWidget())) {
-            announced << result->findChild<QLabel*>()->text();
-            result->showFrame(false, QString());
-        }
-    });
-    closer.start();
+    BoxReader boxes;
+    const QStringList& shown = boxes.shown;
     IVideoRecordFrame* panel = openPanel();
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
@@ -484,7 +516,7 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     QCoreApplication::processEvents();
     QCOMPARE(shown, QStringList { message });
     // The program's own box, on its main window: its style sheet and scale.
-    QCOMPARE(parents, QList<QWidget*> { frame });
+    QCOMPARE(boxes.parents, QList<QWidget*> { frame });
     QVERIFY(!panel->isVisible());
     QVERIFY(buttonEnabled());
     QCOMPARE(QDir(videoPath).entryList(QStringList { QStringLiteral("*.mp4") }, QDir::Files), QStringList());
@@ -493,38 +525,47 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     standin::useStandIn(facade->recorderLink(), "normal");
     openPanel();
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && controlBar()->isVisible(), 10000);
-    QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList { facade->recordPath() }, 10000);
+    stopNamesTheFile(boxes);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(shown.size(), 1);
     QVERIFY(buttonEnabled());
 }
 
 // The user stops a recording and starts the next one while the first recorder is still writing
-// its file: that recorder's link ends during the new start and must leave the new panel alone.
+// its file, longer than a start used to wait for it: the first file is named before the next
+// recording starts, and that recorder's link ending leaves the new panel alone.
 void VideoRecordWindowTest::stopThenStartKeepsTheNextRecording()
 {
     IFFmpegApi* facade = IFFmpegApi::instance();
-    // Writes its file a second after Stop.
     standin::useStandIn(facade->recorderLink(), "slowstop");
-    // Each finished file is announced in a box; the user closes each one.
-    QStringList announced;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, [&announced] {
-        if (auto* box = qobject_cast<IVideoRecordMsgBox*>(QApplication::activeModalWidget())) {
-            announced << box->findChild<QLabel*>()->text();
-            box->showFrame(false, QString());
-        }
+    qputenv("STAND_IN_STOP_DELAY_MS", "5000");
+    // The facade's word as it comes: files named, recordings started.
+    QStringList events;
+    const QMetaObject::Connection named = connect(
+        facade, &IFFmpegApi::sgRecordVideo, this, [&events](const QString& path) { events << "named " + path; },
+        Qt::DirectConnection);
+    const QMetaObject::Connection started = connect(
+        facade, &IFFmpegApi::recordMessage, this,
+        [&events](int code) {
+            if (code == 2)
+                events << QStringLiteral("started");
+        },
+        Qt::DirectConnection);
+    const auto disconnectAll = qScopeGuard([named, started] {
+        disconnect(named);
+        disconnect(started);
     });
-    closer.start();
+    // Each finished file is announced in a box; the user closes each one.
+    BoxReader boxes;
+    const QStringList& announced = boxes.announced;
 
     IVideoRecordFrame* panel = openPanel();
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
     const QString first = facade->recordPath();
 
-    // Stop, a new area and Start at once: nothing lets the first recorder's reply in meanwhile.
+    // Stop, a new area and Start at once.
     QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
     Q_EMIT frame->cameraToolBar->sgButtonClick(true, recordingButton);
@@ -533,10 +574,12 @@ void VideoRecordWindowTest::stopThenStartKeepsTheNextRecording()
     const QRect chosen = panel->selectionRect();
     QCOMPARE(chosen, centred(QSize(1024, 768)));
     QVERIFY(facade->recorderLink()->isRecorderRunning());
-    QVERIFY(announced.isEmpty());
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
-    // The first recording's file was announced while the second recorder was being started.
-    QCOMPARE(announced, QStringList { first });
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!buttonEnabled());
+    // The first recording is heard out, its file named, and only then does the next one start.
+    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList { "started", "named " + first, "started" }), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList { first }, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
 
     // The second recording: the area chosen for it, recorded and shown, the button still off.
@@ -549,11 +592,78 @@ void VideoRecordWindowTest::stopThenStartKeepsTheNextRecording()
         (QStringList { QString::number(area.x()), QString::number(area.y()), QString::number(area.width()),
             QString::number(area.height()) }));
 
+    qputenv("STAND_IN_STOP_DELAY_MS", "0");
     QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 2, 10000);
+    QCOMPARE(announced.at(1), facade->recordPath());
     QTRY_VERIFY_WITH_TIMEOUT(!facade->recorderLink()->isRecorderRunning(), 10000);
     QVERIFY(!panel->isVisible());
     QVERIFY(buttonEnabled());
+}
+
+void VideoRecordWindowTest::unfinishedRecordingIsToldOnce_data()
+{
+    QTest::addColumn<int>("wholeFragments");
+    QTest::addColumn<bool>("startAgainAtOnce");
+    // %1: the recording's file.
+    QTest::addColumn<QString>("message");
+    const QString kept
+        = QStringLiteral("The screen recorder did not finish the recording. What it recorded is kept in \"%1\".");
+    QTest::newRow("pictures written") << 2 << false << kept;
+    QTest::newRow("no picture written") << 0 << false
+                                        << QStringLiteral("The screen recorder did not finish the recording.");
+    QTest::newRow("pictures written, the next started at once") << 2 << true << kept;
+}
+
+// The recorder stops answering while it records; the user presses Stop (and, in a row, starts the
+// next recording at once).
+void VideoRecordWindowTest::unfinishedRecordingIsToldOnce()
+{
+    QFETCH(int, wholeFragments);
+    QFETCH(bool, startAgainAtOnce);
+    QFETCH(QString, message);
+    QTemporaryDir scratch;
+    QVERIFY(standin::writeCutRecording(scratch, wholeFragments));
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    // It never answers the stop: nothing to wait for past the deadline, however short.
+    standin::useStandIn(facade->recorderLink(), "stophang", 10000, 30000, 1000);
+    const auto endRecorder = qScopeGuard([facade] { facade->recorderLink()->closeRecorder(); });
+    BoxReader boxes;
+    const QStringList& shown = boxes.shown;
+
+    IVideoRecordFrame* panel = openPanel();
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && controlBar()->isVisible(), 10000);
+    const QString file = facade->recordPath();
+    const qint64 pid = facade->recorderLink()->recorderProcessId();
+    QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(buttonEnabled());
+    if (startAgainAtOnce) {
+        standin::useStandIn(facade->recorderLink(), "normal");
+        openPanel();
+        QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QCOMPARE(shown, QStringList { QString(message).arg(file) });
+    QCOMPARE(boxes.parents, QList<QWidget*> { frame });
+    QVERIFY(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    QCOMPARE(QFile::exists(file), wholeFragments > 0);
+
+    if (!startAgainAtOnce) {
+        QVERIFY(buttonEnabled());
+        standin::useStandIn(facade->recorderLink(), "normal");
+        openPanel();
+        QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    }
+    // The next recording starts as soon as the last one was told, and works.
+    stopNamesTheFile(boxes);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(buttonEnabled());
+    QFile::remove(file);
 }
 
 void VideoRecordWindowTest::cleanupTestCase()
