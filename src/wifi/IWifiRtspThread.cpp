@@ -679,6 +679,8 @@ void IWifiRtspThread::photoTimedOut()
     if (pending) {
         qDebug() << "一次拍照失败，提示!" << false;
         emit sgCaptureImage(QImage());
+        const int number = currentLinkNumber();
+        toControls([this, number]() { controls->photoDone(number); });
     }
     photoTimer->stop();
 }
@@ -767,13 +769,15 @@ void IWifiRtspThread::bindingDone(int link)
         bindingLink = 0;
         linkTimer->stop();
     }
+    // Decided here, where the photo time-out runs, so that the controls hear of the photo's end
+    // only after they heard the link was bound for it.
     if (pending) {
         // The connection was remade while a photo was outstanding: ask for it again.
         qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
         sendOnBoundLink(link, 10, QByteArray());
     }
     // The controls ask for the camera's settings, and send the choices once they are in.
-    controls->linkBound(link, !pending);
+    controls->linkBound(link, pending);
 }
 
 void IWifiRtspThread::linkTimedOut()
@@ -1082,11 +1086,14 @@ void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
     }
 
     int effect = IMAGE_EFFECT_COLOR;
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         photoPending = false;
         effect = photoEffect;
+        number = linkNumber;
     }
+    toControls([this, number]() { controls->photoDone(number); });
     qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.mid(4, 1))
                        << QStringLiteral("data size: %1").arg(size);
     // A grey JPEG decodes to a format the matrix conversion does not take.

@@ -47,12 +47,18 @@ int main(int argc, char* argv[])
         QStringLiteral("The first N command connections are accepted and never answered, as a camera whose "
                        "command server hangs."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption cutOption(QStringLiteral("cut-photos"),
+        QStringLiteral("The first N photo replies stop halfway through the picture and the connection is closed."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption defaultsDelayOption(QStringLiteral("defaults-delay"),
+        QStringLiteral("Seconds the answer to the default quality query takes (decimals allowed)."),
+        QStringLiteral("seconds"), QStringLiteral("0"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User name the video stream asks for."),
         QStringLiteral("name"), QStringLiteral("qzfwu"));
     const QCommandLineOption passwordOption(QStringLiteral("password"),
         QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
     parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
-        refuseOption, photoDelayOption, silentOption, userOption, passwordOption });
+        refuseOption, photoDelayOption, silentOption, cutOption, defaultsDelayOption, userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -80,12 +86,16 @@ int main(int argc, char* argv[])
     uint rtspPort = 0;
     uint refuseSeconds = 0;
     uint silent = 0;
+    uint cut = 0;
     int photoDelay = 0;
+    int defaultsDelay = 0;
     if (!whole(portOption, 65535, "port", &port) || !whole(resolutionOption, 10, "resolution index", &resolution)
         || !whole(rtspPortOption, 65535, "RTSP port", &rtspPort)
         || !whole(refuseOption, 24 * 3600, "refusal time", &refuseSeconds)
         || !whole(silentOption, 1000, "count of silent connections", &silent)
-        || !milliseconds(photoDelayOption, "photo delay", &photoDelay))
+        || !whole(cutOption, 1000, "count of cut photos", &cut)
+        || !milliseconds(photoDelayOption, "photo delay", &photoDelay)
+        || !milliseconds(defaultsDelayOption, "defaults delay", &defaultsDelay))
         return 2;
     const QString qualityText = parser.value(qualityOption);
     const QByteArray quality = QByteArray::fromHex(qualityText.toLatin1());
@@ -97,6 +107,8 @@ int main(int argc, char* argv[])
     ISimulatedWifiCamera camera;
     camera.setPhotoDelay(photoDelay);
     camera.setUnboundConnections(ISimulatedWifiCamera::Unbound::Silent, int(silent));
+    camera.setPictureCut(ISimulatedWifiCamera::PictureCut::Close, int(cut));
+    camera.setDefaultsDelay(defaultsDelay);
     camera.setResolutionIndex(quint8(resolution));
     camera.setQuality(quality);
     camera.setCoalesceReplies(parser.isSet(coalesceOption));
