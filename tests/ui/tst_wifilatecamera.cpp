@@ -272,10 +272,10 @@ void WifiLateCameraTest::chooseCaptureMode(int mode)
 
 void WifiLateCameraTest::linkRemadeForAPhotoLearnsTheSettings()
 {
-    // At 2592 x 1944 Snap asks the camera for its own picture. The camera tells its defaults 5 s
-    // after they are asked for, and its first picture reply stops halfway and closes the
-    // connection: the defaults asked on the first link never come, and the link made anew asks
-    // for the photo again.
+    // At 2592 x 1944 Snap asks the camera for its own picture. Its first picture reply stops
+    // halfway and closes the connection before the defaults asked for on that link come: the link
+    // made anew asks for the photo again, and the camera tells its defaults 5 s after they are
+    // asked for there, past the wait for its settings.
     camera.setResolutionIndex(9);
     camera.setPictureCut(ISimulatedWifiCamera::PictureCut::Close, 1);
     const QByteArray pictureRequest = hex("09000bf5f40a");
@@ -291,11 +291,12 @@ void WifiLateCameraTest::linkRemadeForAPhotoLearnsTheSettings()
         if (!remadeLink.isEmpty() || request.left(2) == firstLink)
             return;
         remadeLink = request.left(2);
+        camera.setDefaultsDelay(5000);
         QLineEdit* edit = frame->parameterFrame->slider(0)->valueEdit();
         edit->selectAll();
         QTest::keyClicks(edit, "60");
     });
-    chooseCameraAnew(5000, 0, hex("08000bf4f40b"), []() {});
+    chooseCameraAnew(3600 * 1000, 0, hex("08000bf4f40b"), []() {});
     if (QTest::currentTestFailed())
         return;
     QTRY_COMPARE_WITH_TIMEOUT(cameraResolution, QSize(2592, 1944), 30000);
