@@ -87,6 +87,7 @@ void ITcpSocket::run()
     qDebug().noquote() << "connect tcp server successful!";
 
     send(QByteArray::fromHex("ffffffff"));
+    emit sgConnected();
 
     sendTimer->start();
     exec();

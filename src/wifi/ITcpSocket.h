@@ -48,6 +48,8 @@ signals:
     void sgError(QString errorText);
     void sgDisconnect();
     void sgReceivePacket(QByteArray packet);
+    // The connection is up and the opening message queued: the camera's answer is awaited.
+    void sgConnected();
     // The connection was never made; the thread has ended. Not emitted when deleted meanwhile.
     void sgConnectFailed(QString reason);
 

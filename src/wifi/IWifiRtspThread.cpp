@@ -56,6 +56,11 @@ IWifiRtspThread::IWifiRtspThread(QObject* parent)
         supportedSizes,
         [this](int link, int type, const QByteArray& payload) { return sendOnBoundLink(link, type, payload); }, this);
     connect(controls, &WifiControlState::sgParametersReported, this, &IWifiRtspThread::sgParametersReported);
+    linkTimer = new QTimer(this);
+    linkTimer->setSingleShot(true);
+    // A coarse timer may end a wait up to 5 % early.
+    linkTimer->setTimerType(Qt::PreciseTimer);
+    connect(linkTimer, &QTimer::timeout, this, &IWifiRtspThread::linkTimedOut);
 }
 
 IWifiRtspThread::~IWifiRtspThread()
@@ -64,9 +69,8 @@ IWifiRtspThread::~IWifiRtspThread()
         QMutexLocker locker(&mutex);
         stopRequested = true;
     }
-    // No link is made any more, and nothing waits to be sent.
-    delete reconnectTimer;
-    reconnectTimer = nullptr;
+    // No link is made or given up any more, and nothing waits to be sent.
+    linkTimer->stop();
     // The stream's interrupt callback ends a blocked read or open at once.
     requestInterruption();
     quit();
@@ -121,6 +125,12 @@ void IWifiRtspThread::setReconnectPauses(int firstMs, int longestMs)
 void IWifiRtspThread::setCurrentValuesWait(int msecs)
 {
     toControls([this, msecs]() { controls->setCurrentValuesWait(msecs); });
+}
+
+void IWifiRtspThread::setBindingWait(int msecs)
+{
+    QMutexLocker locker(&mutex);
+    bindingWait = msecs;
 }
 
 void IWifiRtspThread::slTimeOut()
@@ -669,6 +679,8 @@ void IWifiRtspThread::photoTimedOut()
     if (pending) {
         qDebug() << "一次拍照失败，提示!" << false;
         emit sgCaptureImage(QImage());
+        const int number = currentLinkNumber();
+        toControls([this, number]() { controls->photoDone(number); });
     }
     photoTimer->stop();
 }
@@ -682,22 +694,7 @@ ITcpSocket* IWifiRtspThread::createLink()
 // `socket`, so the pointer changes under `mutex`.
 void IWifiRtspThread::connectTcp()
 {
-    ITcpSocket* old = nullptr;
-    {
-        QMutexLocker locker(&mutex);
-        old = socket;
-    }
-    if (old) {
-        disconnect(old, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
-        disconnect(old, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-        disconnect(old, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
-        disconnect(old, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
-        disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-        // Not under `mutex`: this waits for a parse in progress, which may need the lock.
-        delete old;
-        QMutexLocker locker(&mutex);
-        socket = nullptr;
-    }
+    releaseLink();
     ITcpSocket* link = createLink();
     {
         QMutexLocker locker(&mutex);
@@ -716,9 +713,97 @@ void IWifiRtspThread::connectTcp()
         socket = link;
         number = ++linkNumber;
     }
+    // Queued into this object's thread, where the wait for the client id runs.
+    connect(link, &ITcpSocket::sgConnected, this, [this, number]() { awaitBinding(number); });
     // Before the link runs, so that its binding reaches the controls after this.
     toControls([this, number]() { controls->linkMade(number); });
     link->start(QThread::InheritPriority);
+}
+
+void IWifiRtspThread::releaseLink()
+{
+    ITcpSocket* old = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        old = socket;
+    }
+    if (!old)
+        return;
+    disconnect(old, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+    disconnect(old, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+    disconnect(old, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
+    disconnect(old, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
+    disconnect(old, &ITcpSocket::sgConnected, this, nullptr);
+    disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
+    // Not under `mutex`: this waits for a parse in progress, which may need the lock.
+    delete old;
+    QMutexLocker locker(&mutex);
+    socket = nullptr;
+    clientId.clear();
+}
+
+// A camera answers the opening at once; one that does not is given up like one that closed.
+void IWifiRtspThread::awaitBinding(int link)
+{
+    int wait = 0;
+    {
+        QMutexLocker locker(&mutex);
+        if (stopRequested || link != linkNumber || !clientId.isEmpty())
+            return;
+        wait = bindingWait;
+    }
+    bindingLink = link;
+    linkTimer->start(wait);
+}
+
+void IWifiRtspThread::bindingDone(int link)
+{
+    bool pending = false;
+    {
+        QMutexLocker locker(&mutex);
+        if (link != linkNumber || clientId.isEmpty())
+            return;
+        pending = photoPending;
+    }
+    if (bindingLink == link) {
+        bindingLink = 0;
+        linkTimer->stop();
+    }
+    // Decided here, where the photo time-out runs, so that the controls hear of the photo's end
+    // only after they heard the link was bound for it.
+    if (pending) {
+        // The connection was remade while a photo was outstanding: ask for it again.
+        qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
+        sendOnBoundLink(link, 10, QByteArray());
+    }
+    // The controls ask for the camera's settings, and send the choices once they are in.
+    controls->linkBound(link, pending);
+}
+
+void IWifiRtspThread::linkTimedOut()
+{
+    const int waiting = bindingLink;
+    bindingLink = 0;
+    if (waiting == 0) {
+        if (!stopRequested)
+            connectTcp();
+        return;
+    }
+    QString reason;
+    bool logged = false;
+    {
+        QMutexLocker locker(&mutex);
+        if (stopRequested || waiting != linkNumber || !clientId.isEmpty())
+            return;
+        reason = QStringLiteral("no client id within %1 ms").arg(bindingWait);
+        // A camera that keeps silent says so once, as one that keeps refusing.
+        logged = reason != lastConnectFailure;
+        lastConnectFailure = reason;
+    }
+    if (logged)
+        qDebug().noquote() << QStringLiteral("tcp bind error: ") + reason;
+    releaseLink();
+    scheduleReconnect();
 }
 
 void IWifiRtspThread::slTcpDisconnect()
@@ -764,15 +849,8 @@ void IWifiRtspThread::scheduleReconnect()
     }
     if (logPause)
         qDebug().noquote() << QStringLiteral("tcp connect again in %1 ms").arg(pause);
-    if (!reconnectTimer) {
-        reconnectTimer = new QTimer(this);
-        reconnectTimer->setSingleShot(true);
-        connect(reconnectTimer, &QTimer::timeout, this, [this]() {
-            if (!stopRequested)
-                connectTcp();
-        });
-    }
-    reconnectTimer->start(pause);
+    bindingLink = 0;
+    linkTimer->start(pause);
 }
 
 void IWifiRtspThread::slTcpError(QString message)
@@ -848,12 +926,10 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         qDebug().noquote() << "bind port error.";
         return;
     }
-    bool pending = false;
     int number = 0;
     {
         QMutexLocker locker(&mutex);
         clientId = packet;
-        pending = photoPending;
         number = linkNumber;
         // The next outage starts again from the shortest pause, and says why.
         reconnectPause = firstReconnectPause;
@@ -861,13 +937,7 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         lastConnectFailure.clear();
     }
     qDebug().noquote() << QStringLiteral("bind port success: ") + hex(packet);
-    if (pending) {
-        // The connection was remade while a photo was outstanding: ask for it again.
-        qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
-        sendToLink(buildCommand(10, QVariant()));
-    }
-    // The controls ask for the camera's settings, and send the choices once they are in.
-    toControls([this, number, pending]() { controls->linkBound(number, !pending); });
+    toControls([this, number]() { bindingDone(number); });
 }
 
 bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
@@ -1016,11 +1086,14 @@ void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
     }
 
     int effect = IMAGE_EFFECT_COLOR;
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         photoPending = false;
         effect = photoEffect;
+        number = linkNumber;
     }
+    toControls([this, number]() { controls->photoDone(number); });
     qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.mid(4, 1))
                        << QStringLiteral("data size: %1").arg(size);
     // A grey JPEG decodes to a format the matrix conversion does not take.

@@ -92,8 +92,9 @@ public:
     // Opens the stream anew after an outage.
     virtual bool reopenRtsp();
     // Replaces the command link by a new one to the camera and starts the binding. A link that
-    // cannot connect, or is closed before binding, is made again after a pause that doubles
-    // from 1 s up to 10 s, until one binds or this thread is deleted.
+    // cannot connect, is closed before binding, or gets no client id within the binding wait, is
+    // made again after a pause that doubles from 1 s up to 10 s, until one binds or this thread
+    // is deleted.
     virtual void connectTcp();
     // Client id, the header of `type` (1..10) and, for types 2, 3, 5 and 7, the payload bytes.
     virtual QByteArray buildCommand(int type, const QVariant& payload);
@@ -114,6 +115,8 @@ public:
     void setReconnectPauses(int firstMs, int longestMs);
     // How long after binding the controls wait for the camera's current values (3 s).
     void setCurrentValuesWait(int msecs);
+    // How long a connection waits for the camera's client id before it is closed (5 s).
+    void setBindingWait(int msecs);
 
 signals:
     void sgError(int code);
@@ -169,6 +172,12 @@ private:
     int currentLinkNumber();
     bool isBound();
     void photoTimedOut();
+    // The link's steps in this object's thread, each for the link numbered `link`.
+    void awaitBinding(int link);
+    void bindingDone(int link);
+    void linkTimedOut();
+    // Closes the link's connection and ends its thread.
+    void releaseLink();
     void scheduleReconnect();
     // Runs `event` in the thread of `controls`: at once there, queued from the link thread.
     template<typename Event> void toControls(Event event);
@@ -218,13 +227,16 @@ private:
     // Made by the first photo request, in the caller's thread.
     QTimer* photoTimer = nullptr;
     int photoTimeout = 10000;
-    // Made by the first retry, in the thread this object lives in.
-    QTimer* reconnectTimer = nullptr;
+    // The link's one wait in this object's thread: the pause before a new link, then the wait of
+    // the link numbered `bindingLink` for its client id. The connect wait is the link's own.
+    QTimer* linkTimer = nullptr;
+    int bindingLink = 0;
+    int bindingWait = 5000;
     int firstReconnectPause = 1000;
     int longestReconnectPause = 10000;
     int reconnectPause = 1000;
     int loggedReconnectPause = 0;
-    // Why the last link could not connect; empty once one binds.
+    // Why the last link could not connect or bind; empty once one binds.
     QString lastConnectFailure;
     // Invalid packets are logged at most once a second, with the count of those not logged.
     LogRepeatLimiter invalidPacketLog;

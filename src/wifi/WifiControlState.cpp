@@ -98,25 +98,55 @@ void WifiControlState::linkMade(int made)
 {
     link = made;
     bound = false;
+    photoFirst = false;
     waitPassed = false;
     queries.clear();
     waitTimer->stop();
 }
 
-void WifiControlState::linkBound(int bindingLink, bool askSettings)
+void WifiControlState::linkBound(int bindingLink, bool photoAskedAgain)
 {
     if (bindingLink != link || bound)
         return;
     bound = true;
-    if (askSettings) {
+    photoFirst = photoAskedAgain;
+    if (!photoFirst) {
         sender(link, 6, QByteArray());
         askQuality(Query::Defaults);
     }
     // A link made anew after the current values came: the records are whole already.
     if (ready())
         sendHeld();
-    else
+    else if (!photoFirst)
         waitTimer->start();
+}
+
+void WifiControlState::photoDone(int photoLink)
+{
+    if (photoLink != link || !bound || !photoFirst)
+        return;
+    photoFirst = false;
+    // From here on a link like any other, except that what is known is not asked again.
+    askUnknown();
+    if (!ready())
+        waitTimer->start();
+}
+
+void WifiControlState::askUnknown()
+{
+    QStringList asked;
+    if (encode.BitRate.isEmpty() && sender(link, 6, QByteArray()))
+        asked << QStringLiteral("encoder");
+    if (!defaultsTaken) {
+        askQuality(Query::Defaults);
+        asked << QStringLiteral("defaults");
+    } else if (!currentValuesTaken) {
+        askQuality(Query::CurrentValues);
+        asked << QStringLiteral("current values");
+    }
+    if (!asked.isEmpty())
+        qDebug().noquote() << QStringLiteral("the camera's settings still unknown asked for: ")
+                + asked.join(QStringLiteral(", "));
 }
 
 bool WifiControlState::ready() const

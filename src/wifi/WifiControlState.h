@@ -36,9 +36,12 @@ public:
     // The events, each in this object's thread. A link is named by the number it was made with;
     // what comes from a link since replaced is dropped.
     void linkMade(int link);
-    // The camera named the client. `askSettings`: the encoder and quality queries go out (not
-    // while a photo is asked for again).
-    void linkBound(int link, bool askSettings);
+    // The camera named the client. The encoder and quality queries go out, unless the link was
+    // made anew while a photo is asked for again: then only the records still unknown are asked
+    // for, once that photo is in or given up.
+    void linkBound(int link, bool photoAskedAgain);
+    // The photo asked for is in or given up.
+    void photoDone(int link);
     void encoderReported(int link, const WifiEncodeState& fields);
     // `reply` is the packet, for the log.
     void qualityReported(int link, const WifiQualityState& fields, const QByteArray& reply);
@@ -70,6 +73,7 @@ private:
 
     bool ready() const;
     void askQuality(Query query);
+    void askUnknown();
     Outcome send(Control control, const QVariant& value);
     void sendHeld();
     bool holdsQualityChoice() const;
@@ -84,6 +88,8 @@ private:
 
     int link = -1;
     bool bound = false;
+    // Bound for a photo asked again, which goes first: the settings wait for its end.
+    bool photoFirst = false;
     // The wait for the current values ended with the defaults in: choices go on these.
     bool waitPassed = false;
     // The quality queries of this link not yet answered, oldest first: the camera answers both

@@ -62,6 +62,26 @@ bool allAtFullSize(const QDir& photos)
         [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
 }
 
+// Space, with the board under the pointer: the camera's own full-size picture is saved whole.
+void spaceSavesTheCamerasOwnPhoto(const e2e::WirelessSession& session)
+{
+    x11::click(QPoint(960, 540));
+    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
+    QDir photos(session.photoFolder());
+    QImage photo;
+    const auto photoSaved = [&]() {
+        const QStringList files = photos.entryList(QDir::Files);
+        photo = files.size() == 1 ? QImage(photos.filePath(files.first())) : QImage();
+        return !photo.isNull();
+    };
+    WAIT_VERIFY(photoSaved(), x11::waitMs);
+    QCOMPARE(photo.size(), QSize(2592, 1944));
+    photo = photo.convertToFormat(QImage::Format_RGB32);
+    const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
+    QVERIFY(share(photo, photoMiddle, isPaper) > 0.4);
+    QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
+}
+
 } // namespace
 
 // The shipped program, start to finish, on the simulated wireless camera: all of it on
@@ -72,6 +92,7 @@ class WirelessEndToEndTest : public QObject
 private Q_SLOTS:
     void liveStrokePhotoAndClose();
     void lateCameraSendsItsOwnPhoto();
+    void silentCommandPortIsLeftForTheNextConnection();
     void timedSeriesOfSlowPhotosEnds();
     void stoppedSeriesPhotoCountsForNoOther();
 };
@@ -246,23 +267,25 @@ void WirelessEndToEndTest::lateCameraSendsItsOwnPhoto()
     if (QTest::currentTestFailed())
         return;
     WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+    spaceSavesTheCamerasOwnPhoto(session);
+}
 
-    // Space, with the board under the pointer: the camera's own full-size picture is saved.
-    x11::click(QPoint(960, 540));
-    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
-    QDir photos(session.photoFolder());
-    QImage photo;
-    const auto photoSaved = [&]() {
-        const QStringList files = photos.entryList(QDir::Files);
-        photo = files.size() == 1 ? QImage(photos.filePath(files.first())) : QImage();
-        return !photo.isNull();
-    };
-    WAIT_VERIFY(photoSaved(), x11::waitMs);
-    QCOMPARE(photo.size(), QSize(2592, 1944));
-    photo = photo.convertToFormat(QImage::Format_RGB32);
-    const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
-    QVERIFY(share(photo, photoMiddle, isPaper) > 0.4);
-    QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
+void WirelessEndToEndTest::silentCommandPortIsLeftForTheNextConnection()
+{
+    e2e::WirelessSession session;
+    // The camera's video is up and its command port accepts the first connection but never
+    // answers on it, as a command server that hangs; at 2592 x 1944 a photo is the camera's own
+    // picture, sent over that port.
+    session.start({ QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--silent-connections"),
+        QStringLiteral("1") });
+    if (QTest::currentTestFailed())
+        return;
+
+    // The program gives that connection up by itself, says why once, and binds on the next.
+    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+    QCOMPARE(session.log().count(QStringLiteral("tcp bind error: no client id within ")), 1);
+    QCOMPARE(session.log().count(QStringLiteral("bind port success: ")), 1);
+    spaceSavesTheCamerasOwnPhoto(session);
 }
 
 void WirelessEndToEndTest::timedSeriesOfSlowPhotosEnds()

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void panelsShowTheCameraValuesOnceBound();
     void choiceBeforeLateDefaultsGoesOnceOnTheirValues();
     void lateCurrentValuesLeaveTheCameraHoldingWhatThePanelShows();
+    void linkRemadeForAPhotoLearnsTheSettings();
     void timedSeriesEndsWithItsPictures_data();
     void timedSeriesEndsWithItsPictures();
 
@@ -88,6 +89,7 @@ private:
     // those delays. `act` runs when the camera first receives the request `header`.
     void chooseCameraAnew(
         int defaultsDelay, int currentValuesDelay, const QByteArray& header, const std::function<void()>& act);
+    void chooseCaptureMode(int mode);
 
     IApplication& app;
     ISimulatedWifiCamera& camera;
@@ -260,6 +262,82 @@ void WifiLateCameraTest::lateCurrentValuesLeaveTheCameraHoldingWhatThePanelShows
     QCOMPARE(camera.heldQuality(), recordShown(currentValues));
 }
 
+void WifiLateCameraTest::chooseCaptureMode(int mode)
+{
+    const auto modes = frame->captureModeFrame->findChildren<QRadioButton*>();
+    for (QRadioButton* button : modes)
+        if (button->property("flag").toInt() == mode)
+            button->click();
+}
+
+void WifiLateCameraTest::linkRemadeForAPhotoLearnsTheSettings()
+{
+    // At 2592 x 1944 Snap asks the camera for its own picture. Its first picture reply stops
+    // halfway and closes the connection before the defaults asked for on that link come: the link
+    // made anew asks for the photo again, and the camera tells its defaults 5 s after they are
+    // asked for there, past the wait for its settings.
+    camera.setResolutionIndex(9);
+    camera.setPictureCut(ISimulatedWifiCamera::PictureCut::Close, 1);
+    const QByteArray pictureRequest = hex("09000bf5f40a");
+    QByteArray firstLink;
+    QByteArray remadeLink;
+    QObject hook;
+    // Contrast 60 is typed into the colour panel once the link made anew asks for the photo.
+    connect(&camera, &ISimulatedWifiCamera::sgRequest, &hook, [&](const QByteArray& request) {
+        if (request.mid(2) != pictureRequest)
+            return;
+        if (firstLink.isEmpty())
+            firstLink = request.left(2);
+        if (!remadeLink.isEmpty() || request.left(2) == firstLink)
+            return;
+        remadeLink = request.left(2);
+        camera.setDefaultsDelay(5000);
+        QLineEdit* edit = frame->parameterFrame->slider(0)->valueEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, "60");
+    });
+    chooseCameraAnew(3600 * 1000, 0, hex("08000bf4f40b"), []() {});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(cameraResolution, QSize(2592, 1944), 30000);
+
+    QTemporaryDir folder;
+    photoPath = folder.path() + "/";
+    QSignalSpy announced(frame->imageThread, &IImageTansformThread::sgCaptureImage);
+    chooseCaptureMode(CAPTURE_MODE_DEFAULT);
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+
+    // The photo comes whole over the link made anew.
+    QTRY_VERIFY_WITH_TIMEOUT(!remadeLink.isEmpty(), 30000);
+    QCOMPARE(colourPositions().at(0), 60);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files).size(), 1, 30000);
+    const QString photo = QDir(folder.path()).entryList(QDir::Files).first();
+    QTRY_COMPARE_WITH_TIMEOUT(QImage(folder.filePath(photo)).size(), QSize(2592, 1944), 30000);
+
+    // Then that link asks for the settings the program lacks, the defaults and the current values
+    // in that order, and the contrast goes once, on the camera's current values: the panel shows
+    // what the camera holds.
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 60, 48, 52 }), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader, requestsBefore),
+        (QList<QByteArray> { qualityHeader + hex("30343c0000204800") }), 30000);
+    QCOMPARE(camera.heldQuality(), recordShown(currentValues));
+    QList<QByteArray> remadeLinkAsked;
+    for (const QByteArray& request : camera.requests().mid(requestsBefore)) {
+        if (request.left(2) == remadeLink)
+            remadeLinkAsked << request.mid(2, 6);
+    }
+    QCOMPARE(remadeLinkAsked,
+        (QList<QByteArray> { pictureRequest, hex("08000bf4f40b"), hex("08000bf3f40c"), qualityHeader }));
+
+    // One step more changes the contrast byte alone.
+    QTest::keyClick(frame->parameterFrame->slider(0)->slider(), Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader, requestsBefore).size(), 2, 30000);
+    QCOMPARE(requestsOf(qualityHeader, requestsBefore).last(), qualityHeader + hex("30343d0000204800"));
+    QCOMPARE(camera.heldQuality(), recordShown(currentValues));
+    QCOMPARE(announced.count(), 1);
+}
+
 void WifiLateCameraTest::timedSeriesEndsWithItsPictures_data()
 {
     QTest::addColumn<int>("photoDelay");
@@ -288,10 +366,7 @@ void WifiLateCameraTest::timedSeriesEndsWithItsPictures()
     QSignalSpy announced(frame->imageThread, &IImageTansformThread::sgCaptureImage);
 
     // Three photos, one a second.
-    const auto modes = frame->captureModeFrame->findChildren<QRadioButton*>();
-    for (QRadioButton* mode : modes)
-        if (mode->property("flag").toInt() == CAPTURE_MODE_TIMING)
-            mode->click();
+    chooseCaptureMode(CAPTURE_MODE_TIMING);
     bool answered = false;
     answerNextModal<ITimerCaptureFrame>(
         [](ITimerCaptureFrame* dialog) {

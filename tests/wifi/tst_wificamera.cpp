@@ -41,6 +41,7 @@ protected:
 } // namespace
 
 Q_DECLARE_METATYPE(ISimulatedWifiCamera::PictureCut)
+Q_DECLARE_METATYPE(ISimulatedWifiCamera::Unbound)
 
 // The command link against the simulated camera on 127.0.0.1.
 class WifiCameraTest : public QObject
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void pictureNeverWholeTimesOut();
     void lateCameraIsReachedAndTakesThePhoto();
     void retriesSlowDownAndEndWithTheThread();
+    void unboundConnectionIsClosedAndMadeAnew_data();
+    void unboundConnectionIsClosedAndMadeAnew();
     void controlsChosenWhileRefusedReachTheCamera();
 
 private:
@@ -397,6 +400,59 @@ void WifiCameraTest::retriesSlowDownAndEndWithTheThread()
     deleting.start();
     thread.reset();
     QVERIFY2(deleting.elapsed() < 2000, qPrintable(QString::number(deleting.elapsed())));
+}
+
+void WifiCameraTest::unboundConnectionIsClosedAndMadeAnew_data()
+{
+    QTest::addColumn<ISimulatedWifiCamera::Unbound>("how");
+    QTest::addColumn<int>("count");
+    QTest::newRow("first connection silent") << ISimulatedWifiCamera::Unbound::Silent << 1;
+    QTest::newRow("three connections silent") << ISimulatedWifiCamera::Unbound::Silent << 3;
+    QTest::newRow("first connection answered with no client id") << ISimulatedWifiCamera::Unbound::Garbled << 1;
+}
+
+void WifiCameraTest::unboundConnectionIsClosedAndMadeAnew()
+{
+    QFETCH(ISimulatedWifiCamera::Unbound, how);
+    QFETCH(int, count);
+
+    const int wait = 400;
+    camera->setUnboundConnections(how, count);
+    thread->setBindingWait(wait);
+    thread->setReconnectPauses(50, 200);
+    QElapsedTimer clock;
+    QList<int> closed;
+    QList<qint64> closedAt;
+    connect(camera.get(), &ISimulatedWifiCamera::sgConnectionClosed, this, [&](int connection) {
+        closed << connection;
+        closedAt << clock.elapsed();
+    });
+    clock.start();
+    thread->connectTcp();
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains("获取摄像头当前参数: "), 20000);
+
+    // Each connection left unbound was closed by the program, no sooner than the wait after it
+    // was made, and the next one made after the pauses of a dropped link.
+    QList<int> unbound;
+    for (int connection = 1; connection <= count; ++connection)
+        unbound << connection;
+    QCOMPARE(closed, unbound);
+    QCOMPARE(camera->connectionCount(), count + 1);
+    for (int i = 0; i < closedAt.size(); ++i)
+        QVERIFY2(
+            closedAt.at(i) - (i > 0 ? closedAt.at(i - 1) : 0) >= wait, qPrintable(QString::number(closedAt.at(i))));
+    const QStringList pauses
+        = QStringList({ "tcp connect again in 50 ms", "tcp connect again in 100 ms", "tcp connect again in 200 ms" })
+              .mid(0, count);
+    QCOMPARE(log->linesStartingWith("tcp connect again in "), pauses);
+    // The log says why once, however often it happened.
+    QCOMPARE(log->linesStartingWith("tcp bind error: "), QStringList("tcp bind error: no client id within 400 ms"));
+    QCOMPARE(log->linesStartingWith("bind port error.").size(), how == ISimulatedWifiCamera::Unbound::Garbled ? 1 : 0);
+
+    // The link that bound is like any other.
+    QCOMPARE(log->linesStartingWith("bind port success: ").size(), 1);
+    QCOMPARE(requestHeaders(), QList<QByteArray>({ hex("06000bf1f40e"), hex("08000bf4f40b"), hex("08000bf3f40c") }));
+    QVERIFY(camera->requests().first().left(2) != QByteArray());
 }
 
 void WifiCameraTest::controlsChosenWhileRefusedReachTheCamera()

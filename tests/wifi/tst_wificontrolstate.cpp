@@ -78,7 +78,10 @@ void WifiControlStateTest::play(WifiControlState& state, const QString& step)
     if (what == QLatin1String("link")) {
         state.linkMade(++link);
     } else if (what == QLatin1String("bind")) {
-        state.linkBound(argument == QLatin1String("stale") ? link - 1 : link, argument != QLatin1String("photo"));
+        state.linkBound(argument == QLatin1String("stale") ? link - 1 : link, argument == QLatin1String("photo"));
+    } else if (what == QLatin1String("photo")) {
+        // The photo asked for is in or given up.
+        state.photoDone(link);
     } else if (what == QLatin1String("encoder")) {
         state.encoderReported(link, wifiEncoderFields(QByteArray::fromHex("1234060000") + encoder));
     } else if (what == QLatin1String("defaults")) {
@@ -170,6 +173,23 @@ void WifiControlStateTest::sequences_data()
                "defaults", "current" }
         << QStringList { "6", "9" } + queries + QStringList { "7 0a342e0000204800" }
         << QStringList { "10 50 50 30 80", "10 52 46 32 72" } << "10 52 46 32 72";
+    // A link bound for a photo asked again asks, once the photo is done, for what is still
+    // unknown; from there on it is like any other link.
+    QTest::newRow("a link bound for a photo before any record: the records asked for after the photo")
+        << QStringList { "link", "bind", "drop", "brightness 10", "bind photo", "wait", "contrast 60", "photo",
+               "encoder", "defaults", "current" }
+        << QStringList { "6", "9" } + queries + QStringList { "7 0a342e0000204800", "7 0a343c0000204800" }
+        << QStringList { "10 50 60 30 80", "10 52 60 32 72" } << "10 52 60 32 72";
+    QTest::newRow("a link bound for a photo with the defaults known: only the current values asked for")
+        << QStringList { "link", "bind", "encoder", "defaults", "drop", "saturation 20", "bind photo", "wait", "photo",
+               "current" }
+        << queries + QStringList { "8", "7 30142e0000204800" } << QStringList { "50 50 50 30 80", "48 20 46 32 72" }
+        << "48 20 46 32 72";
+    QTest::newRow("a link bound for a photo with the defaults known: the wait runs from the photo's end")
+        << QStringList { "link", "bind", "encoder", "defaults", "drop", "saturation 20", "bind photo", "photo", "wait",
+               "current" }
+        << queries + QStringList { "8", "7 32143200001e5000", "7 30142e0000204800" }
+        << QStringList { "50 50 50 30 80", "48 20 46 32 72" } << "48 20 46 32 72";
     QTest::newRow("a size chosen before the encoder record: held until it comes")
         << QStringList { "opening", "link", "bind", "defaults", "current", "size", "encoder" }
         << queries + QStringList { "5 011e1e0affffffff", "6" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
@@ -187,8 +207,9 @@ void WifiControlStateTest::sequences_data()
     QTest::newRow("what a replaced link says is not heard")
         << QStringList { "link", "bind", "drop", "bind stale", "defaults stale", "brightness 5", "wait" }
         << QStringList { "6", "9" } << QStringList() << "5 0 0 0 0";
-    QTest::newRow("photo asked for again at binding, no queries")
-        << QStringList { "link", "bind", "encoder", "defaults", "current", "drop", "brightness 10", "bind photo" }
+    QTest::newRow("photo asked for again with every record known: nothing asked")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "drop", "brightness 10", "bind photo",
+               "photo" }
         << queries + QStringList { "7 0a342e0000204800" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
         << "10 52 46 32 72";
     QTest::newRow("link lost under a choice: it waits for the next binding")

@@ -69,9 +69,14 @@ QByteArray littleEndian32(quint32 value)
 struct ISimulatedWifiCamera::Client
 {
     QTcpSocket* socket = nullptr;
+    // Counted from 1 in the order accepted.
+    int number = 0;
     QByteArray id;
     QByteArray buffer;
     bool bound = false;
+    // Never bound, whatever it sends; the opening answered with bytes that are no client id.
+    bool shunned = false;
+    bool garbled = false;
 };
 
 ISimulatedWifiCamera::ISimulatedWifiCamera(QObject* parent)
@@ -242,6 +247,12 @@ void ISimulatedWifiCamera::setPictureCut(PictureCut cut, int count)
     picturesToCut = count;
 }
 
+void ISimulatedWifiCamera::setUnboundConnections(Unbound how, int count)
+{
+    unbound = how;
+    unboundToCome = count;
+}
+
 int ISimulatedWifiCamera::connectionCount() const
 {
     return accepted;
@@ -288,18 +299,36 @@ void ISimulatedWifiCamera::onNewConnection()
         ++accepted;
         auto* client = new Client;
         client->socket = socket;
+        client->number = accepted;
+        if (unboundToCome > 0) {
+            --unboundToCome;
+            client->shunned = true;
+            client->garbled = unbound == Unbound::Garbled;
+        }
         clients.append(client);
         connect(socket, &QTcpSocket::readyRead, this, [this, client]() { onReadyRead(client); });
         connect(socket, &QTcpSocket::disconnected, this, [this, client]() {
+            const int number = client->number;
             clients.removeOne(client);
             client->socket->deleteLater();
             delete client;
+            emit sgConnectionClosed(number);
         });
     }
 }
 
 void ISimulatedWifiCamera::onReadyRead(Client* client)
 {
+    if (client->shunned) {
+        const bool opened = client->buffer.contains(openingBytes);
+        client->buffer += client->socket->readAll();
+        if (!opened && client->buffer.contains(openingBytes)) {
+            qInfo().noquote() << "simulated camera: connection" << client->number << "left unbound";
+            if (client->garbled)
+                client->socket->write(QByteArray::fromHex("ffffff"));
+        }
+        return;
+    }
     client->buffer += client->socket->readAll();
     QByteArray batch;
     const auto reply = [&](const QByteArray& bytes) {

@@ -65,6 +65,12 @@ public:
     // The next `count` picture replies send half their JPEG, then the camera closes the
     // connection (Close) or drops it with a reset (Drop).
     void setPictureCut(PictureCut cut, int count);
+    // How a connection the camera never binds answers the opening.
+    enum class Unbound { Silent, Garbled };
+    // The next `count` connections are accepted and kept open but never bound: the opening goes
+    // unanswered (Silent) or is answered with bytes that are no client id (Garbled), and nothing
+    // after it is answered.
+    void setUnboundConnections(Unbound how, int count);
 
     // Resets every open connection at once, as a camera that lost its network does; the server
     // goes on listening.
@@ -82,6 +88,8 @@ public:
 
 signals:
     void sgRequest(QByteArray request);
+    // The client closed the connection accepted as the `connection`th, counted from 1.
+    void sgConnectionClosed(int connection);
 
 private:
     struct Client;
@@ -113,6 +121,8 @@ private:
     int currentValuesDelay = 0;
     PictureCut pictureCut = PictureCut::None;
     int picturesToCut = 0;
+    Unbound unbound = Unbound::Silent;
+    int unboundToCome = 0;
     std::unique_ptr<ISimulatedRtspServer> stream;
     QString rtspError;
     QByteArray encoder;

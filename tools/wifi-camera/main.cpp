@@ -43,26 +43,60 @@ int main(int argc, char* argv[])
         QStringLiteral("Seconds a picture takes to come after it was asked for (decimals allowed), as a "
                        "full-resolution picture over Wi-Fi does."),
         QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption silentOption(QStringLiteral("silent-connections"),
+        QStringLiteral("The first N command connections are accepted and never answered, as a camera whose "
+                       "command server hangs."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption cutOption(QStringLiteral("cut-photos"),
+        QStringLiteral("The first N photo replies stop halfway through the picture and the connection is closed."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption defaultsDelayOption(QStringLiteral("defaults-delay"),
+        QStringLiteral("Seconds the answer to the default quality query takes (decimals allowed)."),
+        QStringLiteral("seconds"), QStringLiteral("0"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User name the video stream asks for."),
         QStringLiteral("name"), QStringLiteral("qzfwu"));
     const QCommandLineOption passwordOption(QStringLiteral("password"),
         QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
     parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
-        refuseOption, photoDelayOption, userOption, passwordOption });
+        refuseOption, photoDelayOption, silentOption, cutOption, defaultsDelayOption, userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
-    bool ok = false;
-    const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port > 65535) {
-        err << "invalid port: " << parser.value(portOption) << '\n';
+    // A whole number up to `largest`, or seconds from 0 to an hour (decimals allowed); false after
+    // saying what is wrong.
+    const auto whole = [&](const QCommandLineOption& option, uint largest, const char* what, uint* value) {
+        bool ok = false;
+        *value = parser.value(option).toUInt(&ok);
+        if (ok && *value <= largest)
+            return true;
+        err << "invalid " << what << ": " << parser.value(option) << '\n';
+        return false;
+    };
+    const auto milliseconds = [&](const QCommandLineOption& option, const char* what, int* value) {
+        bool ok = false;
+        const double seconds = parser.value(option).toDouble(&ok);
+        *value = qRound(seconds * 1000);
+        if (ok && seconds >= 0 && seconds <= 3600)
+            return true;
+        err << "invalid " << what << ": " << parser.value(option) << '\n';
+        return false;
+    };
+    uint port = 0;
+    uint resolution = 0;
+    uint rtspPort = 0;
+    uint refuseSeconds = 0;
+    uint silent = 0;
+    uint cut = 0;
+    int photoDelay = 0;
+    int defaultsDelay = 0;
+    if (!whole(portOption, 65535, "port", &port) || !whole(resolutionOption, 10, "resolution index", &resolution)
+        || !whole(rtspPortOption, 65535, "RTSP port", &rtspPort)
+        || !whole(refuseOption, 24 * 3600, "refusal time", &refuseSeconds)
+        || !whole(silentOption, 1000, "count of silent connections", &silent)
+        || !whole(cutOption, 1000, "count of cut photos", &cut)
+        || !milliseconds(photoDelayOption, "photo delay", &photoDelay)
+        || !milliseconds(defaultsDelayOption, "defaults delay", &defaultsDelay))
         return 2;
-    }
-    const uint resolution = parser.value(resolutionOption).toUInt(&ok);
-    if (!ok || resolution > 10) {
-        err << "invalid resolution index: " << parser.value(resolutionOption) << '\n';
-        return 2;
-    }
     const QString qualityText = parser.value(qualityOption);
     const QByteArray quality = QByteArray::fromHex(qualityText.toLatin1());
     if (qualityText.size() != 16 || quality.size() != 8 || quality.toHex() != qualityText.toLower().toLatin1()) {
@@ -70,24 +104,11 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const uint rtspPort = parser.value(rtspPortOption).toUInt(&ok);
-    if (!ok || rtspPort > 65535) {
-        err << "invalid RTSP port: " << parser.value(rtspPortOption) << '\n';
-        return 2;
-    }
-    const uint refuseSeconds = parser.value(refuseOption).toUInt(&ok);
-    if (!ok || refuseSeconds > 24 * 3600) {
-        err << "invalid refusal time: " << parser.value(refuseOption) << '\n';
-        return 2;
-    }
-    const double photoDelay = parser.value(photoDelayOption).toDouble(&ok);
-    if (!ok || photoDelay < 0 || photoDelay > 3600) {
-        err << "invalid photo delay: " << parser.value(photoDelayOption) << '\n';
-        return 2;
-    }
-
     ISimulatedWifiCamera camera;
-    camera.setPhotoDelay(qRound(photoDelay * 1000));
+    camera.setPhotoDelay(photoDelay);
+    camera.setUnboundConnections(ISimulatedWifiCamera::Unbound::Silent, int(silent));
+    camera.setPictureCut(ISimulatedWifiCamera::PictureCut::Close, int(cut));
+    camera.setDefaultsDelay(defaultsDelay);
     camera.setResolutionIndex(quint8(resolution));
     camera.setQuality(quality);
     camera.setCoalesceReplies(parser.isSet(coalesceOption));
