@@ -49,6 +49,11 @@ void ITcpSocket::setReadWait(int msecs)
     readWait = msecs;
 }
 
+void ITcpSocket::setReadLimit(int msecs)
+{
+    readLimit = msecs;
+}
+
 void ITcpSocket::setPreviousFailure(const QString& reason)
 {
     previousFailure = reason;
@@ -174,8 +179,20 @@ QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
     QByteArray buffer = head.left(int(size));
     QElapsedTimer quiet;
     quiet.start();
+    QElapsedTimer whole;
+    whole.start();
     while (buffer.size() < size && socket && !isInterruptionRequested()) {
-        const int slice = qBound(1, readWait - int(quiet.elapsed()), waitSlice);
+        if (whole.elapsed() >= readLimit) {
+            // A peer that trickles its bytes would hold the link, and every request behind it, for
+            // good. The rest of the picture would be taken for replies: the connection goes.
+            qDebug().noquote() << QStringLiteral("picture read given up after %1 ms: %2 of %3 bytes")
+                                      .arg(readLimit.load())
+                                      .arg(buffer.size())
+                                      .arg(size);
+            socket->abort();
+            return QImage();
+        }
+        const int slice = qBound(1, qMin(readWait - int(quiet.elapsed()), readLimit - int(whole.elapsed())), waitSlice);
         if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(slice)) {
             buffer += socket->read(size - buffer.size());
             quiet.restart();

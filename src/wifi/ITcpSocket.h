@@ -31,7 +31,7 @@ public:
     // Link thread only, from a receiver of sgReceivePacket: reads a JPEG of `size` bytes, `head`
     // being those of its bytes that came with the announcing packet. Null unless every byte
     // arrived and the JPEG decodes whole; a size of 0 or above the cap is refused and the
-    // connection aborted.
+    // connection aborted, and so is a picture still not whole after the read limit.
     virtual QImage readImage(const qint64& size, const QByteArray& head = QByteArray());
 
     // The picture in `bytes` when they are all the `size` bytes announced and hold a JPEG that
@@ -40,6 +40,8 @@ public:
 
     // Silence after which readImage gives up; tests shorten it.
     void setReadWait(int msecs);
+    // Longest a whole picture read may take however its bytes come (60 s); tests shorten it.
+    void setReadLimit(int msecs);
     // This link retries one whose connection failed for `reason`: the same failure again is not
     // logged, nor is the address; a new one is.
     void setPreviousFailure(const QString& reason);
@@ -69,6 +71,7 @@ private:
     int port;
     QString host;
     std::atomic<int> readWait { 4000 };
+    std::atomic<int> readLimit { 60000 };
     // Set before the start, read by the link thread.
     QString previousFailure;
     bool connected = false;

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void readImage();
     void jpegEndingEarlyIsNoPicture();
     void closeMidPictureEndsTheRead();
+    void tricklingPictureIsGivenUpAtTheReadLimit();
     void oversizedPictureDropsTheConnection();
     void oversizedDimensionsAreRefused();
     void deletingEndsTheConnectWait();
@@ -365,6 +366,31 @@ void TcpSocketTest::closeMidPictureEndsTheRead()
     QTRY_VERIFY(pictureRead);
     QVERIFY(picture.isNull());
     QVERIFY(log->contains(QStringLiteral("picture incomplete: %1 of %2 bytes").arg(jpeg.size() / 2).arg(jpeg.size())));
+}
+
+// Each byte comes well within the silence allowed, but the picture would take minutes.
+void TcpSocketTest::tricklingPictureIsGivenUpAtTheReadLimit()
+{
+    const QByteArray jpeg = jpegOf(QSize(64, 48));
+    startLink();
+    QSignalSpy disconnects(link.get(), &ITcpSocket::sgDisconnect);
+    link->setReadWait(60000);
+    link->setReadLimit(1000);
+    readOnTrigger(jpeg.size());
+    int sent = 0;
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, this, [&]() {
+        if (peer->socket && sent < jpeg.size())
+            peer->write(jpeg.mid(sent++, 1));
+    });
+    trickle.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(pictureRead, 20000);
+    trickle.stop();
+    QVERIFY(picture.isNull());
+    QVERIFY2(sent < jpeg.size(), qPrintable(QString::number(sent)));
+    QCOMPARE(log->linesStartingWith("picture read given up after 1000 ms: ").size(), 1);
+    QTRY_VERIFY(peer->closed);
+    QTRY_COMPARE(disconnects.count(), 1);
 }
 
 void TcpSocketTest::oversizedPictureDropsTheConnection()
