@@ -237,8 +237,9 @@ void FFmpegApiTest::recorderNotNamingItsFileIsTold()
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
     QCOMPARE(errors.at(0).at(0).toString(), QString(message).replace("%1", api->recordPath()));
     QCOMPARE(QFile::exists(api->recordPath()), wholeFragments > 0);
-    // Once: the recorder is gone and says nothing more.
-    QTest::qWait(200);
+    // Once: the recorder was ended and its link released before the user was told, so nothing more
+    // can come of it; what was queued meanwhile is handled.
+    QCoreApplication::processEvents();
     QCOMPARE(errors.size(), 1);
     QCOMPARE(codes.size(), 1);
     QVERIFY(files.isEmpty());

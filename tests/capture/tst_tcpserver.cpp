@@ -228,7 +228,8 @@ void TcpServerTest::startFailures()
     if (pid > 0)
         QVERIFY(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
     QVERIFY(!QFile::exists(file));
-    QTest::qWait(200);
+    // Its link and process were ended before the failure was told: only what is queued can come.
+    QCoreApplication::processEvents();
     QCOMPARE(failed.size(), 1);
     for (const QString& message : standin::messages(replies))
         QVERIFY2(!message.startsWith("2") && !message.startsWith("4"), qPrintable(message));
@@ -395,8 +396,12 @@ void TcpServerTest::stoppedRecorderIsHeardOut()
         const media::FileInfo info = media::probe(file);
         QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
     }
-    // Nothing more comes of it; a link dropping after its file is the only further word.
-    QTest::qWait(200);
+    // Nothing more comes of it. A recorder that named its file then leaves: its link's drop is the
+    // last word. One ended at the deadline had its link released first: only what is queued comes.
+    if (outcome == "named")
+        QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(3), QStringLiteral("4:"), 10000);
+    else
+        QCoreApplication::processEvents();
     QCOMPARE(seen.events.mid(0, 3), (QStringList { "0:", "2:", last }));
     QVERIFY2(seen.events.size() == 3 || (outcome == "named" && seen.events.mid(3) == QStringList { "4:" }),
         qPrintable(seen.events.join(' ')));

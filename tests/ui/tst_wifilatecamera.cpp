@@ -2,6 +2,7 @@
 // 127.0.0.1, whose command port opens only once the window is up, as a camera still starting;
 // then the wireless camera chosen anew, slow to tell its settings. Run in a loopback-only
 // namespace.
+#include "ClockedWait.h"
 #include "ISimulatedWifiCamera.h"
 #include "ModalAnswers.h"
 #include "ToolButtons.h"
@@ -313,7 +314,7 @@ void WifiLateCameraTest::linkRemadeForAPhotoLearnsTheSettings()
     QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files).size(), 1, 30000);
     const QString photo = QDir(folder.path()).entryList(QDir::Files).first();
-    QTRY_COMPARE_WITH_TIMEOUT(QImage(folder.filePath(photo)).size(), QSize(2592, 1944), 30000);
+    WAIT_COMPARE(QImage(folder.filePath(photo)).size(), QSize(2592, 1944), 30000);
 
     // Then that link asks for the settings the program lacks, the defaults and the current values
     // in that order, and the contrast goes once, on the camera's current values: the panel shows
