@@ -240,8 +240,13 @@ void MainFrame::startCamera()
     connect(
         camera, &ICamera::sgCaptureImage, this,
         [this](const QImage& image) {
-            // The camera's own photo answers the one request it accepted.
-            const PhotoRequest request = photoOnItsWay.value_or(PhotoRequest());
+            // The camera's own photo answers the one request it accepted. Nothing else is a photo:
+            // a picture for no press that is on its way would be saved as one the user never took.
+            if (!photoOnItsWay) {
+                qDebug().noquote() << QStringLiteral("camera picture for no photo asked for, not saved");
+                return;
+            }
+            const PhotoRequest request = *photoOnItsWay;
             photoOnItsWay.reset();
             saveCapture(image.copy(), request);
         },

@@ -97,6 +97,10 @@ void ITcpSocket::run()
     sendTimer->start();
     exec();
 
+    {
+        QMutexLocker locker(&sendMutex);
+        countWritten();
+    }
     sendTimer->stop();
     delete sendTimer;
     sendTimer = nullptr;
@@ -137,24 +141,46 @@ bool ITcpSocket::waitForConnection()
     return false;
 }
 
-void ITcpSocket::send(const QByteArray& packet)
+quint64 ITcpSocket::send(const QByteArray& packet)
 {
     QMutexLocker locker(&sendMutex);
     sendQueue.append(packet);
+    return ++queued;
+}
+
+quint64 ITcpSocket::written()
+{
+    QMutexLocker locker(&sendMutex);
+    return writtenWhole;
+}
+
+bool ITcpSocket::connectionUp()
+{
+    return socket && socket->state() == QAbstractSocket::ConnectedState && !isInterruptionRequested();
 }
 
 void ITcpSocket::slSendMessageToServerSlot()
 {
     QMutexLocker locker(&sendMutex);
-    if (sendQueue.isEmpty())
-        return;
     for (const QByteArray& packet : qAsConst(sendQueue)) {
         const qint64 written = socket->write(packet);
         const bool flushed = socket->flush();
         qDebug().noquote() << (flushed ? "true" : "false") << QStringLiteral("socket send data len:%1").arg(written)
                            << QString::fromLatin1(packet.toHex());
+        ++this->flushed;
+        if (written != packet.size())
+            writeFailed = true;
     }
     sendQueue.clear();
+    countWritten();
+}
+
+void ITcpSocket::countWritten()
+{
+    // Bytes the system did not take at once wait in the socket's buffer; what is still there when
+    // the connection ends never left.
+    if (!writeFailed && socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0)
+        writtenWhole = flushed;
 }
 
 void ITcpSocket::slReadMessageSlot()
@@ -175,22 +201,28 @@ QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
         return QImage();
     }
 
+    qDebug().noquote() << QStringLiteral("picture announced: %1 bytes").arg(size);
     // Bytes past the picture are the next packet's, so no more than `size` is taken in.
     QByteArray buffer = head.left(int(size));
     QElapsedTimer quiet;
     quiet.start();
     QElapsedTimer whole;
     whole.start();
-    while (buffer.size() < size && socket && !isInterruptionRequested()) {
+    readingPicture = true;
+    QString endedBy;
+    while (buffer.size() < size) {
+        if (!socket || isInterruptionRequested()) {
+            endedBy = QStringLiteral("the link ended");
+            break;
+        }
         if (whole.elapsed() >= readLimit) {
             // A peer that trickles its bytes would hold the link, and every request behind it, for
-            // good. The rest of the picture would be taken for replies: the connection goes.
+            // good.
             qDebug().noquote() << QStringLiteral("picture read given up after %1 ms: %2 of %3 bytes")
                                       .arg(readLimit.load())
                                       .arg(buffer.size())
                                       .arg(size);
-            socket->abort();
-            return QImage();
+            break;
         }
         const int slice = qBound(1, qMin(readWait - int(quiet.elapsed()), readLimit - int(whole.elapsed())), waitSlice);
         if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(slice)) {
@@ -198,9 +230,30 @@ QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
             quiet.restart();
             continue;
         }
-        if (socket->state() != QAbstractSocket::ConnectedState || quiet.elapsed() >= readWait)
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            endedBy = QStringLiteral("the connection closed");
             break;
+        }
+        if (quiet.elapsed() >= readWait) {
+            endedBy = QStringLiteral("nothing came for %1 ms").arg(readWait.load());
+            break;
+        }
     }
+    readingPicture = false;
+    if (buffer.size() < size) {
+        if (!endedBy.isEmpty())
+            qDebug().noquote() << QStringLiteral("picture incomplete: %1 of %2 bytes in %3 ms, %4")
+                                      .arg(buffer.size())
+                                      .arg(size)
+                                      .arg(whole.elapsed())
+                                      .arg(endedBy);
+        // The rest of the picture, should it come, would be read as replies: the connection goes,
+        // and the owner makes a new one.
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            socket->abort();
+        return QImage();
+    }
+    qDebug().noquote() << QStringLiteral("picture read: %1 bytes in %2 ms").arg(size).arg(whole.elapsed());
     return pictureOf(size, buffer);
 }
 
@@ -208,11 +261,9 @@ QImage ITcpSocket::pictureOf(const qint64& size, const QByteArray& bytes)
 {
     if (size <= 0 || size > maxPictureBytes || bytes.size() > size)
         return QImage();
-    if (bytes.size() < size) {
-        // A cut-off picture would decode with its missing part grey; it is no picture.
-        qDebug().noquote() << QStringLiteral("picture incomplete: %1 of %2 bytes").arg(bytes.size()).arg(size);
+    // A cut-off picture would decode with its missing part grey; it is no picture.
+    if (bytes.size() < size)
         return QImage();
-    }
 
     QBuffer device;
     device.setData(bytes);
@@ -245,6 +296,10 @@ QImage ITcpSocket::pictureOf(const qint64& size, const QByteArray& bytes)
 
 void ITcpSocket::slErrorSlot()
 {
+    // Each slice of a picture read that waits in vain ends in a time-out; the read says once how
+    // it went.
+    if (readingPicture && socket->error() == QAbstractSocket::SocketTimeoutError)
+        return;
     const QString text = socket->errorString();
     // A camera that is still not there says so once, not at every try.
     if (!connected && text == previousFailure)

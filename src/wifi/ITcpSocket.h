@@ -26,12 +26,22 @@ public:
     static constexpr int maxPictureBytes = 32 * 1024 * 1024;
 
     void run() override;
-    // Queues a packet for the next flush; any thread.
-    virtual void send(const QByteArray& packet);
+    // Queues a packet for the next flush; any thread. Returns its place among the packets queued on
+    // this link, the opening counted: written() tells whether it went out.
+    virtual quint64 send(const QByteArray& packet);
+    // How many packets, in the order queued, were handed whole to the connection before any write
+    // failed; any thread. A packet past it never reached the camera: it was still queued (behind a
+    // picture read, say) when the link ended, or its write failed.
+    virtual quint64 written();
+    // Link thread only: whether the connection is still up and the link not being ended, so that
+    // a request sent now can still be answered on it.
+    virtual bool connectionUp();
     // Link thread only, from a receiver of sgReceivePacket: reads a JPEG of `size` bytes, `head`
     // being those of its bytes that came with the announcing packet. Null unless every byte
-    // arrived and the JPEG decodes whole; a size of 0 or above the cap is refused and the
-    // connection aborted, and so is a picture still not whole after the read limit.
+    // arrived and the JPEG decodes whole. A size of 0 or above the cap is refused and the
+    // connection aborted, and so is a picture still not whole after the read limit or whose bytes
+    // stop for the read wait: what would come of it later would be taken for replies. The read is
+    // logged once, with how long it took and how many bytes came.
     virtual QImage readImage(const qint64& size, const QByteArray& head = QByteArray());
 
     // The picture in `bytes` when they are all the `size` bytes announced and hold a JPEG that
@@ -63,11 +73,22 @@ private slots:
 
 private:
     bool waitForConnection();
+    // Counts what the last flushes handed whole to the connection; link thread, under sendMutex.
+    void countWritten();
 
     QTcpSocket* socket = nullptr;
     QTimer* sendTimer = nullptr;
     QMutex sendMutex;
     QList<QByteArray> sendQueue;
+    // Under sendMutex: packets queued so far, packets taken from the queue and written, and of
+    // those the ones known to have left whole; once a write fails no later one counts.
+    quint64 queued = 0;
+    quint64 flushed = 0;
+    quint64 writtenWhole = 0;
+    bool writeFailed = false;
+    // Link thread: a picture is being read, during which the socket's own wait time-outs are no
+    // errors.
+    bool readingPicture = false;
     int port;
     QString host;
     std::atomic<int> readWait { 4000 };

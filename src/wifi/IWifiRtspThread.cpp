@@ -300,7 +300,10 @@ void IWifiRtspThread::run()
     decodedFrame = av_frame_alloc();
     packet = av_packet_alloc();
     allocFrameBuffers(codecContext->width, codecContext->height);
-    connectTcp();
+    // Links are made and ended in this object's thread only, where the photo and the binding are
+    // decided too.
+    QMetaObject::invokeMethod(
+        this, [this]() { connectTcp(); }, Qt::QueuedConnection);
 
     forever
     {
@@ -562,7 +565,7 @@ void IWifiRtspThread::setOutlineDetection(const bool& enabled)
 bool IWifiRtspThread::isBound()
 {
     QMutexLocker locker(&mutex);
-    return socket && !awaitingClientId;
+    return socket && !clientId.isEmpty();
 }
 
 template<typename Event> void IWifiRtspThread::toControls(Event event)
@@ -611,29 +614,47 @@ int IWifiRtspThread::switchLamp()
     int state;
     {
         QMutexLocker locker(&mutex);
-        if (!socket)
+        // Before the camera named the client a request would carry no id, and it ignores those.
+        if (!socket || clientId.isEmpty())
             return -1;
         lampState = lampState + 1 > lastLampState ? 0 : lampState + 1;
         state = lampState;
+        lampOwed = false;
     }
+    sendLamp(state);
+    return state;
+}
+
+void IWifiRtspThread::sendLamp(int state)
+{
+    int number = 0;
+    {
+        QMutexLocker locker(&mutex);
+        number = linkNumber;
+    }
+    quint64 place = 0;
     // Top lamp on, the wall lamp's three levels, then both off.
     switch (state) {
     case 1:
-        sendToLink(buildCommand(2, QByteArray::fromHex("01")));
+        place = sendOnBoundLink(number, 2, QByteArray::fromHex("01"));
         break;
     case 0:
-        sendToLink(buildCommand(2, QByteArray::fromHex("00")));
-        sendToLink(buildCommand(3, QByteArray::fromHex("00")));
+        sendOnBoundLink(number, 2, QByteArray::fromHex("00"));
+        place = sendOnBoundLink(number, 3, QByteArray::fromHex("00"));
         break;
     default:
-        sendToLink(buildCommand(3, QByteArray(1, char(state - 1))));
+        place = sendOnBoundLink(number, 3, QByteArray(1, char(state - 1)));
         break;
     }
-    return state;
+    QMutexLocker locker(&mutex);
+    lampLink = number;
+    lampSent = place;
 }
 
 bool IWifiRtspThread::takePicture(int effect)
 {
+    ITcpSocket* link = nullptr;
+    QByteArray request;
     {
         QMutexLocker locker(&mutex);
         if (photoPending) {
@@ -642,15 +663,17 @@ bool IWifiRtspThread::takePicture(int effect)
             return false;
         }
         photoEffect = effect;
-    }
-    if (!isBound())
-        return false;
-    qDebug().noquote() << "tcp socket take image request.";
-    sendToLink(buildCommand(10, QVariant()));
-    {
-        QMutexLocker locker(&mutex);
+        if (!socket || clientId.isEmpty())
+            return false;
+        // Pending before the request leaves, so that its answer, however quick, finds it; and
+        // bound to this link, so that the binding of this link, handled after, does not ask again.
         photoPending = true;
+        photoLink = linkNumber;
+        link = socket;
+        request = wifiRequest(clientId, 10, QByteArray());
     }
+    qDebug().noquote() << "tcp socket take image request.";
+    link->send(request);
     if (!photoTimer) {
         photoTimer = new QTimer(this);
         photoTimer->setInterval(photoTimeout);
@@ -669,20 +692,29 @@ bool IWifiRtspThread::isPhotoPending()
 
 void IWifiRtspThread::photoTimedOut()
 {
-    bool pending;
+    bool pending = false;
+    bool owedOnThisLink = false;
     {
         QMutexLocker locker(&mutex);
         pending = photoPending;
         photoPending = false;
-    }
-    qDebug() << "10秒定时器---------------->" << pending;
-    if (pending) {
-        qDebug() << "一次拍照失败，提示!" << false;
-        emit sgCaptureImage(QImage());
-        const int number = currentLinkNumber();
-        toControls([this, number]() { controls->photoDone(number); });
+        owedOnThisLink = pending && socket && photoLink == linkNumber;
     }
     photoTimer->stop();
+    qDebug() << "10秒定时器---------------->" << pending;
+    if (!pending)
+        return;
+    qDebug() << "一次拍照失败，提示!" << false;
+    emit sgCaptureImage(QImage());
+    if (!owedOnThisLink)
+        return;
+    // The camera answers a connection's requests in order but may never answer one: a picture
+    // still owed could come at any time and be taken for the next one's. The connection goes with
+    // the request, and a new one is made for the next.
+    qDebug().noquote()
+        << QStringLiteral("photo not answered within %1 ms: the command link is made anew").arg(photoTimer->interval());
+    releaseLink();
+    replaceLostLink();
 }
 
 ITcpSocket* IWifiRtspThread::createLink()
@@ -710,6 +742,7 @@ void IWifiRtspThread::connectTcp()
         QMutexLocker locker(&mutex);
         clientId.clear();
         awaitingClientId = true;
+        linkAnswered = false;
         socket = link;
         number = ++linkNumber;
     }
@@ -723,9 +756,11 @@ void IWifiRtspThread::connectTcp()
 void IWifiRtspThread::releaseLink()
 {
     ITcpSocket* old = nullptr;
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         old = socket;
+        number = linkNumber;
     }
     if (!old)
         return;
@@ -735,11 +770,25 @@ void IWifiRtspThread::releaseLink()
     disconnect(old, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
     disconnect(old, &ITcpSocket::sgConnected, this, nullptr);
     disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-    // Not under `mutex`: this waits for a parse in progress, which may need the lock.
+    {
+        QMutexLocker locker(&mutex);
+        socket = nullptr;
+        clientId.clear();
+    }
+    // Not under `mutex`: this waits for a parse in progress, which may need the lock. Once the
+    // thread has ended nothing more is written.
+    old->requestInterruption();
+    old->quit();
+    old->wait();
+    const quint64 written = old->written();
     delete old;
-    QMutexLocker locker(&mutex);
-    socket = nullptr;
-    clientId.clear();
+    {
+        QMutexLocker locker(&mutex);
+        if (lampLink == number && lampSent > written)
+            lampOwed = true;
+    }
+    // What never reached the camera is chosen again for the next link.
+    toControls([this, number, written]() { controls->linkEnded(number, written); });
 }
 
 // A camera answers the opening at once; one that does not is given up like one that closed.
@@ -758,26 +807,35 @@ void IWifiRtspThread::awaitBinding(int link)
 
 void IWifiRtspThread::bindingDone(int link)
 {
-    bool pending = false;
+    bool askAgain = false;
+    int lamp = -1;
     {
         QMutexLocker locker(&mutex);
         if (link != linkNumber || clientId.isEmpty())
             return;
-        pending = photoPending;
+        // Decided here, in the one thread that takes photos and makes links: a photo asked for on
+        // this link already is not asked again; one whose link was lost is, once.
+        askAgain = photoPending && photoLink != link;
+        if (askAgain)
+            photoLink = link;
+        if (lampOwed) {
+            lampOwed = false;
+            lamp = lampState;
+        }
     }
     if (bindingLink == link) {
         bindingLink = 0;
         linkTimer->stop();
     }
-    // Decided here, where the photo time-out runs, so that the controls hear of the photo's end
-    // only after they heard the link was bound for it.
-    if (pending) {
+    if (askAgain) {
         // The connection was remade while a photo was outstanding: ask for it again.
         qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
         sendOnBoundLink(link, 10, QByteArray());
     }
+    if (lamp >= 0)
+        sendLamp(lamp);
     // The controls ask for the camera's settings, and send the choices once they are in.
-    controls->linkBound(link, pending);
+    controls->linkBound(link, askAgain);
 }
 
 void IWifiRtspThread::linkTimedOut()
@@ -808,17 +866,23 @@ void IWifiRtspThread::linkTimedOut()
 
 void IWifiRtspThread::slTcpDisconnect()
 {
-    bool bound = false;
+    releaseLink();
+    replaceLostLink();
+}
+
+void IWifiRtspThread::replaceLostLink()
+{
+    bool answered = false;
     {
         QMutexLocker locker(&mutex);
-        bound = !clientId.isEmpty();
+        answered = linkAnswered;
     }
-    // A camera that closes before it named the client is tried again as one that refuses.
-    if (!bound) {
+    // One that never answered, however it bound, waits the pause, so that a camera that drops
+    // every connection is not flooded with new ones.
+    if (answered)
+        connectTcp();
+    else
         scheduleReconnect();
-        return;
-    }
-    connectTcp();
 }
 
 void IWifiRtspThread::slTcpConnectFailed(QString reason)
@@ -863,30 +927,18 @@ void IWifiRtspThread::slTcpReceivePacket(QByteArray packet)
     parseReply(packet);
 }
 
-bool IWifiRtspThread::sendOnBoundLink(int link, int type, const QByteArray& payload)
+quint64 IWifiRtspThread::sendOnBoundLink(int link, int type, const QByteArray& payload)
 {
     ITcpSocket* target = nullptr;
     QByteArray id;
     {
         QMutexLocker locker(&mutex);
         if (link != linkNumber || !socket || awaitingClientId || clientId.isEmpty())
-            return false;
+            return 0;
         target = socket;
         id = clientId;
     }
-    target->send(wifiRequest(id, type, payload));
-    return true;
-}
-
-void IWifiRtspThread::sendToLink(const QByteArray& packet)
-{
-    ITcpSocket* link = nullptr;
-    {
-        QMutexLocker locker(&mutex);
-        link = socket;
-    }
-    if (link)
-        link->send(packet);
+    return target->send(wifiRequest(id, type, payload));
 }
 
 QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
@@ -905,6 +957,9 @@ QByteArray IWifiRtspThread::parseReply(QByteArray packet)
     QByteArray boundId;
     {
         QMutexLocker locker(&mutex);
+        // A link being ended says nothing more.
+        if (!socket)
+            return packet;
         binding = awaitingClientId;
         awaitingClientId = false;
         boundId = clientId;
@@ -931,9 +986,7 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         QMutexLocker locker(&mutex);
         clientId = packet;
         number = linkNumber;
-        // The next outage starts again from the shortest pause, and says why.
-        reconnectPause = firstReconnectPause;
-        loggedReconnectPause = 0;
+        // The next failure to connect or bind is told again.
         lastConnectFailure.clear();
     }
     qDebug().noquote() << QStringLiteral("bind port success: ") + hex(packet);
@@ -961,6 +1014,10 @@ int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boun
     const QByteArray state = reply.mid(4, 1);
 
     if (id == boundId) {
+        // A picture has answered only once it is read whole.
+        if (!boundId.isEmpty() && kind != QByteArray::fromHex("0900") && reply.size() >= 5
+            && isWifiCommandCode(kind.at(0)) && kind.at(1) == '\0')
+            noteAnswered();
         if (kind == QByteArray::fromHex("0100")) {
             qDebug().noquote() << QStringLiteral("autofocus state: ") + hex(state);
             return 5;
@@ -994,10 +1051,8 @@ int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boun
             handleQualityReply(reply);
             return 13;
         }
-        if (kind == QByteArray::fromHex("0900")) {
-            handlePictureReply(reply);
-            return -1;
-        }
+        if (kind == QByteArray::fromHex("0900"))
+            return handlePictureReply(reply);
         logInvalidPacket(QStringLiteral("invalid tcp packet. cmdindex: "), kind, reply);
         return -1;
     }
@@ -1061,37 +1116,59 @@ int IWifiRtspThread::currentLinkNumber()
     return linkNumber;
 }
 
-void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
+void IWifiRtspThread::noteAnswered()
+{
+    QMutexLocker locker(&mutex);
+    if (linkAnswered)
+        return;
+    linkAnswered = true;
+    // The next outage starts again from the shortest pause, and says so.
+    reconnectPause = firstReconnectPause;
+    loggedReconnectPause = 0;
+}
+
+int IWifiRtspThread::handlePictureReply(const QByteArray& reply)
 {
     const qint64 size = wifiPictureSize(reply);
+    // Replies the camera sent after the picture may have come in the same read: they are the next
+    // ones to handle.
+    const int length = size <= ITcpSocket::maxPictureBytes && reply.size() > 9 + size ? int(9 + size) : -1;
     ITcpSocket* link = nullptr;
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         link = socket;
+        number = linkNumber;
     }
     // The picture's first bytes may share the packet with its announcement.
     const QImage picture = link ? link->readImage(size, reply.mid(9)) : QImage();
 
-    if (picture.isNull()) {
-        bool pending = false;
-        {
-            QMutexLocker locker(&mutex);
-            pending = photoPending;
-        }
-        if (pending) {
-            sendToLink(buildCommand(10, QVariant()));
-            qDebug().noquote() << QStringLiteral("拍照超时：TCP接收数据包不全，重新发送拍照命令!");
-        }
-        return;
-    }
-
+    // Whether it answers the photo still awaited on this connection is decided once, under the
+    // lock the time-out takes too: a picture is either the photo or nothing.
+    bool answers = false;
     int effect = IMAGE_EFFECT_COLOR;
-    int number = 0;
     {
         QMutexLocker locker(&mutex);
-        photoPending = false;
-        effect = photoEffect;
-        number = linkNumber;
+        answers = photoPending && photoLink == number;
+        if (answers && !picture.isNull()) {
+            photoPending = false;
+            effect = photoEffect;
+        }
+    }
+    if (picture.isNull()) {
+        // Read whole but no picture: the connection is still in step and can answer again. One
+        // cut short is gone, and the next binding asks.
+        if (answers && link && link->connectionUp()) {
+            sendOnBoundLink(number, 10, QByteArray());
+            qDebug().noquote() << QStringLiteral("拍照超时：TCP接收数据包不全，重新发送拍照命令!");
+        }
+        return length;
+    }
+    noteAnswered();
+    if (!answers) {
+        // Late for a photo given up, or never asked for: it stands for no press.
+        qDebug().noquote() << QStringLiteral("picture answering no photo asked for, dropped: %1 bytes").arg(size);
+        return length;
     }
     toControls([this, number]() { controls->photoDone(number); });
     qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.mid(4, 1))
@@ -1100,6 +1177,7 @@ void IWifiRtspThread::handlePictureReply(const QByteArray& reply)
     QImage colour = picture.convertToFormat(QImage::Format_RGB32);
     cv::Mat matrix = qImageToMat(colour);
     emit sgCaptureImage(convertImage(effect, matrix));
+    return length;
 }
 
 void IWifiRtspThread::handleNotice(const QByteArray& reply)

@@ -77,10 +77,15 @@ public:
     // never sent: at binding the camera's own size wins. A later size sent while unbound is
     // followed by an encoder query, so that the size the camera took is the one shown.
     virtual void setResolution(const QVariant& size);
-    // Steps the lamps through their five states; the new state, or -1 without a link.
+    // Steps the lamps through their five states; the new state, or -1 while no link is bound.
+    // Requests that had not left when their link ended go out again on the next binding.
     virtual int switchLamp();
-    // Asks the camera for a photo, which arrives as sgCaptureImage (null after the time-out).
-    // False while one is pending or unbound.
+    // Asks the camera for a photo, which arrives as sgCaptureImage (null after the time-out):
+    // exactly one of the two for each request taken. False while one is pending or until the
+    // camera has named the client. Only a picture read on the connection the request went out on,
+    // while it is still awaited, answers it; one that answers nothing is dropped. A request not
+    // answered by the time-out takes its connection with it, so that its picture cannot come later
+    // and stand for another: the link is made anew.
     virtual bool takePicture(int effect);
     // A photo asked for is still on its way.
     virtual bool isPhotoPending();
@@ -91,10 +96,11 @@ public:
     virtual void allocFrameBuffers(const int& width, const int& height);
     // Opens the stream anew after an outage.
     virtual bool reopenRtsp();
-    // Replaces the command link by a new one to the camera and starts the binding. A link that
-    // cannot connect, is closed before binding, or gets no client id within the binding wait, is
-    // made again after a pause that doubles from 1 s up to 10 s, until one binds or this thread
-    // is deleted.
+    // Replaces the command link by a new one to the camera and starts the binding; in this
+    // object's thread, which alone makes and ends links. A link that cannot connect, is closed or
+    // given up before it has answered a request, or gets no client id within the binding wait, is
+    // made again after a pause that doubles from 1 s up to 10 s, until one answers or this thread
+    // is deleted; one that has answered is made again at once.
     virtual void connectTcp();
     // Client id, the header of `type` (1..10) and, for types 2, 3, 5 and 7, the payload bytes.
     virtual QByteArray buildCommand(int type, const QVariant& payload);
@@ -161,22 +167,30 @@ private:
     bool startsReply(const QByteArray& bytes, const QByteArray& boundId) const;
     void handleEncoderReply(const QByteArray& reply);
     void handleQualityReply(const QByteArray& reply);
-    void handlePictureReply(const QByteArray& reply);
+    // The length of the picture reply in `reply`, -1 when it takes the rest.
+    int handlePictureReply(const QByteArray& reply);
     void handleNotice(const QByteArray& reply);
     void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
     void reportResolution(const QSize& size, bool fromNotice);
-    void sendToLink(const QByteArray& packet);
-    // Sends on the link numbered `link` only while it is the bound one.
-    bool sendOnBoundLink(int link, int type, const QByteArray& payload);
+    // Sends on the link numbered `link` only while it is the bound one; the request's place on
+    // that link, 0 when it was not sent.
+    quint64 sendOnBoundLink(int link, int type, const QByteArray& payload);
     // The number of the link whose replies are parsed now.
     int currentLinkNumber();
+    // The camera has named the client on the current link.
     bool isBound();
     void photoTimedOut();
+    // The current link has answered a request: the next outage starts from the shortest pause.
+    void noteAnswered();
+    // The current link closed or was given up: a new one at once when it had answered a request,
+    // else after the pause.
+    void replaceLostLink();
+    void sendLamp(int state);
     // The link's steps in this object's thread, each for the link numbered `link`.
     void awaitBinding(int link);
     void bindingDone(int link);
     void linkTimedOut();
-    // Closes the link's connection and ends its thread.
+    // Closes the link's connection and ends its thread; what it never wrote is held for the next.
     void releaseLink();
     void scheduleReconnect();
     // Runs `event` in the thread of `controls`: at once there, queued from the link thread.
@@ -214,9 +228,20 @@ private:
     AVPacket* packet = nullptr;
     bool awaitingClientId = false;
     QByteArray clientId;
+    // Changed only in this object's thread; read elsewhere under `mutex`.
     ITcpSocket* socket = nullptr;
     // Counts the links made; the control state tells them apart by it.
     int linkNumber = 0;
+    // The current link has answered a request since it bound.
+    bool linkAnswered = false;
+    // The link the pending photo's request went out on; 0 while it waits for a link to be asked
+    // on again.
+    int photoLink = 0;
+    // The last lamp request's link and place on it, to tell whether it left before its link
+    // ended; lampOwed: it did not, and goes again at the next binding.
+    int lampLink = 0;
+    quint64 lampSent = 0;
+    bool lampOwed = false;
     DocumentOutline outline;
     QList<QSizeF> supportedSizes;
     // The camera's records and the user's choices; lives and is driven in this object's thread.

@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const int defaultCurrentValuesWaitMs = 3000;
@@ -97,6 +99,7 @@ QVariant WifiControlState::resolution() const
 void WifiControlState::linkMade(int made)
 {
     link = made;
+    unconfirmed.clear();
     bound = false;
     photoFirst = false;
     waitPassed = false;
@@ -130,6 +133,40 @@ void WifiControlState::photoDone(int photoLink)
     askUnknown();
     if (!ready())
         waitTimer->start();
+}
+
+void WifiControlState::linkEnded(int endedLink, quint64 written)
+{
+    if (endedLink != link)
+        return;
+    QList<QPair<Control, QVariant>> lost;
+    // Newest first, so that each control gets back what it held before its first lost choice.
+    while (!unconfirmed.isEmpty() && unconfirmed.last().place > written) {
+        const Unconfirmed choice = unconfirmed.takeLast();
+        if (isAutomaticFocus(choice.control, choice.value)) {
+            // Changes no value the camera holds.
+        } else if (choice.control == Control::Resolution) {
+            encode = choice.replacedEncoder;
+            QMutexLocker locker(&valuesMutex);
+            resolutionValue = choice.replaced;
+        } else if (choice.replaced.isValid()) {
+            sent.insert(choice.control, choice.replaced);
+        } else {
+            sent.remove(choice.control);
+        }
+        const auto sameControl = [&](const QPair<Control, QVariant>& other) { return other.first == choice.control; };
+        if (std::none_of(held.cbegin(), held.cend(), sameControl)
+            && std::none_of(lost.cbegin(), lost.cend(), sameControl))
+            lost.prepend(qMakePair(choice.control, choice.value));
+    }
+    unconfirmed.clear();
+    bound = false;
+    if (lost.isEmpty())
+        return;
+    qDebug().noquote()
+        << QStringLiteral("controls that never reached the camera held for the next link: %1").arg(lost.size());
+    held = lost + held;
+    publish();
 }
 
 void WifiControlState::askUnknown()
@@ -294,18 +331,25 @@ void WifiControlState::choose(Control control, const QVariant& value)
 // waits for the record.
 WifiControlState::Outcome WifiControlState::send(Control control, const QVariant& value)
 {
-    if (isAutomaticFocus(control, value))
-        return sender(link, 1, QByteArray()) ? Outcome::Sent : Outcome::LinkGone;
+    if (isAutomaticFocus(control, value)) {
+        const quint64 place = sender(link, 1, QByteArray());
+        if (place == 0)
+            return Outcome::LinkGone;
+        unconfirmed.append({ place, control, value, QVariant(), WifiEncodeState() });
+        return Outcome::Sent;
+    }
 
     if (control == Control::Resolution) {
         if (encode.BitRate.isEmpty())
             return Outcome::Unknown;
         WifiEncodeState changed = encode;
         changed.ResIndex = wifiResolutionIndex(sizes, value);
-        if (!sender(link, 5, wifiEncodePayload(changed)))
+        const quint64 place = sender(link, 5, wifiEncodePayload(changed));
+        if (place == 0)
             return Outcome::LinkGone;
-        encode = changed;
         QMutexLocker locker(&valuesMutex);
+        unconfirmed.append({ place, control, value, resolutionValue, encode });
+        encode = changed;
         resolutionValue = value;
         return Outcome::Sent;
     }
@@ -315,8 +359,10 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
         return Outcome::Unknown;
     WifiQualityState changed = record();
     changed.*quality->field = wifiValueByte(value);
-    if (!sender(link, 7, wifiQualityPayload(changed)))
+    const quint64 place = sender(link, 7, wifiQualityPayload(changed));
+    if (place == 0)
         return Outcome::LinkGone;
+    unconfirmed.append({ place, control, value, sent.value(control), WifiEncodeState() });
     sent.insert(control, value);
     if (control == Control::Focus)
         qDebug() << "focus-->" << value.toInt();

@@ -28,8 +28,9 @@ class WifiControlState : public QObject
     Q_OBJECT
 public:
     enum class Control { Resolution, Contrast, Saturation, Brightness, Focus, Exposure };
-    // Hands a request of `type` to the link numbered `link`; false when that link is gone.
-    using Sender = std::function<bool(int link, int type, const QByteArray& payload)>;
+    // Hands a request of `type` to the link numbered `link`: its place among what was queued on
+    // that link, 0 when that link is gone.
+    using Sender = std::function<quint64(int link, int type, const QByteArray& payload)>;
 
     WifiControlState(const QList<QSizeF>& sizes, Sender sender, QObject* parent = nullptr);
 
@@ -42,6 +43,10 @@ public:
     void linkBound(int link, bool photoAskedAgain);
     // The photo asked for is in or given up.
     void photoDone(int link);
+    // The link has ended having written its first `written` requests: the choices sent on it
+    // after those never reached the camera, and are held again for the next link, as if chosen
+    // while unbound (a later choice of the same control wins).
+    void linkEnded(int link, quint64 written);
     void encoderReported(int link, const WifiEncodeState& fields);
     // `reply` is the packet, for the log.
     void qualityReported(int link, const WifiQualityState& fields, const QByteArray& reply);
@@ -70,6 +75,15 @@ private:
     enum class Query { Defaults, CurrentValues };
     // Unknown: the camera has not reported the record the choice goes on.
     enum class Outcome { Sent, Unknown, LinkGone };
+    // A choice sent on the current link, with what it replaced, until the link ends.
+    struct Unconfirmed
+    {
+        quint64 place = 0;
+        Control control = Control::Contrast;
+        QVariant value;
+        QVariant replaced;
+        WifiEncodeState replacedEncoder;
+    };
 
     bool ready() const;
     void askQuality(Query query);
@@ -106,6 +120,8 @@ private:
     QMap<Control, QVariant> sent;
     // Oldest choice first, one per control.
     QList<QPair<Control, QVariant>> held;
+    // Oldest first.
+    QList<Unconfirmed> unconfirmed;
 
     // What other threads read.
     mutable QMutex valuesMutex;

@@ -69,6 +69,13 @@ public:
         WAIT_VERIFY(opened(), x11::waitMs);
     }
 
+    // What the simulated camera has printed since it named its ports.
+    QString cameraOutput()
+    {
+        cameraSaid += QString::fromLatin1(simulated.readAllStandardOutput());
+        return cameraSaid;
+    }
+
     // The program's daily log so far.
     QString log() const
     {
@@ -138,6 +145,7 @@ private:
     // Declared first: removed after the processes below have been ended.
     QTemporaryDir folder;
     QProcess simulated;
+    QString cameraSaid;
     QProcess lumidra;
     ProcessGuard cameraGuard { simulated };
     ProcessGuard programGuard { lumidra };

@@ -62,10 +62,11 @@ bool allAtFullSize(const QDir& photos)
         [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
 }
 
-// Space, with the board under the pointer: the camera's own full-size picture is saved whole.
-void spaceSavesTheCamerasOwnPhoto(const e2e::WirelessSession& session)
+// Space, with the board under the pointer at `board`: the camera's own full-size picture is saved
+// whole.
+void spaceSavesTheCamerasOwnPhoto(const e2e::WirelessSession& session, const QPoint& board = QPoint(960, 540))
 {
-    x11::click(QPoint(960, 540));
+    x11::click(board);
     xdotool({ QStringLiteral("key"), QStringLiteral("space") });
     QDir photos(session.photoFolder());
     QImage photo;
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void liveStrokePhotoAndClose();
     void lateCameraSendsItsOwnPhoto();
     void silentCommandPortIsLeftForTheNextConnection();
+    void photoTooLateIsToldAndTheNextSpaceSavesItsOwn();
     void timedSeriesOfSlowPhotosEnds();
     void stoppedSeriesPhotoCountsForNoOther();
 };
@@ -286,6 +288,41 @@ void WirelessEndToEndTest::silentCommandPortIsLeftForTheNextConnection()
     QCOMPARE(session.log().count(QStringLiteral("tcp bind error: no client id within ")), 1);
     QCOMPARE(session.log().count(QStringLiteral("bind port success: ")), 1);
     spaceSavesTheCamerasOwnPhoto(session);
+}
+
+void WirelessEndToEndTest::photoTooLateIsToldAndTheNextSpaceSavesItsOwn()
+{
+    e2e::WirelessSession session;
+    // The camera's first full-size picture comes 13 s after it is asked for, past the program's
+    // 10 s; its first command connection answers the opening with no client id.
+    session.start({ QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--late-photos"),
+        QStringLiteral("1"), QStringLiteral("--late-by"), QStringLiteral("13"), QStringLiteral("--garbled-connections"),
+        QStringLiteral("1") });
+    if (QTest::currentTestFailed())
+        return;
+    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
+    QCOMPARE(session.log().count(QStringLiteral("bind port error.")), 1);
+
+    // Space: the user is told the photo could not be taken, and no file comes of it.
+    x11::click(QPoint(960, 540));
+    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
+    WAIT_VERIFY(session.log().contains(QStringLiteral("photo missed: no picture")), x11::waitMs);
+    QDir photos(session.photoFolder());
+    QVERIFY(photos.entryList(QDir::Files).isEmpty());
+
+    // Once the link given up with that photo is made anew, Space saves the camera's own picture.
+    // The board is clicked beside the notice, which is still in the middle of the screen.
+    WAIT_COMPARE(session.log().count(QStringLiteral("bind port success: ")), 2, x11::waitMs);
+    spaceSavesTheCamerasOwnPhoto(session, QPoint(700, 300));
+    if (QTest::currentTestFailed())
+        return;
+
+    // When the late picture was due, its connection was gone: it never became a file.
+    WAIT_VERIFY(
+        session.cameraOutput().contains(QStringLiteral("photo 1 not sent: its connection is closed")), x11::waitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(photos.entryList(QDir::Files).size(), 1);
+    QCOMPARE(session.log().count(QStringLiteral("photo missed: no picture")), 1);
 }
 
 void WirelessEndToEndTest::timedSeriesOfSlowPhotosEnds()

@@ -164,6 +164,8 @@ private Q_SLOTS:
     void outlineIsUsedOnlyWithFourCorners();
     void unwritablePhotoFolderShowsANotice();
     void cameraPictureThatNeverCameShowsANotice();
+    void cameraPictureForNoPhotoAskedIsNotSaved_data();
+    void cameraPictureForNoPhotoAskedIsNotSaved();
     void snapWithoutPictureTellsTheUser_data();
     void snapWithoutPictureTellsTheUser();
     void droppedTimelapseFrameClearsThePendingFlag();
@@ -178,6 +180,22 @@ private:
     // Snap, then the picture written by it once the picture list has it.
     void snapAndWait(QImage& saved);
     void chooseMode(int mode);
+    // Until the guard returned goes, Snap asks the wireless camera, whose link is up, for its own
+    // picture: sizes above 1920 wide are the camera's own photos, sent over its link.
+    auto wirelessOwnPhotos()
+    {
+        const QSize resolution = cameraResolution;
+        wifiCameraMode = true;
+        cameraResolution = QSize(3264, 2448);
+        facade.linkUp = true;
+        facade.photoOnItsWay = false;
+        return qScopeGuard([this, resolution] {
+            wifiCameraMode = false;
+            cameraResolution = resolution;
+            facade.linkUp = false;
+            facade.photoOnItsWay = false;
+        });
+    }
 
     IApplication& app;
     RecordingFacade& facade;
@@ -488,11 +506,62 @@ void PhotoRoadTest::unwritablePhotoFolderShowsANotice()
 
 void PhotoRoadTest::cameraPictureThatNeverCameShowsANotice()
 {
+    const auto restore = wirelessOwnPhotos();
     auto* list = frame->imgListWidget->findChild<QListWidget*>();
     const int rows = list->count();
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+    QVERIFY(facade.photoOnItsWay);
+    ITimeMsgBox::instance()->showMessage(QString(), 1, QPoint());
+
+    facade.photoOnItsWay = false;
     Q_EMIT facade.sgCaptureImage(QImage());
     QTRY_VERIFY(noticeText().contains("could not be taken"));
     QCOMPARE(list->count(), rows);
+}
+
+void PhotoRoadTest::cameraPictureForNoPhotoAskedIsNotSaved_data()
+{
+    QTest::addColumn<bool>("askedAndFailed");
+    QTest::newRow("nothing asked") << false;
+    QTest::newRow("after the photo asked for was told failed") << true;
+}
+
+// The camera's own picture that answers no press would be saved as a photo the user never took,
+// or in place of the next press's.
+void PhotoRoadTest::cameraPictureForNoPhotoAskedIsNotSaved()
+{
+    QFETCH(bool, askedAndFailed);
+
+    const auto restore = wirelessOwnPhotos();
+    auto* list = frame->imgListWidget->findChild<QListWidget*>();
+    const int rows = list->count();
+    if (askedAndFailed) {
+        Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+        facade.photoOnItsWay = false;
+        Q_EMIT facade.sgCaptureImage(QImage());
+        QTRY_VERIFY(noticeText().contains("could not be taken"));
+    }
+    QSignalSpy queued(frame->imageThread, &IImageTansformThread::sgCaptureImage);
+
+    Q_EMIT facade.sgCaptureImage(plainPicture());
+    QCoreApplication::processEvents();
+    QCOMPARE(queued.count(), 0);
+    QCOMPARE(list->count(), rows);
+    QVERIFY(photos().isEmpty());
+
+    // The next press gets its own picture.
+    Q_EMIT frame->cameraToolBar->sgButtonClick(true, int(CameraToolBarButton::Snap));
+    QVERIFY(facade.photoOnItsWay);
+    facade.photoOnItsWay = false;
+    QImage own = plainPicture();
+    own.fill(Qt::darkGreen);
+    Q_EMIT facade.sgCaptureImage(own);
+    QTRY_COMPARE(queued.count(), 1);
+    QTRY_COMPARE(list->count(), rows + 1);
+    QTRY_COMPARE(photos().size(), 1);
+    const QImage saved(QDir(folder.path()).filePath(photos().first()));
+    const QRgb middle = saved.pixel(saved.width() / 2, saved.height() / 2);
+    QVERIFY2(qGreen(middle) > 100 && qRed(middle) < 40, qPrintable(QColor(middle).name()));
 }
 
 void PhotoRoadTest::snapWithoutPictureTellsTheUser_data()
@@ -553,18 +622,7 @@ void PhotoRoadTest::droppedTimelapseFrameClearsThePendingFlag()
 
 void PhotoRoadTest::timelapseFrameOnItsWayStaysTheVideos()
 {
-    // Sizes above 1920 wide are the wireless camera's own photos, sent over its link.
-    const QSize resolution = cameraResolution;
-    const auto restore = qScopeGuard([this, resolution] {
-        wifiCameraMode = false;
-        cameraResolution = resolution;
-        facade.linkUp = false;
-        facade.photoOnItsWay = false;
-    });
-    wifiCameraMode = true;
-    cameraResolution = QSize(3264, 2448);
-    facade.linkUp = true;
-    facade.photoOnItsWay = false;
+    const auto restore = wirelessOwnPhotos();
     facade.requests.clear();
     auto* list = frame->imgListWidget->findChild<QListWidget*>();
     const int rows = list->count();

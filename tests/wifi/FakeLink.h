@@ -16,11 +16,19 @@ public:
     }
 
     void run() override { }
-    void send(const QByteArray& packet) override
+    quint64 send(const QByteArray& packet) override
     {
         QMutexLocker locker(&mutex);
         sent << packet;
+        return quint64(sent.size());
     }
+    // Everything sent left, unless the test says how much did.
+    quint64 written() override
+    {
+        QMutexLocker locker(&mutex);
+        return writtenCount >= 0 ? quint64(writtenCount) : quint64(sent.size());
+    }
+    bool connectionUp() override { return true; }
     QImage readImage(const qint64& size, const QByteArray& head) override
     {
         QMutexLocker locker(&mutex);
@@ -40,4 +48,5 @@ public:
     QList<qint64> readSizes;
     QList<QByteArray> readHeads;
     QImage picture;
+    qint64 writtenCount = -1;
 };

@@ -179,7 +179,7 @@ void WifiCameraTest::pictureArrivesWithItsHeader()
     connectAndBind();
 
     // Header and JPEG go out in one write, so the first packet holds the picture's first bytes.
-    camera->sendPicture();
+    QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
     QTRY_COMPARE(captures.count(), 1);
     const QImage picture = captures.at(0).at(0).value<QImage>();
     QCOMPARE(picture.size(), QSize(640, 480));

@@ -404,15 +404,30 @@ void WifiControlsTest::lampCycle()
 {
     QCOMPARE(thread->switchLamp(), -1);
 
-    // Lamps need a link, not a binding.
+    // A link whose camera has not named the client writes nothing but its opening: the camera
+    // ignores requests without an id, and the lamps would be counted in a state they are not in.
     thread->connectTcp();
+    QCOMPARE(thread->switchLamp(), -1);
+    thread->slTcpReceivePacket(hex("123456"));
+    QCOMPARE(thread->switchLamp(), -1);
+    QVERIFY(thread->link->sentPackets().isEmpty());
+
+    bind(false);
     QList<int> states;
     for (int i = 0; i < 6; ++i)
         states << thread->switchLamp();
     QCOMPARE(states, QList<int>({ 1, 2, 3, 4, 0, 1 }));
     QCOMPARE(thread->link->sentPackets(),
-        QList<QByteArray>({ hex("020002f9fd0601"), hex("030002fafd0501"), hex("030002fafd0502"), hex("030002fafd0503"),
-            hex("020002f9fd0600"), hex("030002fafd0500"), hex("020002f9fd0601") }));
+        QList<QByteArray>({ hex("1234020002f9fd0601"), hex("1234030002fafd0501"), hex("1234030002fafd0502"),
+            hex("1234030002fafd0503"), hex("1234020002f9fd0600"), hex("1234030002fafd0500"),
+            hex("1234020002f9fd0601") }));
+
+    // The last step never left before its link ended: the next binding sends the lamps' state.
+    thread->link->writtenCount = 6;
+    thread->connectTcp();
+    QVERIFY(thread->link->sentPackets().isEmpty());
+    thread->slTcpReceivePacket(hex("5678"));
+    QCOMPARE(thread->link->sentPackets().mid(0, 1), QList<QByteArray>({ hex("5678020002f9fd0601") }));
 }
 
 void WifiControlsTest::secondPhotoRefusedWhilePending()

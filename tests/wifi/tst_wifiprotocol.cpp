@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "app/LogMessageHandler.h"
 #include "app/SettingsVariables.h"
+#include "camera/base/CameraCodes.h"
 #include "camera/base/ImageConversion.h"
 #include "wifi/IWifiRtspThread.h"
 
@@ -320,6 +321,10 @@ void WifiProtocolTest::coalescedReplies_data()
     QTest::newRow("lamp answer and lamp query answer")
         << hex("1234030001") + hex("123404000001")
         << QStringList { "wall lamp state: 01", "lamp state: 00", "top lamp: 01" } << 0;
+    // A camera answering a photo and then the queries may send them in one write.
+    QTest::newRow("picture and the reply after it")
+        << hex("123409000004000000") + hex("ffd8ffd9") + hex("1234060000011e1e0800400000")
+        << QStringList { "RateCtrl: " } << 0;
     // Bytes that are not a reply of this connection stay with the reply before them.
     QTest::newRow("reply and foreign bytes")
         << hex("1234070000") + hex("5678010000") << QStringList { "image quality state: 00" } << 0;
@@ -341,49 +346,70 @@ void WifiProtocolTest::coalescedReplies()
 
 void WifiProtocolTest::pictureReply_data()
 {
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QImage>("picture");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QByteArray>("head");
+    // Sent after the photo request: asked again on the same connection, or nothing.
+    QTest::addColumn<int>("askedAgain");
 
     QImage red(4, 3, QImage::Format_RGB32);
     red.fill(Qt::red);
     QImage grey(4, 3, QImage::Format_Grayscale8);
     grey.fill(Qt::red);
     // The picture's first bytes often share the packet with its announcement.
-    QTest::newRow("header alone") << hex("123409000000100000") << red << qint64(4096) << QByteArray();
+    QTest::newRow("header alone") << true << hex("123409000000100000") << red << qint64(4096) << QByteArray() << 0;
     QTest::newRow("header and first bytes")
-        << hex("123409000000100000ffd8ffe0") << red << qint64(4096) << hex("ffd8ffe0");
-    QTest::newRow("after another reply") << hex("1234050000") + hex("123409000000100000ffd8") << red << qint64(4096)
-                                         << hex("ffd8");
-    QTest::newRow("grey picture") << hex("123409000000100000") << grey << qint64(4096) << QByteArray();
-    QTest::newRow("short size field") << hex("1234090000ff") << red << qint64(255) << QByteArray();
+        << true << hex("123409000000100000ffd8ffe0") << red << qint64(4096) << hex("ffd8ffe0") << 0;
+    QTest::newRow("after another reply") << true << hex("1234050000") + hex("123409000000100000ffd8") << red
+                                         << qint64(4096) << hex("ffd8") << 0;
+    QTest::newRow("grey picture") << true << hex("123409000000100000") << grey << qint64(4096) << QByteArray() << 0;
+    QTest::newRow("short size field") << true << hex("1234090000ff") << red << qint64(255) << QByteArray() << 0;
     // The size is unsigned: the largest one is no small number for the link to wait for.
-    QTest::newRow("size 0xFFFFFFFF") << hex("1234090000ffffffff") << QImage() << qint64(0xFFFFFFFFLL) << QByteArray();
-    QTest::newRow("size 0x80000000") << hex("123409000000000080") << QImage() << qint64(0x80000000LL) << QByteArray();
-    // Nothing outstanding: a picture that did not arrive is dropped without a word.
-    QTest::newRow("no picture") << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray();
+    QTest::newRow("size 0xFFFFFFFF") << true << hex("1234090000ffffffff") << QImage() << qint64(0xFFFFFFFFLL)
+                                     << QByteArray() << 1;
+    QTest::newRow("size 0x80000000") << true << hex("123409000000000080") << QImage() << qint64(0x80000000LL)
+                                     << QByteArray() << 1;
+    // Read whole but no picture, on a connection still up: asked again there.
+    QTest::newRow("no picture") << true << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray() << 1;
+    // Nothing outstanding: read, so that what follows is in step, and dropped without a word.
+    QTest::newRow("no picture, nothing asked")
+        << false << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray() << 0;
+    QTest::newRow("a picture nothing asked for")
+        << false << hex("123409000000100000") << red << qint64(4096) << QByteArray() << 0;
 }
 
 void WifiProtocolTest::pictureReply()
 {
+    QFETCH(bool, asked);
     QFETCH(QByteArray, packet);
     QFETCH(QImage, picture);
     QFETCH(qint64, size);
     QFETCH(QByteArray, head);
+    QFETCH(int, askedAgain);
 
     thread->picture = picture;
     QSignalSpy captures(thread.get(), &IWifiRtspThread::sgCaptureImage);
     bind();
+    if (asked)
+        QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
     thread->slTcpReceivePacket(packet);
     QCOMPARE(thread->link->readSizes, QList<qint64>({ size }));
     QCOMPARE(thread->link->readHeads, QList<QByteArray>({ head }));
-    QVERIFY(thread->link->sentPackets().isEmpty());
-    if (picture.isNull()) {
+    QByteArrayList photoRequests;
+    for (int i = 0; i < int(asked) + askedAgain; ++i)
+        photoRequests << hex("123409000bf5f40a");
+    QCOMPARE(thread->link->sentPackets(), photoRequests);
+    if (picture.isNull() || !asked) {
         QCOMPARE(captures.count(), 0);
+        QCOMPARE(thread->isPhotoPending(), asked);
+        QCOMPARE(
+            log->linesStartingWith("picture answering no photo asked for").size(), asked || picture.isNull() ? 0 : 1);
         return;
     }
     QCOMPARE(captures.count(), 1);
+    QVERIFY(!thread->isPhotoPending());
     const QImage captured = captures.at(0).at(0).value<QImage>();
     QCOMPARE(captured.size(), QSize(4, 3));
     QCOMPARE(QColor(captured.pixel(0, 0)), QColor(picture.pixel(0, 0)));

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -77,6 +79,11 @@ struct ISimulatedWifiCamera::Client
     // Never bound, whatever it sends; the opening answered with bytes that are no client id.
     bool shunned = false;
     bool garbled = false;
+    // A picture trickles to it; what else it is sent waits in `deferred`.
+    bool trickling = false;
+    QByteArray deferred;
+    // When its last picture asked for goes out, on the camera's clock.
+    qint64 lastPictureAt = 0;
 };
 
 ISimulatedWifiCamera::ISimulatedWifiCamera(QObject* parent)
@@ -89,6 +96,7 @@ ISimulatedWifiCamera::ISimulatedWifiCamera(QObject* parent)
     , wallLamp(QByteArray::fromHex("00"))
 {
     connect(server, &QTcpServer::newConnection, this, &ISimulatedWifiCamera::onNewConnection);
+    clock.start();
 }
 
 ISimulatedWifiCamera::~ISimulatedWifiCamera()
@@ -140,6 +148,14 @@ bool ISimulatedWifiCamera::openCommandPort()
     }
     reservedSocket = -1;
     return true;
+}
+
+bool ISimulatedWifiCamera::closeCommandPort()
+{
+    const quint16 taken = port();
+    server->close();
+    dropConnections();
+    return reserve(taken);
 }
 
 bool ISimulatedWifiCamera::isCommandPortOpen() const
@@ -241,6 +257,24 @@ void ISimulatedWifiCamera::setPhotoDelay(int msecs)
     photoDelay = msecs;
 }
 
+void ISimulatedWifiCamera::setLatePhotos(int count, int msecs)
+{
+    latePhotos = count;
+    latePhotoDelay = msecs;
+}
+
+void ISimulatedWifiCamera::setTricklingPictures(int count, int bytes, int intervalMs)
+{
+    tricklingPictures = count;
+    trickleBytes = qMax(1, bytes);
+    trickleInterval = intervalMs;
+}
+
+void ISimulatedWifiCamera::setNumberedPictures(bool numbered)
+{
+    numberedPictures = numbered;
+}
+
 void ISimulatedWifiCamera::setPictureCut(PictureCut cut, int count)
 {
     pictureCut = cut;
@@ -258,6 +292,16 @@ int ISimulatedWifiCamera::connectionCount() const
     return accepted;
 }
 
+QList<QByteArray> ISimulatedWifiCamera::requestsWithoutId() const
+{
+    return receivedWithoutId;
+}
+
+QByteArray ISimulatedWifiCamera::receivedOn(int connection) const
+{
+    return receivedBytes.value(connection);
+}
+
 QList<QByteArray> ISimulatedWifiCamera::requests() const
 {
     return received;
@@ -266,7 +310,7 @@ QList<QByteArray> ISimulatedWifiCamera::requests() const
 void ISimulatedWifiCamera::sendRaw(const QByteArray& bytes)
 {
     for (Client* client : qAsConst(clients))
-        client->socket->write(bytes);
+        write(client, bytes);
 }
 
 void ISimulatedWifiCamera::dropConnections()
@@ -289,7 +333,7 @@ void ISimulatedWifiCamera::sendPicture()
 {
     for (Client* client : qAsConst(clients)) {
         if (client->bound)
-            client->socket->write(pictureReply(client->id));
+            answerPicture(client, 0);
     }
 }
 
@@ -319,23 +363,25 @@ void ISimulatedWifiCamera::onNewConnection()
 
 void ISimulatedWifiCamera::onReadyRead(Client* client)
 {
+    const QByteArray arrived = client->socket->readAll();
+    receivedBytes[client->number] += arrived;
     if (client->shunned) {
         const bool opened = client->buffer.contains(openingBytes);
-        client->buffer += client->socket->readAll();
+        client->buffer += arrived;
         if (!opened && client->buffer.contains(openingBytes)) {
             qInfo().noquote() << "simulated camera: connection" << client->number << "left unbound";
             if (client->garbled)
-                client->socket->write(QByteArray::fromHex("ffffff"));
+                write(client, QByteArray::fromHex("ffffff"));
         }
         return;
     }
-    client->buffer += client->socket->readAll();
+    client->buffer += arrived;
     QByteArray batch;
     const auto reply = [&](const QByteArray& bytes) {
         if (coalesce)
             batch += bytes;
         else
-            client->socket->write(bytes);
+            write(client, bytes);
     };
 
     forever
@@ -366,6 +412,7 @@ void ISimulatedWifiCamera::onReadyRead(Client* client)
                 break;
             qInfo().noquote() << "simulated camera: request without client id:"
                               << buffer.left(6 + idless->payload).toHex();
+            receivedWithoutId.append(buffer.left(6 + idless->payload));
             buffer.remove(0, 6 + idless->payload);
             continue;
         }
@@ -388,7 +435,7 @@ void ISimulatedWifiCamera::onReadyRead(Client* client)
         reply(answer(client, type->type, request));
     }
     if (!batch.isEmpty())
-        client->socket->write(batch);
+        write(client, batch);
 }
 
 QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArray& request)
@@ -422,19 +469,38 @@ QByteArray ISimulatedWifiCamera::answer(Client* client, int type, const QByteArr
         return answerAfter(client, currentValuesDelay, id + QByteArray::fromHex("0800") + stateOk + currentQuality);
     case 9:
         return answerAfter(client, defaultsDelay, id + QByteArray::fromHex("0800") + stateOk + defaultQuality);
-    case 10:
+    case 10: {
+        const int number = ++picturesAsked;
         if (!answerPictures)
             return QByteArray();
-        if (photoDelay <= 0) {
-            answerPicture(client);
+        int delay = photoDelay;
+        if (latePhotos > 0) {
+            --latePhotos;
+            if (latePhotoDelay < 0)
+                return QByteArray();
+            delay = latePhotoDelay;
+        }
+        // Never before a picture this connection asked for earlier.
+        const qint64 now = clock.elapsed();
+        const qint64 due = qMax(now + qMax(delay, 0), client->lastPictureAt);
+        client->lastPictureAt = due;
+        if (due <= now) {
+            answerPicture(client, number);
             return QByteArray();
         }
-        // The client may be gone by then: its socket, the timer's context, takes the answer along.
-        QTimer::singleShot(photoDelay, client->socket, [this, client]() {
-            if (clients.contains(client))
-                answerPicture(client);
+        // The client may be gone by then, and another one made in its place.
+        const int connection = client->number;
+        QTimer::singleShot(int(due - now), this, [this, connection, number]() {
+            for (Client* candidate : qAsConst(clients)) {
+                if (candidate->number == connection) {
+                    answerPicture(candidate, number);
+                    return;
+                }
+            }
+            emit sgPhotoNotSent(number);
         });
         return QByteArray();
+    }
     default:
         return QByteArray();
     }
@@ -447,7 +513,7 @@ QByteArray ISimulatedWifiCamera::answerAfter(Client* client, int msecs, const QB
     // The client may be gone by then: its socket, the timer's context, takes the answer along.
     QTimer::singleShot(msecs, client->socket, [this, client, reply]() {
         if (clients.contains(client))
-            client->socket->write(reply);
+            write(client, reply);
     });
     return QByteArray();
 }
@@ -457,27 +523,44 @@ void ISimulatedWifiCamera::noticeOthers(Client* sender)
     const QByteArray notice = QByteArray::fromHex("0f0f1000") + stateOk + encoder;
     for (Client* client : qAsConst(clients)) {
         if (client != sender && client->bound)
-            client->socket->write(notice);
+            write(client, notice);
     }
 }
 
-QByteArray ISimulatedWifiCamera::pictureReply(const QByteArray& id) const
+QByteArray ISimulatedWifiCamera::pictureReply(const QByteArray& id, int number) const
 {
-    const QByteArray jpeg = pictureJpeg();
+    const QByteArray jpeg = pictureJpeg(number);
     return id + QByteArray::fromHex("0900") + stateOk + littleEndian32(quint32(jpeg.size())) + jpeg;
 }
 
-void ISimulatedWifiCamera::answerPicture(Client* client)
+void ISimulatedWifiCamera::write(Client* client, const QByteArray& bytes)
 {
-    const QByteArray reply = pictureReply(client->id);
+    if (client->trickling)
+        client->deferred += bytes;
+    else
+        client->socket->write(bytes);
+}
+
+void ISimulatedWifiCamera::answerPicture(Client* client, int number)
+{
+    if (tricklingPictures > 0 && !client->trickling) {
+        --tricklingPictures;
+        const int header = 9;
+        const QByteArray reply = pictureReply(client->id, number);
+        write(client, reply.left(header));
+        client->deferred.prepend(reply.mid(header));
+        trickle(client, trickleBytes, trickleInterval);
+        return;
+    }
+    const QByteArray reply = pictureReply(client->id, number);
     if (pictureCut == PictureCut::None || picturesToCut <= 0) {
-        client->socket->write(reply);
+        write(client, reply);
         return;
     }
     --picturesToCut;
     const int header = 9;
     QTcpSocket* socket = client->socket;
-    socket->write(reply.left(header + (reply.size() - header) / 2));
+    write(client, reply.left(header + (reply.size() - header) / 2));
     const bool reset = pictureCut == PictureCut::Drop;
     // Later, so that the request loop is done with the client the close removes.
     QTimer::singleShot(0, socket, [socket, reset]() {
@@ -493,13 +576,44 @@ void ISimulatedWifiCamera::answerPicture(Client* client)
     });
 }
 
-QByteArray ISimulatedWifiCamera::pictureJpeg() const
+// The picture's bytes are at the front of `deferred`, anything written meanwhile after them.
+void ISimulatedWifiCamera::trickle(Client* client, int bytes, int intervalMs)
 {
+    const int pictureBytes = client->deferred.size();
+    client->trickling = true;
+    // The timer goes with the socket should the client go first.
+    auto* timer = new QTimer(client->socket);
+    auto left = std::make_shared<int>(pictureBytes);
+    connect(timer, &QTimer::timeout, client->socket, [this, client, timer, bytes, left]() {
+        if (!clients.contains(client))
+            return;
+        const int step = qMin(bytes, *left);
+        client->socket->write(client->deferred.left(step));
+        client->deferred.remove(0, step);
+        *left -= step;
+        if (*left > 0)
+            return;
+        timer->deleteLater();
+        client->trickling = false;
+        client->socket->write(client->deferred);
+        client->deferred.clear();
+    });
+    timer->start(intervalMs);
+}
+
+QByteArray ISimulatedWifiCamera::pictureJpeg(int number) const
+{
+    QImage page = simulatedPage(resolution());
+    if (numberedPictures && number > 0) {
+        // A block of its own colour in the desk's corner tells the pictures apart.
+        QPainter painter(&page);
+        painter.fillRect(QRect(8, 8, 48, 48), QColor::fromHsv((number * 67) % 360, 255, 255));
+    }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(85);
-    writer.write(simulatedPage(resolution()));
+    writer.write(page);
     return jpeg;
 }

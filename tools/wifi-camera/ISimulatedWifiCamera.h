@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -28,6 +30,9 @@ public:
     bool reserve(quint16 port);
     // Answers on the port reserve took from now on.
     bool openCommandPort();
+    // Resets every open connection and refuses new ones, as a camera that restarts does, until
+    // openCommandPort.
+    bool closeCommandPort();
     bool isCommandPortOpen() const;
     quint16 port() const;
     QString errorString() const;
@@ -58,8 +63,19 @@ public:
     // False leaves take-picture requests unanswered, as a camera that lost the photo does.
     void setAnswerPictures(bool answer);
     // How long a picture takes to come after its request, as a full-resolution picture over
-    // Wi-Fi does; other requests are still answered meanwhile.
+    // Wi-Fi does; other requests are still answered meanwhile. A connection's pictures come in
+    // the order they were asked for.
     void setPhotoDelay(int msecs);
+    // The next `count` photos come `msecs` after they were asked for, whatever the photo delay;
+    // a negative `msecs` leaves them unanswered.
+    void setLatePhotos(int count, int msecs);
+    // The next `count` picture replies send their header at once and their JPEG `bytes` at a
+    // time every `intervalMs`, as a camera on a failing network does; replies to the requests of
+    // that connection follow the picture.
+    void setTricklingPictures(int count, int bytes, int intervalMs);
+    // Each picture reply carries its number, counted from 1 over the camera's life in the order
+    // the photos were asked for, as a mark in its top left corner: pictureJpeg(number).
+    void setNumberedPictures(bool numbered);
     // How a picture reply may end before its last byte.
     enum class PictureCut { None, Close, Drop };
     // The next `count` picture replies send half their JPEG, then the camera closes the
@@ -77,19 +93,28 @@ public:
     void dropConnections();
     // Connections accepted so far.
     int connectionCount() const;
+    // Every byte received on the `connection`th connection, counted from 1, while or after it was
+    // open.
+    QByteArray receivedOn(int connection) const;
     // Every whole request received, client id included, oldest first.
     QList<QByteArray> requests() const;
+    // Requests that came without a client id (before binding), which the camera ignores.
+    QList<QByteArray> requestsWithoutId() const;
     // Writes `bytes` as they are to every open connection.
     void sendRaw(const QByteArray& bytes);
-    // Sends a picture reply, as after a take-picture request, to every bound connection.
+    // Sends a picture reply nobody asked for, as after a take-picture request (cut or trickling as
+    // set), to every bound connection.
     void sendPicture();
-    // The JPEG that a picture reply carries: a page on a desk at the current resolution.
-    QByteArray pictureJpeg() const;
+    // The JPEG that a picture reply carries: a page on a desk at the current resolution; with
+    // numbered pictures, the `number`th one.
+    QByteArray pictureJpeg(int number = 0) const;
 
 signals:
     void sgRequest(QByteArray request);
     // The client closed the connection accepted as the `connection`th, counted from 1.
     void sgConnectionClosed(int connection);
+    // The `number`th photo asked for was due when its connection was already gone.
+    void sgPhotoNotSent(int number);
 
 private:
     struct Client;
@@ -99,9 +124,12 @@ private:
     QByteArray answer(Client* client, int type, const QByteArray& request);
     // `reply` at once, or after `msecs` when the client is still there.
     QByteArray answerAfter(Client* client, int msecs, const QByteArray& reply);
-    QByteArray pictureReply(const QByteArray& id) const;
+    QByteArray pictureReply(const QByteArray& id, int number) const;
     // Answers a take-picture request, whole or cut as set.
-    void answerPicture(Client* client);
+    void answerPicture(Client* client, int number);
+    // Writes to the client, or, while a picture trickles to it, after that picture.
+    void write(Client* client, const QByteArray& bytes);
+    void trickle(Client* client, int bytes, int intervalMs);
     QSize resolution() const;
     void noticeOthers(Client* sender);
 
@@ -112,11 +140,22 @@ private:
     QString reserveError;
     QList<Client*> clients;
     QList<QByteArray> received;
+    QList<QByteArray> receivedWithoutId;
+    // The camera's clock, for keeping each connection's pictures in order.
+    QElapsedTimer clock;
     int accepted = 0;
     quint16 nextId = 0x1234;
     bool coalesce = false;
     bool answerPictures = true;
     int photoDelay = 0;
+    int latePhotos = 0;
+    int latePhotoDelay = 0;
+    int tricklingPictures = 0;
+    int trickleBytes = 1;
+    int trickleInterval = 0;
+    bool numberedPictures = false;
+    int picturesAsked = 0;
+    QMap<int, QByteArray> receivedBytes;
     int defaultsDelay = 0;
     int currentValuesDelay = 0;
     PictureCut pictureCut = PictureCut::None;

@@ -47,6 +47,16 @@ int main(int argc, char* argv[])
         QStringLiteral("The first N command connections are accepted and never answered, as a camera whose "
                        "command server hangs."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption garbledOption(QStringLiteral("garbled-connections"),
+        QStringLiteral("The first N command connections answer the opening with bytes that are no client id, and "
+                       "nothing after."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption lateOption(QStringLiteral("late-photos"),
+        QStringLiteral("The first N photos come --late-by seconds after they were asked for."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption lateByOption(QStringLiteral("late-by"),
+        QStringLiteral("Seconds the photos of --late-photos take (decimals allowed)."), QStringLiteral("seconds"),
+        QStringLiteral("11"));
     const QCommandLineOption cutOption(QStringLiteral("cut-photos"),
         QStringLiteral("The first N photo replies stop halfway through the picture and the connection is closed."),
         QStringLiteral("N"), QStringLiteral("0"));
@@ -58,7 +68,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption passwordOption(QStringLiteral("password"),
         QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
     parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
-        refuseOption, photoDelayOption, silentOption, cutOption, defaultsDelayOption, userOption, passwordOption });
+        refuseOption, photoDelayOption, silentOption, garbledOption, lateOption, lateByOption, cutOption,
+        defaultsDelayOption, userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -86,13 +97,19 @@ int main(int argc, char* argv[])
     uint rtspPort = 0;
     uint refuseSeconds = 0;
     uint silent = 0;
+    uint garbled = 0;
+    uint late = 0;
     uint cut = 0;
     int photoDelay = 0;
+    int lateBy = 0;
     int defaultsDelay = 0;
     if (!whole(portOption, 65535, "port", &port) || !whole(resolutionOption, 10, "resolution index", &resolution)
         || !whole(rtspPortOption, 65535, "RTSP port", &rtspPort)
         || !whole(refuseOption, 24 * 3600, "refusal time", &refuseSeconds)
         || !whole(silentOption, 1000, "count of silent connections", &silent)
+        || !whole(garbledOption, 1000, "count of garbled connections", &garbled)
+        || !whole(lateOption, 1000, "count of late photos", &late)
+        || !milliseconds(lateByOption, "lateness of photos", &lateBy)
         || !whole(cutOption, 1000, "count of cut photos", &cut)
         || !milliseconds(photoDelayOption, "photo delay", &photoDelay)
         || !milliseconds(defaultsDelayOption, "defaults delay", &defaultsDelay))
@@ -104,9 +121,18 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (silent > 0 && garbled > 0) {
+        err << "--silent-connections and --garbled-connections cannot be given together\n";
+        return 2;
+    }
+
     ISimulatedWifiCamera camera;
     camera.setPhotoDelay(photoDelay);
-    camera.setUnboundConnections(ISimulatedWifiCamera::Unbound::Silent, int(silent));
+    camera.setLatePhotos(int(late), lateBy);
+    if (garbled > 0)
+        camera.setUnboundConnections(ISimulatedWifiCamera::Unbound::Garbled, int(garbled));
+    else
+        camera.setUnboundConnections(ISimulatedWifiCamera::Unbound::Silent, int(silent));
     camera.setPictureCut(ISimulatedWifiCamera::PictureCut::Close, int(cut));
     camera.setDefaultsDelay(defaultsDelay);
     camera.setResolutionIndex(quint8(resolution));
@@ -119,6 +145,8 @@ int main(int argc, char* argv[])
     }
     QTextStream out(stdout);
     out << "listening on 127.0.0.1:" << camera.port() << Qt::endl;
+    QObject::connect(&camera, &ISimulatedWifiCamera::sgPhotoNotSent, &app,
+        [&out](int number) { out << "photo " << number << " not sent: its connection is closed" << Qt::endl; });
     if (!parser.isSet(noRtspOption)) {
         if (!camera.listenRtsp(quint16(rtspPort), parser.value(userOption), parser.value(passwordOption))) {
             err << "cannot serve RTSP on 127.0.0.1:" << rtspPort << ": " << camera.rtspErrorString() << '\n';
