@@ -313,7 +313,8 @@ void ITcpServer::abandonRecording()
     // no recording.
     QString kept;
     if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
-        if (playablevideo::holdsPicture(m_recordingFile)) {
+        // Also when it could not be read to tell: only a file read whole may be found empty.
+        if (playablevideo::content(m_recordingFile) != playablevideo::Content::NoPicture) {
             kept = m_recordingFile;
             qDebug().noquote() << "recording file of a recorder that did not finish kept:" << kept;
         } else {
