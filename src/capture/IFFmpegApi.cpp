@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-// How long a connected recorder gets to save its file at quit.
+// How long a recorder gets from its stop to save its file when the program closes.
 constexpr int recorderEndWaitMs = 3000;
 // How long quit waits for an in-process recording to be written out.
 constexpr int outputCloseWaitMs = 30000;
@@ -94,6 +94,8 @@ bool IFFmpegApi::init()
         // The server and the recorder process need the event dispatcher: release them while the
         // application object still exists, not at static destruction.
         IInstanceTeardown::add([this] {
+            // The windows are gone by now: the recorder's last wait holds only the exit.
+            m_pTcpServer->waitUntilClosed();
             delete m_pTcpServer;
             m_pTcpServer = nullptr;
         });
@@ -139,18 +141,12 @@ void IFFmpegApi::slAVEncode()
 void IFFmpegApi::onRecorderMessage(int code, const QString& info)
 {
     if (code == 1) {
-        m_bAwaitingRecorderFile = false;
         emit sgRecordVideo(info);
     } else if (code >= 2 && code <= 4) {
-        const bool lost = code == 4 && m_bAwaitingRecorderFile;
-        m_bAwaitingRecorderFile = code == 2;
         emit recordMessage(code);
         // The recorder has no window for the user: its reply says why, and we tell.
         if (code == 3)
             emit sgRecordError(startFailureMessage(RecordStartFailure::fromReplyInfo(info), m_recordPath));
-        // A recorder that leaves without naming its file could not finish it.
-        if (lost)
-            emit sgRecordError(tr("The recording could not be written completely."));
     }
 }
 
@@ -160,15 +156,17 @@ void IFFmpegApi::onRecorderNotStarted(bool silent)
     emit sgRecordError(silent ? tr("The screen recorder did not answer.") : tr("The screen recorder did not start."));
 }
 
-void IFFmpegApi::onRecorderNotFinished(const QString& keptFile)
+void IFFmpegApi::onRecorderNotFinished(const QString& keptFile, bool silent)
 {
-    m_bAwaitingRecorderFile = false;
+    // Ended by us for its silence, or gone by itself: died, or its link dropped.
+    const QString what = silent ? tr("The screen recorder did not finish the recording.")
+                                : tr("The recording could not be written completely.");
     if (keptFile.isEmpty()) {
-        emit sgRecordError(tr("The screen recorder did not finish the recording."));
+        emit sgRecordError(what);
         return;
     }
-    emit sgRecordError(tr("The screen recorder did not finish the recording. What it recorded is kept in \"%1\".")
-                           .arg(QDir::toNativeSeparators(keptFile)));
+    emit sgRecordError(
+        what + QLatin1Char(' ') + tr("What it recorded is kept in \"%1\".").arg(QDir::toNativeSeparators(keptFile)));
 }
 
 void IFFmpegApi::onOutputClosed(bool allWritten)
@@ -190,8 +188,14 @@ void IFFmpegApi::onOutputClosed(bool allWritten)
     emit sgRecordError(tr("The recording could not be written completely."));
 }
 
+bool IFFmpegApi::lastRecordingPending() const
+{
+    return m_pTcpServer && m_pTcpServer->hasRecordingInHand();
+}
+
 void IFFmpegApi::quit()
 {
+    emit sgClosing();
     if (m_bExternalRecorder) {
         if (m_pTcpServer)
             m_pTcpServer->closeRecorder(recorderEndWaitMs);

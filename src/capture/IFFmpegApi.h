@@ -39,6 +39,9 @@ public:
     QString recordPath() const { return m_recordPath; }
     // In-process: a capture runs or its file is still being finished.
     bool isRecording() const { return m_bRecording || m_bFinishing; }
+    // Through the recorder program: the last recording has not had its outcome told yet (its file
+    // named, or what became of it), so a next one would have to wait for it.
+    bool lastRecordingPending() const;
 
 Q_SIGNALS:
     // A screen recording has been written whole to `path`.
@@ -49,6 +52,8 @@ Q_SIGNALS:
     void sgRecordError(QString message);
     // A video whose file finishSynthesis had returned failed while it was being completed.
     void sgSynthesisFailed(QString file);
+    // quit has begun: the program closes, and nobody is left to read a box.
+    void sgClosing();
 
 public Q_SLOTS:
     void slWriteVideoFrame(AVFrame* pframe, qlonglong lTimeStamp);
@@ -59,8 +64,10 @@ public Q_SLOTS:
     // picks. In-process: chooses the devices and prepares the capture. Once only; false when
     // the link cannot listen.
     virtual bool init();
-    // Stops a recording, lets it finish its file, ends the recorder program this process
-    // started, and waits until a finishing time-lapse video is complete.
+    // The program closes: a recording is stopped and given a short wait from its stop to finish its
+    // file, a recorder past it is ended at once. Returns without waiting for the recorder program
+    // (the link's release at exit does, within that wait), once a finishing time-lapse video is
+    // complete.
     virtual void quit();
     virtual void setVideoDevice(const QString& name);
     virtual void setAudioDevice(const QString& name);
@@ -84,7 +91,7 @@ private:
 
     void onRecorderMessage(int code, const QString& info);
     void onRecorderNotStarted(bool silent = false);
-    void onRecorderNotFinished(const QString& keptFile);
+    void onRecorderNotFinished(const QString& keptFile, bool silent);
     void onOutputClosed(bool allWritten);
     QString recordFileName(const QString& folder) const;
     void endSynthesiser();
@@ -101,7 +108,5 @@ private:
     bool m_bInitialised = false;
     RecordStartFailure m_startFailure;
     bool m_bRecording = false;
-    // The recorder program reported its start and has not named its file yet.
-    bool m_bAwaitingRecorderFile = false;
     std::atomic_bool m_bFinishing { false };
 };

@@ -1,12 +1,12 @@
 #include "capture/ITcpServer.h"
 
 #include "capture/FreeFileName.h"
-#include "capture/PlayableVideo.h"
+#include "capture/RecordingCheck.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,9 +17,15 @@ namespace {
 
 // A connection that does not show the token within this time is closed.
 constexpr int tokenWaitMs = 5000;
-// How long a terminated recorder gets to finish its file before it is killed.
-constexpr int terminateWaitMs = 5000;
-constexpr int startWaitMs = 30000;
+// How long a recorder that named its file gets to leave once asked to, before it is killed; at the
+// program's close, whose wait it holds, less.
+constexpr int leaveWaitMs = 5000;
+constexpr int closeLeaveWaitMs = 1000;
+// How long reading what a recorder cut short wrote may take before it is kept unread.
+constexpr int checkBoundMs = 10000;
+// How long the link of a recorder whose process has ended may take to hand over its last replies
+// and drop, which the system does right after.
+constexpr int lastWordsWaitMs = 2000;
 
 QByteArray freshToken()
 {
@@ -53,13 +59,23 @@ ITcpServer::ITcpServer(QObject* parent)
     , m_program(QCoreApplication::applicationDirPath() + QStringLiteral("/DeskCapture/DeskCapture"))
 {
     m_deadline.setSingleShot(true);
+    // A bound is kept to the millisecond: a coarse timer may end a wait up to 5 % early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &ITcpServer::onDeadline);
     startServer();
 }
 
 ITcpServer::~ITcpServer()
 {
-    endProcess();
+    delete m_pCheck;
+    killProcess();
+    // Recorders that named their files and are still leaving.
+    const auto leaving = findChildren<QProcess*>();
+    for (QProcess* process : leaving) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(leaveWaitMs);
+    }
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         delete it.key();
     delete m_pClient;
@@ -144,7 +160,7 @@ void ITcpServer::readPending(QTcpSocket* socket)
         return;
     const QString first = replyText(payloads.first());
     const int separator = first.indexOf(';');
-    const bool valid = m_launch == Launch::AwaitingConnect && !m_pClient && separator >= 0
+    const bool valid = m_state == State::Launching && !m_pClient && separator >= 0
         && first.left(separator) == QLatin1String("0") && sameToken(first.mid(separator + 1).toUtf8(), m_token);
     if (!valid) {
         qDebug() << "recorder link: a connection without the token closed";
@@ -156,7 +172,7 @@ void ITcpServer::readPending(QTcpSocket* socket)
     // Keeps the start of a reply that came right behind the token.
     m_clientFrames = m_pending.take(socket);
     m_pClient = socket;
-    m_launch = Launch::AwaitingStart;
+    m_state = State::AwaitingStart;
     // Opening the screen and the sound takes seconds, busy or not: a deadline of its own, so that a
     // recorder that hangs there is ended and the user told.
     m_deadline.start(m_startReplyTimeoutMs);
@@ -198,25 +214,30 @@ void ITcpServer::handleReply(const QByteArray& payload)
         break;
     case 1:
         qDebug().noquote() << "录屏成功：" + info;
+        if (m_state != State::AwaitingStart && m_state != State::Recording && m_state != State::Finishing)
+            break;
         m_deadline.stop();
-        m_launch = Launch::Idle;
+        m_state = State::Idle;
         m_recordingFile.clear();
         emit recordMessage(1, info);
         launchWaiting();
         break;
     case 2:
         qDebug().noquote() << "开始录屏";
-        // After a stop asked before the start, the file's deadline holds.
-        if (m_launch == Launch::AwaitingConnect || m_launch == Launch::AwaitingStart) {
-            m_launch = Launch::Started;
-            m_deadline.stop();
-        }
+        // After a stop asked before the start the file's deadline holds, and the user, who stopped
+        // it, is not shown a recording again.
+        if (m_state != State::AwaitingStart)
+            break;
+        m_state = State::Recording;
+        m_deadline.stop();
         emit recordMessage(2);
         break;
     case 3:
         qDebug().noquote() << "开始录屏失败";
+        if (m_state != State::AwaitingStart && m_state != State::Finishing)
+            break;
         m_deadline.stop();
-        m_launch = Launch::Idle;
+        m_state = State::Idle;
         // The recorder made no file, or removed it.
         m_recordingFile.clear();
         // A failed start says why in its info.
@@ -236,20 +257,42 @@ void ITcpServer::onDisconnectedSlot()
         return;
     }
     if (socket && socket == m_pClient) {
-        const bool beforeStart = m_launch == Launch::AwaitingStart;
-        releaseClient();
-        if (beforeStart) {
+        switch (m_state) {
+        case State::AwaitingStart:
             failStart("link dropped before the recording started");
-        } else {
-            // Nothing more can come from this recorder.
-            m_deadline.stop();
-            m_launch = Launch::Idle;
-            m_recordingFile.clear();
+            break;
+        case State::Recording:
+        case State::Finishing:
+            endUnfinished("its link dropped", false);
+            break;
+        default:
+            // A recorder that named its file leaves.
+            releaseClient();
             emit recordMessage(4);
-            launchWaiting();
+            break;
         }
     }
     qDebug() << "DeskCapture disconnect.";
+}
+
+void ITcpServer::onProcessFinished()
+{
+    switch (m_state) {
+    case State::Launching:
+        failStart("the recorder exited");
+        break;
+    case State::AwaitingStart:
+    case State::Recording:
+    case State::Finishing: {
+        // Its last replies (why its start failed, its file) may still be on their way over the
+        // link, which the system drops right after them: the drop decides.
+        const int left = m_deadline.isActive() ? m_deadline.remainingTime() : lastWordsWaitMs;
+        m_deadline.start(qMin(left, lastWordsWaitMs));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void ITcpServer::releaseClient()
@@ -266,15 +309,24 @@ void ITcpServer::releaseClient()
 
 void ITcpServer::onDeadline()
 {
-    switch (m_launch) {
-    case Launch::AwaitingConnect:
+    switch (m_state) {
+    case State::Launching:
         failStart("no token in time");
         break;
-    case Launch::AwaitingStart:
-        failStart("no start reply in time", true);
+    case State::AwaitingStart:
+        if (isRecorderRunning())
+            failStart("no start reply in time", true);
+        else
+            failStart("the recorder exited");
         break;
-    case Launch::Finishing:
-        abandonRecording();
+    case State::Recording:
+        endUnfinished("the recorder exited", false);
+        break;
+    case State::Finishing:
+        if (isRecorderRunning())
+            endUnfinished("no file named in time", true);
+        else
+            endUnfinished("the recorder exited", false);
         break;
     default:
         break;
@@ -283,14 +335,14 @@ void ITcpServer::onDeadline()
 
 void ITcpServer::failStart(const char* why, bool silent)
 {
-    if (m_launch != Launch::AwaitingConnect && m_launch != Launch::AwaitingStart)
+    if (m_state != State::Launching && m_state != State::AwaitingStart)
         return;
     qDebug() << "the screen recorder did not start:" << why;
     m_deadline.stop();
-    m_launch = Launch::Idle;
+    m_state = State::Idle;
     m_token.clear();
     releaseClient();
-    endProcess(true);
+    killProcess();
     // The user is told no recording started: none may appear, whole or in part.
     if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
         const bool removed = QFile::remove(m_recordingFile);
@@ -299,31 +351,60 @@ void ITcpServer::failStart(const char* why, bool silent)
     }
     m_recordingFile.clear();
     emit recorderNotStarted(silent);
+    launchWaiting();
 }
 
-void ITcpServer::abandonRecording()
+void ITcpServer::endUnfinished(const char* why, bool silent)
 {
-    qDebug() << "the screen recorder did not name its file in time: ended";
+    qDebug() << "the screen recorder ended without naming its file:" << why;
     m_deadline.stop();
-    m_launch = Launch::Idle;
-    // It has not answered for the whole deadline: not asked to terminate and waited for again.
+    m_state = State::Checking;
+    // Released first: an ended recorder can never report later.
     releaseClient();
-    endProcess(true);
-    // What reached the disk is the user's when a player can show it; a file that shows nothing is
-    // no recording.
+    killProcess();
+    // The recording on show lost its recorder; one the user stopped is no longer on show.
+    if (!silent)
+        emit recordMessage(4);
+    if (m_recordingFile.isEmpty() || !QFileInfo::exists(m_recordingFile)) {
+        onChecked(playablevideo::Content::NoPicture, silent);
+        return;
+    }
+    m_pCheck = new RecordingCheck(m_recordingFile, checkBoundMs, this);
+    connect(m_pCheck, &RecordingCheck::checked, this,
+        [this, silent](playablevideo::Content content) { onChecked(content, silent); });
+}
+
+void ITcpServer::onChecked(playablevideo::Content content, bool silent)
+{
+    const QString file = m_recordingFile;
+    if (m_pCheck) {
+        m_pCheck->deleteLater();
+        m_pCheck = nullptr;
+    }
+    // What reached the disk is the user's when a player can show it, or when it could not be read
+    // to tell; a file read whole that shows nothing is no recording.
     QString kept;
-    if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
-        if (playablevideo::holdsPicture(m_recordingFile)) {
-            kept = m_recordingFile;
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        switch (content) {
+        case playablevideo::Content::Picture:
+            kept = file;
             qDebug().noquote() << "recording file of a recorder that did not finish kept:" << kept;
-        } else {
-            const bool removed = QFile::remove(m_recordingFile);
+            break;
+        case playablevideo::Content::Unknown:
+            kept = file;
+            qDebug().noquote() << "recording file of a recorder that did not finish, not read through, kept:" << kept;
+            break;
+        case playablevideo::Content::NoPicture: {
+            const bool removed = QFile::remove(file);
             qDebug().noquote() << "recording file of a recorder that did not finish, without a picture,"
-                               << (removed ? "removed:" : "could not be removed:") << m_recordingFile;
+                               << (removed ? "removed:" : "could not be removed:") << file;
+            break;
+        }
         }
     }
+    m_state = State::Idle;
     m_recordingFile.clear();
-    emit recorderNotFinished(kept);
+    emit recorderNotFinished(kept, silent);
     launchWaiting();
 }
 
@@ -343,19 +424,23 @@ bool ITcpServer::sendMessage(const QByteArray& payload)
 
 bool ITcpServer::sendStop()
 {
-    if (!m_bConnected)
-        return true;
-    sendMessage("1");
-    if (m_launch == Launch::Started || m_launch == Launch::AwaitingStart) {
-        m_launch = Launch::Finishing;
-        m_deadline.start(m_fileReplyTimeoutMs);
-    }
+    // A recorder already told, or not linked yet, is not told.
+    if (m_state == State::AwaitingStart || m_state == State::Recording)
+        stopRecording();
     return true;
+}
+
+void ITcpServer::stopRecording()
+{
+    sendMessage("1");
+    m_state = State::Finishing;
+    m_sinceStop.start();
+    m_deadline.start(m_fileReplyTimeoutMs);
 }
 
 bool ITcpServer::sendPause(const bool& pause)
 {
-    if (m_bConnected)
+    if (m_state == State::AwaitingStart || m_state == State::Recording)
         sendMessage(pause ? "2" : "3");
     return true;
 }
@@ -367,17 +452,18 @@ bool ITcpServer::isConnected() const
 
 bool ITcpServer::startRecorder(const QString& file, const QRect& area)
 {
-    // A recorder still recording or writing its file is heard out first: its file named, or its end
-    // at the file's deadline told, before the next one starts.
-    if (m_launch == Launch::Started || m_launch == Launch::AwaitingStart)
-        sendStop();
-    if (m_launch == Launch::Finishing) {
-        qDebug().noquote() << "the next recording waits for the last one's file:" << file;
-        m_waitingFile = file;
-        m_waitingArea = area;
+    if (m_state == State::Idle) {
+        launch(file, area);
         return true;
     }
-    launch(file, area);
+    // The last recording is heard out first: its file named, or its end told.
+    qDebug().noquote() << "the next recording waits for the last one's outcome:" << file;
+    m_waitingFile = file;
+    m_waitingArea = area;
+    if (m_state == State::Launching)
+        failStart("a next recording was asked for before it linked");
+    else if (m_state == State::AwaitingStart || m_state == State::Recording)
+        stopRecording();
     return true;
 }
 
@@ -396,82 +482,121 @@ void ITcpServer::launch(const QString& file, const QRect& area)
         QString::number(area.width()), QString::number(area.height()), m_bFirstStart ? "1" : "0" };
     m_bFirstStart = false;
 
-    // A recorder that has named its file is leaving by itself.
-    endRecorder();
+    retireProcess();
+    releaseClient();
 
     m_token = freshToken();
     m_recordingFile = freefilename::firstFree(file);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(portVariable, QString::number(serverPort()));
     environment.insert(tokenVariable, QString::fromLatin1(m_token));
-    m_pProcess = new QProcess;
+    m_pProcess = new QProcess(this);
     m_pProcess->setProcessEnvironment(environment);
     m_pProcess->setProcessChannelMode(QProcess::ForwardedChannels);
-    connect(m_pProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-        [this] { failStart("the recorder exited"); });
-    m_launch = Launch::AwaitingConnect;
+    QProcess* process = m_pProcess;
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &ITcpServer::onProcessFinished);
+    connect(process, &QProcess::started, this, [arguments] { qDebug().noquote() << "true" << arguments; });
+    // Told once the caller has returned, as every other outcome of the launch.
+    connect(
+        process, &QProcess::errorOccurred, process,
+        [this, process, arguments](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart || process != m_pProcess)
+                return;
+            qDebug().noquote() << "false" << arguments;
+            failStart("the program did not start");
+        },
+        Qt::QueuedConnection);
+    m_state = State::Launching;
+    m_deadline.start(m_startTimeoutMs);
     // Without a listening server the recorder could never connect.
-    if (isListening())
-        m_pProcess->start(m_program, arguments, QIODevice::ReadWrite);
-    const bool started = isListening() && m_pProcess->waitForStarted(startWaitMs);
-    qDebug().noquote() << (started ? "true" : "false") << arguments;
-    if (!started) {
-        // Reported once the caller has returned, as every other outcome of the launch.
-        QTimer::singleShot(0, this, [this] { failStart("the program did not start"); });
+    if (!isListening()) {
+        QTimer::singleShot(0, process, [this] { failStart("the link does not listen"); });
         return;
     }
-    m_deadline.start(m_startTimeoutMs);
+    process->start(m_program, arguments, QIODevice::ReadWrite);
 }
 
 void ITcpServer::closeRecorder(int stopWaitMs)
 {
     m_waitingFile.clear();
-    const bool stopSent = m_launch == Launch::Finishing;
-    // The wait below is this call's own: no deadline ends the recorder under it.
-    m_deadline.stop();
-    m_launch = Launch::Idle;
-    m_token.clear();
-    m_recordingFile.clear();
-    if (m_bConnected && isRecorderRunning() && stopWaitMs > 0) {
-        if (!stopSent)
-            sendMessage("1");
-        // The event loop keeps running so that the recorder's last replies are handled.
-        QDeadlineTimer deadline(stopWaitMs);
-        while (isRecorderRunning() && !deadline.hasExpired()) {
-            m_pProcess->waitForFinished(10);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    switch (m_state) {
+    case State::Launching:
+    case State::AwaitingStart:
+        // Nothing is recorded yet.
+        failStart("the program closes");
+        break;
+    case State::Recording:
+        stopRecording();
+        Q_FALLTHROUGH();
+    case State::Finishing: {
+        // What is left of its wait since the stop: a recorder that has already let it pass without
+        // naming its file is ended at once.
+        const qint64 left = qMin<qint64>(stopWaitMs - m_sinceStop.elapsed(), m_deadline.remainingTime());
+        if (left <= 0)
+            endUnfinished("the program closes", true);
+        else
+            m_deadline.start(int(left));
+        break;
     }
-    endRecorder();
+    default:
+        break;
+    }
 }
 
-void ITcpServer::endRecorder()
+void ITcpServer::waitUntilClosed()
 {
-    m_deadline.stop();
-    m_launch = Launch::Idle;
-    m_token.clear();
-    m_recordingFile.clear();
-    endProcess();
-    releaseClient();
+    if (m_state == State::Launching || m_state == State::AwaitingStart || m_state == State::Recording)
+        closeRecorder();
+    // Every state left ends at its deadline, or at the bound of the file's check.
+    while (m_state != State::Idle)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Recorders that named their files are leaving by themselves; what is left of them is ended.
+    retireProcess();
+    const auto leaving = findChildren<QProcess*>();
+    for (QProcess* process : leaving) {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(closeLeaveWaitMs)) {
+            process->kill();
+            process->waitForFinished(leaveWaitMs);
+        }
+    }
 }
 
-void ITcpServer::endProcess(bool force)
+QProcess* ITcpServer::takeProcess()
 {
-    if (!m_pProcess)
-        return;
     QProcess* process = m_pProcess;
     m_pProcess = nullptr;
-    process->disconnect(this);
+    if (process)
+        process->disconnect(this);
+    return process;
+}
+
+void ITcpServer::retireProcess()
+{
+    QProcess* process = takeProcess();
+    if (!process)
+        return;
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // It has named its file: asked to hurry, then ended, without the window waiting for it.
+    process->terminate();
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
+    QTimer::singleShot(leaveWaitMs, process, [process] { process->kill(); });
+}
+
+void ITcpServer::killProcess()
+{
+    QProcess* process = takeProcess();
+    if (!process)
+        return;
     if (process->state() != QProcess::NotRunning) {
-        // A stopped process would not even take the request to terminate.
-        if (!force)
-            process->terminate();
-        if (force || !process->waitForFinished(terminateWaitMs)) {
-            process->kill();
-            process->waitForFinished(terminateWaitMs);
-        }
+        // Its work is not wanted, or it does not answer: a stopped process would not even take a
+        // request to terminate.
+        process->kill();
+        process->waitForFinished(leaveWaitMs);
         qDebug() << "recorder process ended";
     }
-    delete process;
+    // It may be the sender of the signal being handled.
+    process->deleteLater();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "capture/LinkFrameParser.h"
+#include "capture/PlayableVideo.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -12,13 +14,19 @@
 
 class QProcess;
 class QTcpSocket;
+class RecordingCheck;
 
 // Our end of the link to the screen-recorder program: a server on the loopback address, the
 // launcher of the recorder and its framed commands and replies. A connection counts as the
 // recorder only once its first message is "0;<token>" with the token of the last launch; the
-// port and the token reach the recorder through its environment. Every wait on the recorder has a
-// deadline, one at a time: its token, its start reply, and after a stop its file. One recorder runs
-// at a time: a start while the last one still owes its file waits for that file, or its deadline.
+// port and the token reach the recorder through its environment.
+//
+// One recorder at a time, in one state, with one deadline for the wait in hand: its token, its
+// start reply, and after a stop its file. Every recording ends with one outcome told: its start
+// failed, its file named, or the recorder ended without naming it (at the deadline, because it
+// died or its link dropped, or at the program's close), and then what it wrote is kept when it
+// shows a picture or could not be read, and removed when it was read and shows none. That check
+// runs off this thread. A start while the last recording is in hand waits for its outcome.
 class ITcpServer : public QTcpServer
 {
     Q_OBJECT
@@ -52,16 +60,22 @@ public:
     // Our recorder process is running; its process id, 0 when none runs.
     bool isRecorderRunning() const;
     qint64 recorderProcessId() const;
+    // A recording has not had its outcome told yet.
+    bool hasRecordingInHand() const { return m_state != State::Idle; }
 
-    // Launches a recorder, once the previous one has named its file or been ended at its deadline.
+    // Launches a recorder, once the last recording's outcome has been told.
     virtual bool startRecorder(const QString& file, const QRect& area);
     // Tells the recorder to stop; from then it has the file deadline to name its file.
     virtual bool sendStop();
     virtual bool sendPause(const bool& pause);
     virtual bool isConnected() const;
-    // Ends our recorder: asked to stop when connected and given `stopWaitMs` to finish its file
-    // (replies still handled), then terminated, then killed. A start waiting for it is dropped.
+    // The program closes; returns at once. A recorder still starting is ended; one that records is
+    // told to stop. Either has `stopWaitMs` from its stop (not more than its file deadline) to name
+    // its file, then it is ended as at the deadline. A start waiting for it is dropped.
     virtual void closeRecorder(int stopWaitMs = 0);
+    // Handles events until the last recording's outcome has been told, closing first what would not
+    // end by itself; then ends a recorder that named its file and has not left yet.
+    void waitUntilClosed();
 
 Q_SIGNALS:
     void error(QString text);
@@ -71,9 +85,11 @@ Q_SIGNALS:
     // saying whether the recording started; `silent`: it linked and then did not say in time. It
     // has been ended and the file it may have made for the recording removed.
     void recorderNotStarted(bool silent);
-    // The recorder, told to stop, did not name its file in time. It has been ended; `keptFile` is
-    // what it wrote when a player can show it, else empty and what it wrote removed.
-    void recorderNotFinished(QString keptFile);
+    // The recorder ended without naming its file: `silent`, it did not name it within its deadline
+    // (or the close's wait) and was ended; otherwise it died or its link dropped. `keptFile` is what
+    // it wrote when that shows a picture or could not be read; empty when nothing was written or
+    // what was written shows no picture and was removed.
+    void recorderNotFinished(QString keptFile, bool silent);
 
 public Q_SLOTS:
     void onDisconnectedSlot();
@@ -83,8 +99,18 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-    // Finishing: told to stop, its file not yet named.
-    enum class Launch { Idle, AwaitingConnect, AwaitingStart, Started, Finishing };
+    enum class State {
+        Idle,
+        // Started, its token not shown yet.
+        Launching,
+        // Linked, its start reply not come yet.
+        AwaitingStart,
+        Recording,
+        // Told to stop, its file not named yet.
+        Finishing,
+        // Ended without naming its file; what it wrote is being read.
+        Checking,
+    };
 
     void launch(const QString& file, const QRect& area);
     void launchWaiting();
@@ -93,12 +119,17 @@ private:
     void dropPending(QTcpSocket* socket);
     void releaseClient();
     void onDeadline();
+    void onProcessFinished();
     void failStart(const char* why, bool silent = false);
-    void abandonRecording();
-    // Ends the recorder and its link without a word; the waiting start stays.
-    void endRecorder();
-    // `force`: the recorder's work is not wanted, so it is not given time to finish it.
-    void endProcess(bool force = false);
+    // The recorder will not name its file: it is ended and what it wrote checked.
+    void endUnfinished(const char* why, bool silent);
+    void onChecked(playablevideo::Content content, bool silent);
+    void stopRecording();
+    // The launched process, no longer heard.
+    QProcess* takeProcess();
+    // Ends the process of a recorder that has named its file: it is leaving by itself.
+    void retireProcess();
+    void killProcess();
 
     QString m_address;
     int m_port = 0;
@@ -109,16 +140,19 @@ private:
     QProcess* m_pProcess = nullptr;
     QString m_program;
     QByteArray m_token;
-    Launch m_launch = Launch::Idle;
+    State m_state = State::Idle;
     int m_startTimeoutMs = 10000;
     int m_startReplyTimeoutMs = 30000;
     int m_fileReplyTimeoutMs = 30000;
     // The deadline of the wait in hand: the token's, the start reply's or the file's.
     QTimer m_deadline;
+    // Since the stop was sent.
+    QElapsedTimer m_sinceStop;
     // The name the launched recorder takes for its file, the first one free at the launch; until
-    // the recorder names it or says it failed.
+    // the recording's outcome is told.
     QString m_recordingFile;
-    // A start asked for while the previous recorder finished its file; empty for none.
+    RecordingCheck* m_pCheck = nullptr;
+    // A start asked for while the last recording was in hand; empty for none.
     QString m_waitingFile;
     QRect m_waitingArea;
     // Connections that have not yet shown the token.

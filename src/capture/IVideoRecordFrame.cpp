@@ -9,6 +9,7 @@
 #include "capture/IVideoRecordMsgBox.h"
 #include "ui/kit/IIToolButton.h"
 #include "ui/kit/IMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 #include "ui/kit/UiMetrics.h"
 
 #include <QDebug>
@@ -33,6 +34,10 @@ constexpr int defaultPreset = 3;
 const QSize presetSizes[] = { QSize(), QSize(1024, 768), QSize(1080, 720), QSize(800, 600), QSize(640, 480) };
 
 const QString zeroClock = QStringLiteral("00 : 00 : 00");
+
+// Where the program's notice centres itself, and how long it stays before it fades.
+const QPoint screenCentre(-1000, -1000);
+constexpr int noticeMs = 3000;
 
 int scaled(int nominal)
 {
@@ -129,14 +134,20 @@ void IVideoRecordFrame::initUi()
     resultBox->hide();
 
     IFFmpegApi* facade = IFFmpegApi::instance();
-    connect(facade, &IFFmpegApi::sgRecordVideo, this, &IVideoRecordFrame::onRecordVideo, Qt::DirectConnection);
+    connect(
+        facade, &IFFmpegApi::sgRecordVideo, this, [this](const QString& path) { tell(true, path); },
+        Qt::DirectConnection);
     connect(facade, &IFFmpegApi::recordMessage, this, &IVideoRecordFrame::onRecordMessage, Qt::DirectConnection);
-    // A recording that did not start (status 3 has hidden the panel) or a file not written whole.
-    // Shown once the link's handler has returned, as the result box is.
-    connect(facade, &IFFmpegApi::sgRecordError, this, [this](const QString& message) {
-        qDebug().noquote() << "recording message:" << message;
-        QTimer::singleShot(0, this, [this, message] { IMsgBox::information(message, parentWidget()); });
-    });
+    // A recording that did not start (status 3 has hidden the panel), or one the recorder did not
+    // finish.
+    connect(
+        facade, &IFFmpegApi::sgRecordError, this,
+        [this](const QString& message) {
+            qDebug().noquote() << "recording message:" << message;
+            tell(false, message);
+        },
+        Qt::DirectConnection);
+    connect(facade, &IFFmpegApi::sgClosing, this, &IVideoRecordFrame::onClosing, Qt::DirectConnection);
 }
 
 IIToolButton* IVideoRecordFrame::createPresetButton(const QVariant& id, const QString& text, const QSize& size)
@@ -245,9 +256,15 @@ void IVideoRecordFrame::onButtonClick(bool checked, QVariant id)
         break;
     case StartButton:
         if (facade->useExternalRecorder()) {
-            startRecording();
             // Back with the recorder's status; the recording button stays disabled meanwhile.
             QDialog::setVisible(false);
+            startWaiting = true;
+            startWaitingRecording();
+            if (startWaiting) {
+                ITimeMsgBox::instance()->showMessage(
+                    tr("The last recording is still being finished. The next one starts once it is done."), noticeMs,
+                    screenCentre);
+            }
         } else if (!startRecording()) {
             showFrame(false);
         } else {
@@ -312,12 +329,54 @@ void IVideoRecordFrame::onRecordMessage(int code)
     }
 }
 
-void IVideoRecordFrame::onRecordVideo(const QString& path)
+void IVideoRecordFrame::tell(bool file, const QString& text)
 {
-    // The announcement comes from inside the link's read handler. The modal box's event loop
-    // must not run there: the recorder's link drops meanwhile, and its socket would be deleted
-    // under the handler still reading from it.
-    QTimer::singleShot(0, this, [this, path] { resultBox->showFrame(true, path); });
+    if (closing)
+        return;
+    untold.append({ file, text });
+    // The outcome comes from inside the link's handlers. A modal box's event loop must not run
+    // there: the recorder's link drops meanwhile, and its socket would be deleted under the
+    // handler still reading from it.
+    QTimer::singleShot(0, this, &IVideoRecordFrame::tellNext);
+}
+
+void IVideoRecordFrame::tellNext()
+{
+    if (telling)
+        return;
+    telling = true;
+    while (!untold.isEmpty() && !closing) {
+        const Untold next = untold.takeFirst();
+        // The box says it all now.
+        if (startWaiting)
+            ITimeMsgBox::instance()->hide();
+        if (next.file)
+            resultBox->showFrame(true, next.text);
+        else
+            IMsgBox::information(next.text, parentWidget());
+    }
+    telling = false;
+    startWaitingRecording();
+}
+
+void IVideoRecordFrame::startWaitingRecording()
+{
+    // Nothing may be recorded behind a box about the last recording, nor may its bar be held
+    // under one.
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    if (!startWaiting || telling || !untold.isEmpty() || facade->lastRecordingPending())
+        return;
+    startWaiting = false;
+    startRecording();
+}
+
+void IVideoRecordFrame::onClosing()
+{
+    closing = true;
+    untold.clear();
+    if (startWaiting)
+        ITimeMsgBox::instance()->hide();
+    startWaiting = false;
 }
 
 void IVideoRecordFrame::onTick()

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLine>
+#include <QList>
 #include <QVariant>
 #include <QVector>
 
@@ -17,8 +18,11 @@ class QTimer;
 // The screen-recording panel: a selection overlay over the main window with size presets and a
 // Start button; while recording, coloured corner marks around the selection and a control bar
 // (resume, halt, stop, running clock) on the main window. The recording itself is the facade's;
-// the panel follows its status codes and shows the finished file in the result box. Hiding the
-// panel hands the camera tool bar's recording button back: enabled and unchecked.
+// the panel follows its status codes and tells each recording's outcome in a box: the finished
+// file in the result box, anything else in the program's message box, one box at a time. A
+// recording started while the last one is still being finished starts once every box about the
+// last one has been read. Hiding the panel hands the camera tool bar's recording button back:
+// enabled and unchecked.
 class IVideoRecordFrame : public IFreeZoneWidget
 {
     Q_OBJECT
@@ -69,11 +73,29 @@ protected:
     IMacosPermissionBox* permissionBox;
 
 private:
+    // A box still to be shown: a finished file, or a message.
+    struct Untold
+    {
+        bool file;
+        QString text;
+    };
+
     void onButtonClick(bool checked, QVariant id);
     void onPresetClick(bool checked, QVariant id);
     void onRecordMessage(int code);
-    void onRecordVideo(const QString& path);
+    void tell(bool file, const QString& text);
+    void tellNext();
+    void startWaitingRecording();
+    void onClosing();
     void onTick();
     void enterRecording();
     void leaveRecording();
+
+    QList<Untold> untold;
+    // A box is open.
+    bool telling = false;
+    // Start was clicked while the last recording was still being finished or told.
+    bool startWaiting = false;
+    // The program closes: what is left untold goes to the log only.
+    bool closing = false;
 };

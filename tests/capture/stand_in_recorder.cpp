@@ -13,7 +13,8 @@
 //   held       token, reply 2 only once "<file>.go" exists, then as normal
 //   stopped    token, makes the file as the recorder reserves it, then stops itself (SIGSTOP)
 //   stophang   as normal, its file the bytes of STAND_IN_WRITTEN as far as it got; "1" stops it
-//              (SIGSTOP) before it names the file
+//              (SIGSTOP) before it names the file. STAND_IN_WRITTEN "unreadable" makes the file one
+//              whose reading fails (EIO), "fifo" one whose reader waits until someone writes to it
 // The arguments and the link's environment are written to "<file>.args" as lines.
 #include "capture/LinkFrameParser.h"
 
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,11 +93,22 @@ int main(int argc, char** argv)
         std::raise(SIGSTOP);
     }
     if (mode == "stophang") {
-        QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
-        QFile out(file);
-        if (!written.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return 5;
-        out.write(written.readAll());
+        const QByteArray kind = qgetenv("STAND_IN_WRITTEN");
+        const QByteArray path = QFile::encodeName(file);
+        if (kind == "unreadable") {
+            // Memory at address 0 is never mapped: whoever reads the file gets an I/O error.
+            if (::symlink("/proc/self/mem", path.constData()) != 0)
+                return 5;
+        } else if (kind == "fifo") {
+            if (::mkfifo(path.constData(), 0600) != 0)
+                return 5;
+        } else {
+            QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
+            QFile out(file);
+            if (!written.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return 5;
+            out.write(written.readAll());
+        }
     }
     if (mode == "replies") {
         for (const QByteArray& reply : qgetenv("STAND_IN_REPLIES").split('|'))

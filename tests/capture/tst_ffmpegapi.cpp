@@ -278,6 +278,8 @@ void FFmpegApiTest::quit()
     api->startRecord(dir.path(), QRect(0, 0, 64, 48));
     QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 1, 10000);
     api->quit();
+    // What quit leaves owed is waited for when the link is released at exit.
+    api->recorderLink()->waitUntilClosed();
     QCOMPARE(files.size(), announced ? 1 : 0);
     if (announced)
         QCOMPARE(files.at(0).at(0).toString(), api->recordPath());

@@ -475,10 +475,9 @@ void TcpServerTest::hungRecorderIsEndedByForce()
     QSignalSpy failed(&link, &ITcpServer::recorderNotStarted);
     link.startRecorder(dir.filePath("h.mp4"), QRect(0, 0, 64, 48));
     QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
-    // Ignores stop and SIGTERM: ended by force.
-    QElapsedTimer timer;
-    timer.start();
+    // Ignores stop and SIGTERM: ended by force once the close's wait has passed.
     link.closeRecorder(500);
+    link.waitUntilClosed();
     QVERIFY(!link.isRecorderRunning());
     QVERIFY(!link.isConnected());
     QCOMPARE(failed.size(), 0);

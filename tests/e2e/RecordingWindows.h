@@ -75,6 +75,28 @@ inline void startRecordingOnThePage(e2e::WirelessSession& session, QString* main
     x11::click(screenrecording::presetSelection.center());
 }
 
+// Closes the program through its title bar's close button, the right-most icon there.
+inline void closeTheProgram()
+{
+    const QImage screen = e2e::grabScreen();
+    const QList<QPoint> titleIcons = e2e::iconCentres(screen, QRect(1700, 4, 220, 32), false);
+    QVERIFY(!titleIcons.isEmpty());
+    x11::click(titleIcons.first());
+}
+
+// The files of `videos` that a player cannot show a picture of.
+inline QStringList unreadableVideos(const QDir& videos)
+{
+    QStringList unreadable;
+    for (const QString& name : videos.entryList(QDir::Files)) {
+        const media::FileInfo info = media::probe(videos.filePath(name));
+        const media::StreamInfo* video = info.stream(QStringLiteral("video"));
+        if (!video || video->frames < 1)
+            unreadable << name;
+    }
+    return unreadable;
+}
+
 // Closes the program's message box `id` with its Ok, bottom right in it.
 inline void closeWithOk(const QString& id)
 {
@@ -126,5 +148,68 @@ public:
     const qint64 pid;
     const bool held;
 };
+
+// A recording of preset 3 on the page of the program just started, as the user sees it.
+struct RunningRecording
+{
+    QString mainWindow;
+    // The board tool bar's tools.
+    QList<QPoint> tools;
+    // The recorder program's process.
+    qint64 recorder = 0;
+    // Started at the click on Start; the control bar, and when it showed on that clock.
+    QElapsedTimer clock;
+    QRect bar;
+    qint64 barShownAt = 0;
+
+    // The control bar's Stop, right of Halt.
+    void clickStop() const { x11::click(QPoint(bar.left() + 30 + 66, bar.center().y())); }
+};
+
+// Starts the program and a recording of preset 3 on its page.
+inline void startRunningRecording(e2e::WirelessSession& session, RunningRecording* recording)
+{
+    QImage screen;
+    startAndWaitForThePage(session, &screen, &recording->tools);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList fullScreen = programWindows(true);
+    QCOMPARE(fullScreen.size(), 1);
+    recording->mainWindow = fullScreen.first();
+    screenrecording::startPreset3Recording(
+        partialarea::screen(), &recording->clock, &recording->bar, &recording->barShownAt);
+    if (QTest::currentTestFailed())
+        return;
+    recording->recorder = childNamed(session.program().processId(), "DeskCapture");
+    QVERIFY(recording->recorder > 0);
+}
+
+// Waits up to `waitMs` for the one box the program shows about a recording cut short: on its main
+// window, saying `message` (%1: the file) once, of the one video in the video folder, which a player
+// reads as the recording's 800 x 600 pictures, at least 10. Gives the box; `shot` names the screen
+// kept then.
+inline void toldOfTheKeptRecording(const e2e::WirelessSession& session, const RunningRecording& recording,
+    const QString& message, int waitMs, const QString& shot, QString* box)
+{
+    QStringList boxes;
+    WAIT_VERIFY(!(boxes = programWindows(false)).isEmpty(), waitMs);
+    e2e::keepShot(e2e::grabScreen(), shot);
+    QCOMPARE(boxes.size(), 1);
+    *box = boxes.first();
+    QCOMPARE(transientFor(*box), recording.mainWindow);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(recording.recorder)));
+    const QDir videos(session.videoFolder());
+    const QStringList files = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString file = videos.filePath(files.first());
+    const QString logged = QStringLiteral("recording message: ") + QString(message).arg(file);
+    WAIT_COMPARE(session.log().count(logged), 1, x11::waitMs);
+    QCOMPARE(session.log().count(QStringLiteral("recording message: ")), 1);
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream(QStringLiteral("video"));
+    QVERIFY2(video, qPrintable(file));
+    QCOMPARE(QSize(video->width, video->height), QSize(800, 600));
+    QVERIFY2(video->frames >= 10, qPrintable(QString::number(video->frames)));
+}
 
 } // namespace recordingwindows

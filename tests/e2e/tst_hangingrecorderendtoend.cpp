@@ -12,6 +12,7 @@ class HangingRecorderEndToEndTest : public QObject
 private Q_SLOTS:
     void hangingRecorderIsEndedAndTold();
     void recorderHangingAtStopIsEndedAndItsFileKept();
+    void closingWhileTheRecorderOwesItsFile();
 };
 
 using namespace recordingwindows;
@@ -68,58 +69,82 @@ void HangingRecorderEndToEndTest::recorderHangingAtStopIsEndedAndItsFileKept()
     // The program's wait for the recorder's file, from Stop.
     const int fileReplyWaitMs = 30000;
     e2e::WirelessSession session;
-    QImage screen;
-    QList<QPoint> tools;
-    startAndWaitForThePage(session, &screen, &tools);
+    RunningRecording recording;
+    startRunningRecording(session, &recording);
     if (QTest::currentTestFailed())
         return;
-    const QStringList fullScreen = programWindows(true);
-    QCOMPARE(fullScreen.size(), 1);
-    const QString mainWindow = fullScreen.first();
     const QDir videos(session.videoFolder());
-    QElapsedTimer clock;
-    QRect bar;
-    qint64 barShownAt = 0;
-    screenrecording::startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
+    // A few seconds on the disk: the recorder writes whole fragments of a second.
+    screenrecording::waitUntil(recording.clock, recording.barShownAt + 4000);
+    const HeldRecorder held(recording.recorder);
+    QVERIFY(held.held);
+    recording.clickStop();
+    // What it recorded until it stopped answering is kept.
+    QString box;
+    toldOfTheKeptRecording(session, recording,
+        QStringLiteral("The screen recorder did not finish the recording. What it recorded is kept in \"%1\"."),
+        fileReplyWaitMs + 10000, QStringLiteral("recording-unfinished"), &box);
     if (QTest::currentTestFailed())
         return;
-    const qint64 recorder = childNamed(session.program().processId(), "DeskCapture");
-    QVERIFY(recorder > 0);
-    // A few seconds on the disk: the recorder writes whole fragments of a second.
-    screenrecording::waitUntil(clock, barShownAt + 4000);
-    const HeldRecorder held(recorder);
-    QVERIFY(held.held);
 
-    // Stop, right of Halt.
-    x11::click(QPoint(bar.left() + 30 + 66, bar.center().y()));
-    QStringList boxes;
-    WAIT_VERIFY(!(boxes = programWindows(false)).isEmpty(), fileReplyWaitMs + 10000);
-    e2e::keepShot(e2e::grabScreen(), QStringLiteral("recording-unfinished"));
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(transientFor(boxes.first()), mainWindow);
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(recorder)));
-    const QStringList files = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
-    QCOMPARE(files.size(), 1);
-    const QString file = videos.filePath(files.first());
-    const QString logged
-        = QStringLiteral("recording message: The screen recorder did not finish the recording. What it "
-                         "recorded is kept in \"%1\".")
-              .arg(file);
-    WAIT_COMPARE(session.log().count(logged), 1, x11::waitMs);
-    QCOMPARE(session.log().count(QStringLiteral("recording message: ")), 1);
-    // A player reads what it recorded until it stopped answering.
-    const media::FileInfo info = media::probe(file);
-    const media::StreamInfo* video = info.stream(QStringLiteral("video"));
-    QVERIFY2(video, qPrintable(file));
-    QCOMPARE(QSize(video->width, video->height), QSize(800, 600));
-    QVERIFY2(video->frames >= 10, qPrintable(QString::number(video->frames)));
-
-    closeWithOk(boxes.first());
-    screenrecording::recordWithHaltAndStroke(videos, tools.at(1));
+    closeWithOk(box);
+    screenrecording::recordWithHaltAndStroke(videos, recording.tools.at(1));
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files).size(), 2);
     QCOMPARE(session.log().count(QStringLiteral("recording message: ")), 1);
+}
+
+// The recorder stops answering right after it started, the user presses Stop and, the recording's
+// file still owed, closes the program once the short wait the close gives a recorder from its Stop
+// has passed. The window goes at once, the program is gone within seconds, the recorder with it, and
+// no file a player cannot read is left behind.
+void HangingRecorderEndToEndTest::closingWhileTheRecorderOwesItsFile()
+{
+    // What the close gives a recorder from its Stop.
+    const int closeWaitMs = 3000;
+    e2e::WirelessSession session;
+    RunningRecording recording;
+    startRunningRecording(session, &recording);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 recorder = recording.recorder;
+    const QDir videos(session.videoFolder());
+    const HeldRecorder held(recorder);
+    QVERIFY(held.held);
+    recording.clickStop();
+    const qint64 stoppedAt = recording.clock.elapsed();
+    WAIT_VERIFY(programWindows(true).size() == 1, x11::waitMs);
+    screenrecording::waitUntil(recording.clock, stoppedAt + closeWaitMs + 1000);
+    QCOMPARE(programWindows(false), QStringList());
+    const QStringList written = videos.entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    const QString file = videos.filePath(written.first());
+
+    QElapsedTimer closing;
+    closing.start();
+    closeTheProgram();
+    if (QTest::currentTestFailed())
+        return;
+    // At once: before the wait a recorder is given, whose Stop is long past.
+    WAIT_VERIFY(programWindows(true).isEmpty() && programWindows(false).isEmpty(), closeWaitMs);
+    const qint64 windowGoneMs = closing.elapsed();
+    QVERIFY(session.program().waitForFinished(closeWaitMs + 2000));
+    qInfo().noquote()
+        << QStringLiteral("window gone after %1 ms, program after %2 ms").arg(windowGoneMs).arg(closing.elapsed());
+    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.program().exitCode(), 0);
+    session.stopCamera();
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(recorder)));
+    // What it wrote before it stopped answering: kept when a player reads it, removed otherwise,
+    // and the log says which.
+    QCOMPARE(unreadableVideos(videos), QStringList());
+    const QString log = session.log();
+    const bool kept = log.contains(QStringLiteral("recording file of a recorder that did not finish kept: ") + file);
+    const bool removed = log.contains(
+        QStringLiteral("recording file of a recorder that did not finish, without a picture, removed: ") + file);
+    QVERIFY2(kept != removed, qPrintable(log.right(3000)));
+    QCOMPARE(QFileInfo::exists(file), kept);
 }
 
 QTEST_MAIN(HangingRecorderEndToEndTest)

@@ -12,6 +12,7 @@ class ScreenRecordingEndToEndTest : public QObject
 private Q_SLOTS:
     void recordHaltResumeAndStroke();
     void unwritableFolderIsToldOnce();
+    void killedRecorderIsToldWithItsFile();
     void soundKeepsInStepBesideBusyCores();
 };
 
@@ -117,6 +118,32 @@ void ScreenRecordingEndToEndTest::unwritableFolderIsToldOnce()
     QCOMPARE(QDir(good).entryList(QDir::Files).size(), 1);
     // Told once only.
     QCOMPARE(session.log().count(logged), 1);
+}
+
+// The recorder dies a few seconds into a recording (killed, as the system does when memory runs
+// out). The recording's bar goes, and one box tells the user, naming what it recorded until then,
+// which a player reads.
+void ScreenRecordingEndToEndTest::killedRecorderIsToldWithItsFile()
+{
+    e2e::WirelessSession session;
+    RunningRecording recording;
+    startRunningRecording(session, &recording);
+    if (QTest::currentTestFailed())
+        return;
+    // A few seconds on the disk: the recorder writes whole fragments of a second.
+    screenrecording::waitUntil(recording.clock, recording.barShownAt + 4000);
+    QVERIFY(::kill(pid_t(recording.recorder), SIGKILL) == 0);
+
+    QString box;
+    toldOfTheKeptRecording(session, recording,
+        QStringLiteral("The recording could not be written completely. What it recorded is kept in \"%1\"."),
+        x11::waitMs, QStringLiteral("recording-killed"), &box);
+    if (QTest::currentTestFailed())
+        return;
+    // The overlay went with the recording.
+    QCOMPARE(programWindows(true), QStringList { recording.mainWindow });
+    closeWithOk(box);
+    QCOMPARE(session.log().count(QStringLiteral("recording message: ")), 1);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "../capture/StandInRecorder.h"
 #include "ClockedWait.h"
 #include "FakeCameraFacade.h"
+#include "LogCapture.h"
+#include "MediaProbe.h"
 #include "ModalAnswers.h"
 #include "MouseEvents.h"
 #include "ToolButtons.h"
@@ -18,6 +20,7 @@
 #include "ui/ICameraToolBar.h"
 #include "ui/MainFrame.h"
 #include "ui/kit/IMsgBox.h"
+#include "ui/kit/ITimeMsgBox.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -28,8 +31,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +80,8 @@ double meanBrightness(const QImage& image, const QRect& area)
 }
 
 // Reads and closes every box the program shows, as the user does: the messages (marked when shown
-// as markup) with the boxes' parents, and the files the recording's result box names.
+// as markup) with the boxes' parents, and the files the recording's result box names; `all` has
+// both in the order shown, the files as "file:<path>". `whileOpen` runs while each box is open.
 class BoxReader
 {
 public:
@@ -86,6 +95,8 @@ public:
     QStringList shown;
     QList<QWidget*> parents;
     QStringList announced;
+    QStringList all;
+    std::function<void()> whileOpen;
 
 private:
     void read()
@@ -94,15 +105,98 @@ private:
             QLabel* label = box->findChild<QLabel*>();
             shown << (label->textFormat() == Qt::PlainText ? label->text()
                                                            : QStringLiteral("(markup) ") + label->text());
+            all << shown.last();
             parents << box->parentWidget();
+            if (whileOpen)
+                whileOpen();
             box->onOK();
         } else if (auto* result = qobject_cast<IVideoRecordMsgBox*>(QApplication::activeModalWidget())) {
             announced << result->findChild<QLabel*>()->text();
+            all << "file:" + announced.last();
+            if (whileOpen)
+                whileOpen();
             result->showFrame(false, QString());
         }
     }
 
     QTimer timer;
+};
+
+// The recordings a stand-in recorder was launched for in `folder`, by the arguments each wrote.
+int launchedRecorders(const QString& folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("*.args") }, QDir::Files).size();
+}
+
+// The program's notice shows `text`.
+bool noticeShows(const QString& text)
+{
+    ITimeMsgBox* notice = ITimeMsgBox::instance();
+    const QLabel* label = notice->findChild<QLabel*>();
+    return notice->isVisible() && label && label->text() == text;
+}
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Writes `bytes` into the fifo `path` once a reader has opened it, as a disk that takes its time
+// would hand them over, but not before the window has handled an event meanwhile (10 s at most: a
+// window that waits for the reading never does).
+class SlowFile
+{
+public:
+    SlowFile(const QString& path, const QByteArray& bytes)
+        : writer([this, path = QFile::encodeName(path), bytes] { write(path, bytes); })
+    {
+        QObject::connect(&window, &QTimer::timeout, [this] {
+            if (readerIn)
+                windowAnswered = true;
+        });
+        window.start(10);
+    }
+    ~SlowFile() { answeredWhileRead(); }
+
+    // The window handled an event while the file was being read and before its bytes came; once
+    // they have been written.
+    bool answeredWhileRead()
+    {
+        if (writer.joinable())
+            writer.join();
+        return answered;
+    }
+
+private:
+    void write(const QByteArray& path, const QByteArray& bytes)
+    {
+        // The fifo is made by the recorder, and read once the program checks the file.
+        int fd = -1;
+        const QDeadlineTimer opening(60000);
+        while ((fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) < 0 && !opening.hasExpired())
+            QThread::msleep(5);
+        if (fd < 0)
+            return;
+        readerIn = true;
+        const QDeadlineTimer answering(10000);
+        while (!windowAnswered && !answering.hasExpired())
+            QThread::msleep(5);
+        answered = windowAnswered.load();
+        ::fcntl(fd, F_SETFL, 0);
+        for (qint64 done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::close(fd);
+    }
+
+    std::atomic_bool readerIn { false };
+    std::atomic_bool windowAnswered { false };
+    bool answered = false;
+    QTimer window;
+    std::thread writer;
 };
 
 } // namespace
@@ -135,6 +229,9 @@ private Q_SLOTS:
     void stopThenStartKeepsTheNextRecording();
     void unfinishedRecordingIsToldOnce_data();
     void unfinishedRecordingIsToldOnce();
+    // Last: its rows that close the program leave the panel closed for good.
+    void recordingOutcomes_data();
+    void recordingOutcomes();
     void cleanupTestCase();
 
 private:
@@ -664,6 +761,228 @@ void VideoRecordWindowTest::unfinishedRecordingIsToldOnce()
     QCOMPARE(shown.size(), 1);
     QVERIFY(buttonEnabled());
     QFile::remove(file);
+}
+
+void VideoRecordWindowTest::recordingOutcomes_data()
+{
+    // The stand-in recorder, and what it has written of its file: "pictures", "no picture", an
+    // "unreadable" file, a "fifo" that is read slowly, or nothing.
+    QTest::addColumn<QByteArray>("recorder");
+    QTest::addColumn<QString>("written");
+    // How long the recorder's answer to Stop takes (slowstop), and the program's wait for it.
+    QTest::addColumn<int>("stopDelayMs");
+    QTest::addColumn<int>("fileWaitMs");
+    // Where the event finds the recording: "starting" (the recorder linked, its start reply not
+    // sent), "recording", "paused", "finishing" (Stop pressed, its file not named), "finishing
+    // past the close's wait" (as long after Stop as the program's close gives a recorder).
+    QTest::addColumn<QString>("state");
+    // "crash" (the recorder killed), "silence" (it does not answer), "late reply" (its file named
+    // after the wait), "start" (the next recording started at once), "close" (the program's).
+    QTest::addColumn<QString>("event");
+    // The boxes the user reads, in order: messages, and "file:" the result box; %1 the recording.
+    QTest::addColumn<QStringList>("told");
+    // What becomes of the recording's file: "kept", "removed", "named" by the recorder, or "none".
+    QTest::addColumn<QString>("file");
+
+    const QString lost = QStringLiteral("The recording could not be written completely.");
+    const QString silent = QStringLiteral("The screen recorder did not finish the recording.");
+    const QString keptIn = QStringLiteral(" What it recorded is kept in \"%1\".");
+    const QByteArray hangs("stophang");
+    QTest::newRow("recording x crash, pictures written") << hangs << "pictures" << 0 << 30000 << "recording"
+                                                         << "crash" << QStringList { lost + keptIn } << "kept";
+    QTest::newRow("recording x crash, no picture written") << hangs << "no picture" << 0 << 30000 << "recording"
+                                                           << "crash" << QStringList { lost } << "removed";
+    QTest::newRow("paused x crash, pictures written") << hangs << "pictures" << 0 << 30000 << "paused"
+                                                      << "crash" << QStringList { lost + keptIn } << "kept";
+    QTest::newRow("finishing x crash, pictures written") << hangs << "pictures" << 0 << 30000 << "finishing"
+                                                         << "crash" << QStringList { lost + keptIn } << "kept";
+    QTest::newRow("finishing x silence, the file unreadable") << hangs << "unreadable" << 0 << 1000 << "finishing"
+                                                              << "silence" << QStringList { silent + keptIn } << "kept";
+    QTest::newRow("finishing x silence, the file slow to read")
+        << hangs << "fifo" << 0 << 1000 << "finishing"
+        << "silence" << QStringList { silent + keptIn } << "kept";
+    QTest::newRow("finishing x late reply, the file named after the wait")
+        << QByteArray("slowstop") << "" << 3000 << 1000 << "finishing"
+        << "late reply" << QStringList { silent } << "none";
+    QTest::newRow("finishing x start, the recorder silent") << hangs << "pictures" << 0 << 3000 << "finishing"
+                                                            << "start" << QStringList { silent + keptIn } << "kept";
+    QTest::newRow("finishing x start, the recorder slow")
+        << QByteArray("slowstop") << "" << 4000 << 30000 << "finishing"
+        << "start" << QStringList { "file:%1" } << "named";
+    // The program's close: nobody reads a box any more, the log says what became of the file.
+    QTest::newRow("starting x close") << QByteArray("held") << "" << 0 << 30000 << "starting"
+                                      << "close" << QStringList() << "none";
+    QTest::newRow("recording x close, the recorder finishes normally")
+        << QByteArray("slowstop") << "" << 1000 << 30000 << "recording"
+        << "close" << QStringList() << "named";
+    QTest::newRow("finishing x close, within the close's wait, pictures written")
+        << hangs << "pictures" << 0 << 30000 << "finishing"
+        << "close" << QStringList() << "kept";
+    QTest::newRow("finishing past the close's wait x close, pictures written")
+        << hangs << "pictures" << 0 << 30000 << "finishing past the close's wait"
+        << "close" << QStringList() << "kept";
+    QTest::newRow("finishing past the close's wait x close, no picture written")
+        << hangs << "no picture" << 0 << 30000 << "finishing past the close's wait"
+        << "close" << QStringList() << "removed";
+}
+
+// What the user is told, and what becomes of the file, whatever the recorder does and whatever the
+// user does next: one row per state and event of the recorder's link.
+void VideoRecordWindowTest::recordingOutcomes()
+{
+    QFETCH(QByteArray, recorder);
+    QFETCH(QString, written);
+    QFETCH(int, stopDelayMs);
+    QFETCH(int, fileWaitMs);
+    QFETCH(QString, state);
+    QFETCH(QString, event);
+    QFETCH(QStringList, told);
+    QFETCH(QString, file);
+    // The program's close gives a recorder this long from its Stop.
+    const int closeWaitMs = 3000;
+    IFFmpegApi* facade = IFFmpegApi::instance();
+    ITcpServer* link = facade->recorderLink();
+    QTemporaryDir scratch;
+    if (written == "pictures" || written == "no picture")
+        QVERIFY(standin::writeCutRecording(scratch, written == "pictures" ? 2 : 0));
+    else
+        qputenv("STAND_IN_WRITTEN", written.toUtf8());
+    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
+    standin::useStandIn(link, recorder, 10000, 30000, fileWaitMs);
+    QDir videos(videoPath);
+    for (const QString& left : videos.entryList(QDir::Files | QDir::System))
+        videos.remove(left);
+    QSignalSpy named(facade, &IFFmpegApi::sgRecordVideo);
+    BoxReader boxes;
+    // How many recorders had been launched while each box was open.
+    QList<int> launchedAtBox;
+    boxes.whileOpen = [&] { launchedAtBox << launchedRecorders(videoPath); };
+
+    IVideoRecordFrame* panel = openPanel();
+    QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+    if (state == "starting")
+        QTRY_VERIFY_WITH_TIMEOUT(link->isConnected(), 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && controlBar()->isVisible(), 10000);
+    const QString recording = facade->recordPath();
+    const qint64 pid = link->recorderProcessId();
+    QVERIFY(pid > 0);
+    if (state == "paused") {
+        QTest::mouseClick(buttonWithId(controlBar(), HaltButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(standin::lines(recording, "log"), QStringList { "2" }, 10000);
+    }
+    QElapsedTimer sinceStop;
+    if (state.startsWith("finishing")) {
+        sinceStop.start();
+        QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(buttonEnabled());
+    }
+    if (state == "finishing past the close's wait") {
+        while (sinceStop.elapsed() < closeWaitMs + 500)
+            QTest::qWait(20);
+    }
+    std::unique_ptr<SlowFile> slowFile;
+    if (written == "fifo")
+        slowFile = std::make_unique<SlowFile>(recording, standin::cutRecording(2));
+
+    if (event == "crash") {
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+    } else if (event == "start") {
+        standin::useStandIn(link, "normal");
+        QVERIFY(link->hasRecordingInHand());
+        Q_EMIT frame->cameraToolBar->sgButtonClick(true, recordingButton);
+        QVERIFY(panel->isVisible());
+        QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
+        // At once: the user sees why nothing starts yet.
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!buttonEnabled());
+        QVERIFY(noticeShows(
+            QStringLiteral("The last recording is still being finished. The next one starts once it is done.")));
+        QCOMPARE(launchedRecorders(videoPath), 1);
+    } else if (event == "close") {
+        LogCapture log;
+        QElapsedTimer closing;
+        closing.start();
+        facade->quit();
+        const qint64 quitMs = closing.elapsed();
+        // The window does not wait for the recorder: what it still owes is waited for once the
+        // windows have gone, within the close's wait from its Stop.
+        QVERIFY(named.isEmpty());
+        if (state == "finishing past the close's wait") {
+            // It has already let that wait pass: ended at once.
+            QVERIFY2(quitMs < closeWaitMs, qPrintable(QString::number(quitMs)));
+            QVERIFY(processGone(pid));
+        } else if (state != "starting") {
+            QVERIFY(link->isRecorderRunning());
+        } else {
+            // Nothing recorded yet: ended at once.
+            QVERIFY(processGone(pid));
+        }
+        link->waitUntilClosed();
+        QVERIFY(processGone(pid));
+        QVERIFY(!link->hasRecordingInHand());
+        if (state == "finishing") {
+            // Its wait was the close's, not the file's.
+            QVERIFY2(sinceStop.elapsed() >= closeWaitMs, qPrintable(QString::number(sinceStop.elapsed())));
+            QVERIFY2(sinceStop.elapsed() < fileWaitMs, qPrintable(QString::number(sinceStop.elapsed())));
+        }
+        QString logged = QStringLiteral("the screen recorder did not start: the program closes");
+        if (file == "kept")
+            logged = "recording file of a recorder that did not finish kept: " + recording;
+        else if (file == "removed")
+            logged = "recording file of a recorder that did not finish, without a picture, removed: " + recording;
+        else if (file == "named")
+            logged = QStringLiteral("录屏成功：") + recording;
+        QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join('\n')));
+    }
+
+    QStringList expected;
+    for (const QString& box : told)
+        expected << QString(box).arg(QDir::toNativeSeparators(recording));
+    WAIT_COMPARE(boxes.all, expected, fileWaitMs + stopDelayMs + 10000);
+    QCOMPARE(boxes.parents.size(), boxes.shown.size());
+    for (QWidget* parent : qAsConst(boxes.parents))
+        QCOMPARE(parent, frame);
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 10000);
+    if (file == "kept") {
+        QVERIFY(QFileInfo(recording).isSymLink() || QFileInfo::exists(recording));
+        if (written == "pictures") {
+            const media::FileInfo info = media::probe(recording);
+            QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
+        }
+    } else {
+        QVERIFY(!QFileInfo(recording).isSymLink() && !QFileInfo::exists(recording));
+    }
+    QCOMPARE(named.size(), file == "named" ? 1 : 0);
+    if (file == "named")
+        QCOMPARE(named.at(0).at(0).toString(), recording);
+    // The window went on while the file was read.
+    if (slowFile)
+        QVERIFY(slowFile->answeredWhileRead());
+    // Nothing more is said once its recorder has gone.
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.all, expected);
+
+    if (event == "start") {
+        // The next recording started only once the box about the last one was closed, so that it
+        // neither records that box nor has its bar held under it: the bar works at once.
+        QCOMPARE(launchedAtBox, QList<int> { 1 });
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && controlBar()->isVisible(), 10000);
+        const QString next = facade->recordPath();
+        QVERIFY(next != recording);
+        click(buttonWithId(controlBar(), HaltButton));
+        QTRY_COMPARE_WITH_TIMEOUT(standin::lines(next, "log"), QStringList { "2" }, x11::waitMs);
+        click(buttonWithId(controlBar(), ResumeButton));
+        QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(controlBar(), HaltButton)->isVisible(), x11::waitMs);
+        QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.all.value(expected.size()), "file:" + next, 10000);
+    } else if (event != "close") {
+        QVERIFY(!panel->isVisible());
+        QVERIFY(buttonEnabled());
+    }
+    for (const QString& left : videos.entryList(QDir::Files | QDir::System))
+        videos.remove(left);
 }
 
 void VideoRecordWindowTest::cleanupTestCase()
