@@ -124,7 +124,7 @@ void IWifiRtspThread::setReconnectPauses(int firstMs, int longestMs)
 
 void IWifiRtspThread::setCurrentValuesWait(int msecs)
 {
-    toControls([this, msecs]() { controls->setCurrentValuesWait(msecs); });
+    inOwnThread([this, msecs]() { controls->setCurrentValuesWait(msecs); });
 }
 
 void IWifiRtspThread::setBindingWait(int msecs)
@@ -568,7 +568,7 @@ bool IWifiRtspThread::isBound()
     return socket && !clientId.isEmpty();
 }
 
-template<typename Event> void IWifiRtspThread::toControls(Event event)
+template<typename Event> void IWifiRtspThread::inOwnThread(Event event)
 {
     if (QThread::currentThread() == controls->thread())
         event();
@@ -578,22 +578,22 @@ template<typename Event> void IWifiRtspThread::toControls(Event event)
 
 void IWifiRtspThread::setContrast(const QVariant& value)
 {
-    toControls([this, value]() { controls->choose(WifiControlState::Control::Contrast, value); });
+    inOwnThread([this, value]() { controls->choose(WifiControlState::Control::Contrast, value); });
 }
 
 void IWifiRtspThread::setSaturation(const QVariant& value)
 {
-    toControls([this, value]() { controls->choose(WifiControlState::Control::Saturation, value); });
+    inOwnThread([this, value]() { controls->choose(WifiControlState::Control::Saturation, value); });
 }
 
 void IWifiRtspThread::setBrightness(const QVariant& value)
 {
-    toControls([this, value]() { controls->choose(WifiControlState::Control::Brightness, value); });
+    inOwnThread([this, value]() { controls->choose(WifiControlState::Control::Brightness, value); });
 }
 
 void IWifiRtspThread::setFocus(const QVariant& value)
 {
-    toControls([this, value]() { controls->choose(WifiControlState::Control::Focus, value); });
+    inOwnThread([this, value]() { controls->choose(WifiControlState::Control::Focus, value); });
 }
 
 void IWifiRtspThread::setExposure(const QVariant& value)
@@ -601,12 +601,12 @@ void IWifiRtspThread::setExposure(const QVariant& value)
     // Nothing to send, and nothing to replace a value still held.
     if (value.toInt() == CAMERA_AUTOMATIC_VALUE)
         return;
-    toControls([this, value]() { controls->choose(WifiControlState::Control::Exposure, value); });
+    inOwnThread([this, value]() { controls->choose(WifiControlState::Control::Exposure, value); });
 }
 
 void IWifiRtspThread::setResolution(const QVariant& size)
 {
-    toControls([this, size]() { controls->chooseResolution(size); });
+    inOwnThread([this, size]() { controls->chooseResolution(size); });
 }
 
 int IWifiRtspThread::switchLamp()
@@ -749,7 +749,7 @@ void IWifiRtspThread::connectTcp()
     // Queued into this object's thread, where the wait for the client id runs.
     connect(link, &ITcpSocket::sgConnected, this, [this, number]() { awaitBinding(number); });
     // Before the link runs, so that its binding reaches the controls after this.
-    toControls([this, number]() { controls->linkMade(number); });
+    inOwnThread([this, number]() { controls->linkMade(number); });
     link->start(QThread::InheritPriority);
 }
 
@@ -788,7 +788,7 @@ void IWifiRtspThread::releaseLink()
             lampOwed = true;
     }
     // What never reached the camera is chosen again for the next link.
-    toControls([this, number, written]() { controls->linkEnded(number, written); });
+    inOwnThread([this, number, written]() { controls->linkEnded(number, written); });
 }
 
 // A camera answers the opening at once; one that does not is given up like one that closed.
@@ -990,7 +990,7 @@ void IWifiRtspThread::bindClient(const QByteArray& packet)
         lastConnectFailure.clear();
     }
     qDebug().noquote() << QStringLiteral("bind port success: ") + hex(packet);
-    toControls([this, number]() { bindingDone(number); });
+    inOwnThread([this, number]() { bindingDone(number); });
 }
 
 bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
@@ -1094,7 +1094,7 @@ void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
                        << "BitRate:" << hex(fields.BitRate);
 
     const int number = currentLinkNumber();
-    toControls([this, number, fields]() { controls->encoderReported(number, fields); });
+    inOwnThread([this, number, fields]() { controls->encoderReported(number, fields); });
 }
 
 void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
@@ -1107,7 +1107,7 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
                        << "focus:" << hex(received.focus) << "reserve:" << hex(received.reserve);
 
     const int number = currentLinkNumber();
-    toControls([this, number, received, reply]() { controls->qualityReported(number, received, reply); });
+    inOwnThread([this, number, received, reply]() { controls->qualityReported(number, received, reply); });
 }
 
 int IWifiRtspThread::currentLinkNumber()
@@ -1143,41 +1143,61 @@ int IWifiRtspThread::handlePictureReply(const QByteArray& reply)
     // The picture's first bytes may share the packet with its announcement.
     const QImage picture = link ? link->readImage(size, reply.mid(9)) : QImage();
 
-    // Whether it answers the photo still awaited on this connection is decided once, under the
-    // lock the time-out takes too: a picture is either the photo or nothing.
-    bool answers = false;
+    bool awaited = false;
     int effect = IMAGE_EFFECT_COLOR;
     {
         QMutexLocker locker(&mutex);
-        answers = photoPending && photoLink == number;
-        if (answers && !picture.isNull()) {
-            photoPending = false;
-            effect = photoEffect;
-        }
+        awaited = photoPending && photoLink == number;
+        effect = photoEffect;
     }
     if (picture.isNull()) {
         // Read whole but no picture: the connection is still in step and can answer again. One
         // cut short is gone, and the next binding asks.
-        if (answers && link && link->connectionUp()) {
+        if (awaited && link && link->connectionUp()) {
             sendOnBoundLink(number, 10, QByteArray());
             qDebug().noquote() << QStringLiteral("拍照超时：TCP接收数据包不全，重新发送拍照命令!");
         }
         return length;
     }
     noteAnswered();
-    if (!answers) {
-        // Late for a photo given up, or never asked for: it stands for no press.
-        qDebug().noquote() << QStringLiteral("picture answering no photo asked for, dropped: %1 bytes").arg(size);
+    if (!awaited) {
+        dropPicture(size);
         return length;
     }
-    toControls([this, number]() { controls->photoDone(number); });
     qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.mid(4, 1))
                        << QStringLiteral("data size: %1").arg(size);
     // A grey JPEG decodes to a format the matrix conversion does not take.
     QImage colour = picture.convertToFormat(QImage::Format_RGB32);
     cv::Mat matrix = qImageToMat(colour);
-    emit sgCaptureImage(convertImage(effect, matrix));
+    const QImage photo = convertImage(effect, matrix);
+    // Whether it answers the photo is decided in this object's thread, where photos are asked for
+    // and time out: the photo stays pending until the picture is handed on there, so no Space can
+    // be taken in between and given this picture.
+    inOwnThread([this, number, photo, size]() { deliverPicture(number, photo, size); });
     return length;
+}
+
+void IWifiRtspThread::deliverPicture(int link, const QImage& photo, qint64 size)
+{
+    bool answers = false;
+    {
+        QMutexLocker locker(&mutex);
+        answers = photoPending && photoLink == link;
+        if (answers)
+            photoPending = false;
+    }
+    if (!answers) {
+        dropPicture(size);
+        return;
+    }
+    controls->photoDone(link);
+    emit sgCaptureImage(photo);
+}
+
+void IWifiRtspThread::dropPicture(qint64 size)
+{
+    // Late for a photo given up, or never asked for: it stands for no press.
+    qDebug().noquote() << QStringLiteral("picture answering no photo asked for, dropped: %1 bytes").arg(size);
 }
 
 void IWifiRtspThread::handleNotice(const QByteArray& reply)

@@ -169,6 +169,10 @@ private:
     void handleQualityReply(const QByteArray& reply);
     // The length of the picture reply in `reply`, -1 when it takes the rest.
     int handlePictureReply(const QByteArray& reply);
+    // In this object's thread: the picture read on the link numbered `link` is the photo if that
+    // photo is still awaited there.
+    void deliverPicture(int link, const QImage& photo, qint64 size);
+    void dropPicture(qint64 size);
     void handleNotice(const QByteArray& reply);
     void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
     void reportResolution(const QSize& size, bool fromNotice);
@@ -193,8 +197,9 @@ private:
     // Closes the link's connection and ends its thread; what it never wrote is held for the next.
     void releaseLink();
     void scheduleReconnect();
-    // Runs `event` in the thread of `controls`: at once there, queued from the link thread.
-    template<typename Event> void toControls(Event event);
+    // Runs `event` in this object's thread, where `controls` lives too: at once there, queued from
+    // the link thread.
+    template<typename Event> void inOwnThread(Event event);
 
     QMutex mutex;
     bool previewEnabled = true;

@@ -78,16 +78,17 @@ protected:
     }
 };
 
-// Snap on the window's thread at the moment the link logs the camera's client id: the press is
-// handled there before the binding is.
-std::atomic<IWifiRtspThread*> snapAtBinding { nullptr };
+// Snap on the window's thread at the moment the link thread logs a line: the press is handled there
+// before what the link thread hands over after that line.
+QString snapLine;
+std::atomic<IWifiRtspThread*> snapAtLine { nullptr };
 QStringList* snapResults = nullptr;
 QtMessageHandler chainedHandler = nullptr;
 
-void snapOnBinding(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void snapOnLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (text.startsWith(QLatin1String("bind port success: "))) {
-        if (IWifiRtspThread* thread = snapAtBinding.exchange(nullptr)) {
+    if (snapAtLine.load() && text.startsWith(snapLine)) {
+        if (IWifiRtspThread* thread = snapAtLine.exchange(nullptr)) {
             QMetaObject::invokeMethod(
                 qApp,
                 [thread]() {
@@ -134,7 +135,7 @@ private:
 void WifiCommandLinkTest::init()
 {
     log = std::make_unique<LogCapture>();
-    chainedHandler = qInstallMessageHandler(snapOnBinding);
+    chainedHandler = qInstallMessageHandler(snapOnLine);
     camera = std::make_unique<ISimulatedWifiCamera>();
     QVERIFY(camera->listen(0));
     camera->setResolutionIndex(2);
@@ -158,7 +159,7 @@ void WifiCommandLinkTest::init()
 
 void WifiCommandLinkTest::cleanup()
 {
-    snapAtBinding = nullptr;
+    snapAtLine = nullptr;
     thread.reset();
     relay.reset();
     camera.reset();
@@ -252,8 +253,10 @@ void WifiCommandLinkTest::play(const QString& step)
         thread->setPhotoTimeout(number(2));
     } else if (step == QLatin1String("connect")) {
         thread->connectTcp();
-    } else if (step == QLatin1String("space at binding")) {
-        snapAtBinding = thread.get();
+    } else if (step.startsWith(QLatin1String("space at log "))) {
+        // Armed last: the handler reads the line once it sees the thread.
+        snapLine = after(QStringLiteral("space at log "));
+        snapAtLine = thread.get();
     } else if (step == QLatin1String("space")) {
         results << QStringLiteral("space %1").arg(thread->takePicture(IMAGE_EFFECT_COLOR) ? 1 : 0);
     } else if (step == QLatin1String("lamp")) {
@@ -313,9 +316,16 @@ void WifiCommandLinkTest::cells_data()
         << QStringList { "picture 1" } << 1 << 0 << 0 << QStringList { "picture read: " }
         << QStringList { "拍照超时", "picture answering no photo asked for" } << any;
     QTest::newRow("bound, Space as the window hears of the binding: one request, one picture")
-        << QStringList { "space at binding", "connect", "await captures 1", "await bound 1" }
+        << QStringList { "space at log bind port success: ", "connect", "await captures 1", "await bound 1" }
         << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 0 << 0 << none
         << QStringList { "拍照超时：重连成功", "picture answering no photo asked for" } << any;
+    // The photo is pending until its picture is handed to the window's thread: a press meanwhile
+    // cannot be answered by it.
+    QTest::newRow("bound, Space again as the first picture is read: refused, the picture the first's")
+        << bound
+            + QStringList { "space", "space at log picture state: ", "await captures 1", "space", "await captures 2" }
+        << QStringList { "space 1", "space 0", "space 1" } << QStringList { "picture 1", "picture 2" } << 2 << 0 << 0
+        << none << QStringList { "picture answering no photo asked for" } << any;
     QTest::newRow("bound, Space, its picture late past the wait, then Space: the next its own")
         << QStringList { "late 1 4000" } + bound
             + QStringList { "space", "await captures 1", "await bound 2", "space", "await captures 2" }
