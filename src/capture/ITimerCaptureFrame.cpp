@@ -159,6 +159,9 @@ void ITimerCaptureFrame::stopTimer()
 void ITimerCaptureFrame::resetTimer()
 {
     timer->stop();
+    // A photo of this series still on its way counts for none, not even for the pages already
+    // typed for the next.
+    ++series;
     pagesEdit->setText(QStringLiteral("0"));
     controlFrame->showFrame(false, 0);
 }

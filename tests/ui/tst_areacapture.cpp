@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -138,7 +139,8 @@ private:
     QTimer* seriesTimer() const;
     QList<QLineEdit*> fields() const;
     // Snap in mode 3, answering the dialog with `interval` and `pages` and Confirm.
-    void startSeries(const QString& interval, const QString& pages);
+    // `typed` runs once both fields are typed, before Confirm.
+    void startSeries(const QString& interval, const QString& pages, const std::function<void()>& typed = {});
     void tick();
     QString counter() const;
 
@@ -359,14 +361,16 @@ void AreaCaptureTest::tick()
     QMetaObject::invokeMethod(frame->timerCaptureFrame, "slTimerout");
 }
 
-void AreaCaptureTest::startSeries(const QString& interval, const QString& pages)
+void AreaCaptureTest::startSeries(const QString& interval, const QString& pages, const std::function<void()>& typed)
 {
     chooseMode(CAPTURE_MODE_TIMING);
     bool answered = false;
     answerNextModal<ITimerCaptureFrame>(
-        [this, interval, pages](ITimerCaptureFrame* dialog) {
+        [this, interval, pages, typed](ITimerCaptureFrame* dialog) {
             QTest::keyClicks(fields().at(0), interval);
             QTest::keyClicks(fields().at(1), pages);
+            if (typed)
+                typed();
             buttonWithId(dialog, 2)->click();
         },
         &answered);
@@ -535,7 +539,8 @@ void AreaCaptureTest::wirelessSeriesEndsWithItsPictures_data()
 {
     // One step per letter: t a tick of the series; c the camera has sent the picture (it takes
     // the next request), which has not reached the main window yet; p the picture reaches it;
-    // s a Snap in the default mode; x the bar's Stop; n a new series of three.
+    // s a Snap in the default mode; x the bar's Stop; n a new series of three; m the same, the
+    // picture on its way reaching the main window while the dialog's fields are typed.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("asked");
     QTest::newRow("photos slower than the interval") << "tttpttttpttttpt" << 3;
@@ -544,6 +549,7 @@ void AreaCaptureTest::wirelessSeriesEndsWithItsPictures_data()
     // The camera refuses the new series' first shot while the stopped one's is on its way; that
     // photo is kept, and the new series takes three of its own.
     QTest::newRow("a stopped series' photo comes during the next") << "txntptptptpt" << 4;
+    QTest::newRow("a stopped series' photo comes while the next is typed") << "txmtptptpt" << 4;
 }
 
 void AreaCaptureTest::wirelessSeriesEndsWithItsPictures()
@@ -590,8 +596,13 @@ void AreaCaptureTest::wirelessSeriesEndsWithItsPictures()
         } else if (step == 'x') {
             buttonWithId(timerBar(), 2)->click();
             QVERIFY(!timerBar()->isVisible());
-        } else if (step == 'n') {
-            startSeries("60", "3");
+        } else if (step == 'n' || step == 'm') {
+            startSeries("60", "3", [&]() {
+                if (step == 'm') {
+                    facade.photoOnItsWay = false;
+                    Q_EMIT facade.sgCaptureImage(picture);
+                }
+            });
             QCOMPARE(counter(), QStringLiteral("0 / 3"));
         }
     }
