@@ -878,10 +878,9 @@ void VideoRecordWindowTest::recordingOutcomes()
         QVERIFY(!panel->isVisible());
         QVERIFY(buttonEnabled());
     }
-    if (state == "finishing past the close's wait") {
-        while (sinceStop.elapsed() < closeWaitMs + 500)
-            QTest::qWait(20);
-    }
+    // The state is the time itself: the close comes once its wait from Stop has passed.
+    if (state == "finishing past the close's wait")
+        QVERIFY(QTest::qWaitFor([&] { return sinceStop.elapsed() >= closeWaitMs + 500; }, closeWaitMs + 10000));
     std::unique_ptr<SlowFile> slowFile;
     if (written == "fifo")
         slowFile = std::make_unique<SlowFile>(recording, standin::cutRecording(2));
