@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
@@ -112,6 +113,7 @@ IBoard::IBoard(int boardParameter, QWidget* parent)
     , m_boardAreaSize(primaryScreenSize())
     , m_cameraResolution(1920, 1080)
     , m_pinchFinished(false)
+    , m_lastLeftPressTime(-1)
     , m_fitToScreen(false)
     , m_savedScale(1.0)
     , m_savedRotation(0)
@@ -1425,6 +1427,8 @@ void IBoard::handleMousePress(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
         return;
+    if (event->button() == Qt::LeftButton)
+        m_lastLeftPressTime = qint64(event->timestamp());
     const QPoint pos = roundedPos(event);
     if (event->button() == Qt::LeftButton && isInteractive()) {
         try {
@@ -1531,10 +1535,23 @@ void IBoard::handleMouseRelease(QMouseEvent* event)
     QGraphicsView::mouseReleaseEvent(event);
 }
 
+bool IBoard::beganOnTheBoard(const QMouseEvent* doubleClick) const
+{
+    // The window system makes the second press of a quick pair a double click wherever the first
+    // went: after a click on a button that went away under the pointer (the recording's Stop), the
+    // second lands here. The pair is the board's only when the board had the press just before, and
+    // that one is the pair's first: one within the double-click time (an earlier press of the board
+    // would have made the pair's first press a double click itself).
+    const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return m_lastLeftPressTime >= 0 && qint64(doubleClick->timestamp()) >= m_lastLeftPressTime
+        && qint64(doubleClick->timestamp()) - m_lastLeftPressTime < interval;
+}
+
 void IBoard::mouseDoubleClickEvent(QMouseEvent* event)
 {
     try {
-        if (event->button() == Qt::LeftButton && isInteractive() && isSelectMode() && isOnPicture(roundedPos(event)))
+        if (event->button() == Qt::LeftButton && isInteractive() && isSelectMode() && isOnPicture(roundedPos(event))
+            && beganOnTheBoard(event))
             toggleFitToScreen();
         QGraphicsView::mouseDoubleClickEvent(event);
     } catch (const QException&) {

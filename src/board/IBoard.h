@@ -178,6 +178,8 @@ private:
     bool isOnPicture(const QPointF& viewPoint) const;
     void showZoomNotice();
     void handleMousePress(QMouseEvent* event);
+    // The double click's first press was the board's.
+    bool beganOnTheBoard(const QMouseEvent* doubleClick) const;
     void handleMouseMove(QMouseEvent* event);
     void handleMouseRelease(QMouseEvent* event);
     void handleWheel(QWheelEvent* event);
@@ -268,6 +270,9 @@ private:
     QSizeF m_boardAreaSize;
     QSizeF m_cameraResolution;
     bool m_pinchFinished;
+    // When the board last had a left press (the event's time), -1 before the first: a double click
+    // is the board's only when the press that began it was.
+    qint64 m_lastLeftPressTime;
     bool m_fitToScreen;
     double m_savedScale;
     double m_savedRotation;

@@ -84,7 +84,8 @@ private Q_SLOTS:
     void selectDragPans_data();
     void selectDragPans();
     void dragFromATextElementDoesNotPan();
-    void doubleClickTogglesFitToScreenInSelectMode();
+    void doubleClick_data();
+    void doubleClick();
     void refusalInAHandlerIsCaughtAndLogged();
 };
 
@@ -286,21 +287,70 @@ void BoardInputTest::dragFromATextElementDoesNotPan()
     QCOMPARE(f.board->transform(), before);
 }
 
-void BoardInputTest::doubleClickTogglesFitToScreenInSelectMode()
+void BoardInputTest::doubleClick_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("onPicture");
+    // Where the pair's first press went: "board", or "elsewhere" (a button that went away under the
+    // pointer, the recording's Stop); "elsewhere, the board pressed before" has a press of the board
+    // a few seconds earlier.
+    QTest::addColumn<QString>("firstPress");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("select mode, on the picture") << 1 << true << "board" << true;
+    QTest::newRow("pencil mode") << 5 << true << "board" << false;
+    QTest::newRow("beside the picture") << 1 << false << "board" << false;
+    QTest::newRow("first press elsewhere") << 1 << true << "elsewhere" << false;
+    QTest::newRow("first press elsewhere, the board pressed before")
+        << 1 << true << "elsewhere, the board pressed before" << false;
+}
+
+// A double click as the window system delivers it: the first press and release to whatever was
+// under the pointer, the second press to what is under it then, as a double click, 80 ms later.
+void BoardInputTest::doubleClick()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, onPicture);
+    QFETCH(QString, firstPress);
+    QFETCH(bool, toggles);
     BoardFixture f;
     QSignalSpy fullScreen(f.board, &IBoard::sgIsFullScreen);
-
-    f.board->setModeType(5);
-    f.mouse(QEvent::MouseButtonDblClick, f.pictureCentre());
-    QVERIFY(!f.board->isFitToScreen());
-
-    f.board->setModeType(1);
-    f.mouse(QEvent::MouseButtonDblClick, besidePicture(f));
-    QVERIFY(!f.board->isFitToScreen());
-    f.mouse(QEvent::MouseButtonDblClick, f.pictureCentre());
-    QVERIFY(f.board->isFitToScreen());
-    f.mouse(QEvent::MouseButtonDblClick, f.pictureCentre());
+    f.board->setModeType(mode);
+    const QPoint at = onPicture ? f.pictureCentre() : besidePicture(f);
+    ulong clock = 100000;
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            type, QPointF(at), QPointF(f.board->viewport()->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(clock);
+        QApplication::sendEvent(f.board->viewport(), &event);
+    };
+    const auto pair = [&](bool firstOnBoard) {
+        if (firstOnBoard) {
+            send(QEvent::MouseButtonPress, Qt::LeftButton);
+            clock += 40;
+            send(QEvent::MouseButtonRelease, Qt::NoButton);
+            clock += 40;
+        } else {
+            clock += 80;
+        }
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        clock += 40;
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        clock += 2000;
+    };
+    if (firstPress == "elsewhere, the board pressed before") {
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        clock += 40;
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        clock += 3000;
+    }
+    pair(firstPress == "board");
+    QCOMPARE(f.board->isFitToScreen(), toggles);
+    if (!toggles) {
+        QCOMPARE(fullScreen.count(), 0);
+        return;
+    }
+    // A second double click restores the view.
+    pair(true);
     QVERIFY(!f.board->isFitToScreen());
     QCOMPARE(fullScreen.count(), 2);
 }
