@@ -72,6 +72,13 @@ void ICaptureFrame::showFrame(const bool& show)
     activateWindow();
 }
 
+void ICaptureFrame::reject()
+{
+    // Hidden by its own steps, as Back does: the dialog's own rejection would leave the selection
+    // as dragged instead of the one remembered.
+    showFrame(false);
+}
+
 void ICaptureFrame::showToolBar(const bool& show)
 {
     if (show) {

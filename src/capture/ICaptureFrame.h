@@ -19,6 +19,8 @@ public:
     // true shows the window with its bar; false hides it and puts the selection back to the
     // remembered rectangle.
     void showFrame(const bool& show) override;
+    // Escape, and the window manager's close: as Back.
+    void reject() override;
 
 protected:
     // true activates the overlay and places the bar in the selection's corner first.

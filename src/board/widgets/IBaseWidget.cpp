@@ -3,6 +3,7 @@
 #include "app/SettingsVariables.h"
 #include "board/widgets/BoardFont.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -202,6 +203,20 @@ void IBaseWidget::mouseMoveEvent(QMouseEvent* event)
             setCloseLocked(false);
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void IBaseWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        // A pop-up without a close box is shown and hidden by its owner (the text tool bar by its
+        // text frame): hidden by the dialog's own Escape it would stay hidden while the owner takes
+        // it for shown.
+        if (!m_title.isEmpty() && m_closeButtonVisible && !m_closeLocked)
+            close();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void IBaseWidget::closeEvent(QCloseEvent* event)

@@ -41,6 +41,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape does what the close box does, and nothing where there is none.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_titleAlignment;
