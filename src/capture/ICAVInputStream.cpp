@@ -245,9 +245,32 @@ bool ICAVInputStream::getAudioParameters(int* sampleFormat, int* sampleRate, int
     return true;
 }
 
+qint64 ICAVInputStream::clock()
+{
+    return av_gettime();
+}
+
 qint64 ICAVInputStream::stamp() const
 {
-    return av_gettime() - m_startTime;
+    return m_recorded.recordedBefore(clock());
+}
+
+void ICAVInputStream::clearUntil(qint64 at)
+{
+    QMutexLocker locker(&m_clearMutex);
+    if (at <= m_clearedUntil)
+        return;
+    m_clearedUntil = at;
+    m_clearedMore.wakeAll();
+}
+
+void ICAVInputStream::waitCleared(qint64 at)
+{
+    // Ends when the recorder has read its link past `at`, at the latest at the stop, which clears
+    // all: both are the work of this process's own main thread.
+    QMutexLocker locker(&m_clearMutex);
+    while (m_clearedUntil < at)
+        m_clearedMore.wait(&m_clearMutex);
 }
 
 bool ICAVInputStream::start()
@@ -260,10 +283,14 @@ bool ICAVInputStream::start()
         qDebug() << "capture already running";
         return false;
     }
-    m_startTime = av_gettime();
+    const qint64 now = clock();
     m_stopTime = 0;
-    m_recorded.start(m_startTime);
-    m_resumesSeen = m_resumes;
+    m_recorded.start(now);
+    m_pictureSpan = -1;
+    {
+        QMutexLocker locker(&m_clearMutex);
+        m_clearedUntil = m_bHeldForCommands ? now : std::numeric_limits<qint64>::max();
+    }
     m_soundUntil = 0;
     m_bStopped = false;
     m_bPaused = false;
@@ -275,6 +302,7 @@ bool ICAVInputStream::start()
         m_pCapVideoThread = new IStreamThread;
         connect(m_pCapVideoThread, &IStreamThread::sgReadStream, this, &ICAVInputStream::slReadVideoPackets,
             Qt::DirectConnection);
+        connect(m_pCapVideoThread, &QThread::finished, this, &ICAVInputStream::onReaderEnded, Qt::QueuedConnection);
         m_pCapVideoThread->start(QThread::InheritPriority);
     }
     if (m_bUseQtAudio) {
@@ -283,6 +311,7 @@ bool ICAVInputStream::start()
         m_pCapAudioThread = new IStreamThread;
         connect(m_pCapAudioThread, &IStreamThread::sgReadStream, this, &ICAVInputStream::slReadAudioPackets,
             Qt::DirectConnection);
+        connect(m_pCapAudioThread, &QThread::finished, this, &ICAVInputStream::onReaderEnded, Qt::QueuedConnection);
         m_pCapAudioThread->start(QThread::InheritPriority);
     }
     if (!m_videoDevice.isEmpty() || !m_audioDevice.isEmpty() || m_bUseQtAudio) {
@@ -302,19 +331,19 @@ bool ICAVInputStream::start()
 
 void ICAVInputStream::pause(const bool& paused)
 {
-    // A second pause would restart the pause's clock: the pictures would count the time in between
-    // as recorded, the sound not.
+    pauseAt(paused, clock());
+}
+
+void ICAVInputStream::pauseAt(bool paused, qint64 at)
+{
+    // A second pause would restart the pause: the time in between would count as not recorded.
     if (paused == m_bPaused)
         return;
-    const qint64 now = av_gettime();
-    if (paused) {
-        m_pauseTime = now;
-        m_recorded.pause(now);
-    } else {
-        m_startTime += now - m_pauseTime;
-        m_recorded.resume(now);
-        ++m_resumes;
-    }
+    at = std::min(at, clock());
+    if (paused)
+        m_recorded.pause(at);
+    else
+        m_recorded.resume(at);
     m_bPaused = paused;
     if (m_bUseQtAudio) {
         if (paused)
@@ -327,17 +356,55 @@ void ICAVInputStream::pause(const bool& paused)
 
 void ICAVInputStream::stop()
 {
-    const bool capturing = !m_bStopped;
-    m_stopTime = av_gettime();
-    m_recorded.stop(m_stopTime);
+    stopAt(clock());
+}
+
+void ICAVInputStream::markStopped(qint64 at)
+{
+    if (m_bStopped)
+        return;
+    // The sound heard up to the stop is waited for from when the stop came, however long ago it was
+    // given.
+    m_stopTime = clock();
+    m_recorded.stop(std::min<qint64>(at, m_stopTime));
+    // The end is known: nothing waits for the link any more.
+    clearUntil(std::numeric_limits<qint64>::max());
     {
         QMutexLocker locker(&m_backOffMutex);
         m_bStopped = true;
         m_stopped.wakeAll();
     }
-    // Only a capture that ran has a time; the destructor stops every stream, run or not.
-    if (capturing)
-        qDebug().noquote() << QStringLiteral("采集用时：%1 秒").arg((m_stopTime - m_startTime) / 1000000);
+    qDebug().noquote() << QStringLiteral("采集用时：%1 秒")
+                              .arg(m_recorded.recordedBefore(std::numeric_limits<qint64>::max()) / 1000000);
+}
+
+void ICAVInputStream::requestStopAt(qint64 at)
+{
+    markStopped(at);
+    m_bEndAwaited = true;
+    for (IStreamThread* reader : { m_pCapVideoThread, m_pCapAudioThread }) {
+        if (reader)
+            reader->requestStop();
+    }
+    onReaderEnded();
+}
+
+void ICAVInputStream::onReaderEnded()
+{
+    for (const IStreamThread* reader : { m_pCapVideoThread, m_pCapAudioThread }) {
+        if (reader && !reader->isFinished())
+            return;
+    }
+    if (!m_bEndAwaited)
+        return;
+    m_bEndAwaited = false;
+    Q_EMIT sgCaptureEnded();
+}
+
+void ICAVInputStream::stopAt(qint64 at)
+{
+    markStopped(at);
+    m_bEndAwaited = false;
     delete m_pCapVideoThread;
     m_pCapVideoThread = nullptr;
     if (m_pCapAudioThread) {
@@ -393,31 +460,29 @@ void ICAVInputStream::readSucceeded(int* failures)
     *failures = 0;
 }
 
-qint64 ICAVInputStream::pictureStamp()
+void ICAVInputStream::emitStamped(AVFrame* picture, qint64 readAt)
 {
-    const int resumes = m_resumes;
-    if (resumes != m_resumesSeen) {
-        m_resumesSeen = resumes;
-        m_schedule.resume();
+    // Whether it was seen while recording is known once no pause or stop can still come for its
+    // moment.
+    waitCleared(readAt);
+    const int span = m_recorded.spanAt(readAt);
+    if (span < 0)
+        return;
+    if (span != m_pictureSpan) {
+        if (m_pictureSpan >= 0)
+            m_schedule.resume();
+        m_pictureSpan = span;
     }
-    const qint64 placed = m_schedule.place(stamp());
+    const qint64 placed = m_schedule.place(m_recorded.recordedBefore(readAt));
     m_skippedPictures = m_schedule.emptyPlaces();
-    return placed;
+    if (placed >= 0)
+        Q_EMIT sgWriteVideoFrame(picture, placed);
 }
 
-void ICAVInputStream::emitStamped(AVFrame* picture)
-{
-    const qint64 timestamp = pictureStamp();
-    // A picture read after the stop shows what came after it; the sound ends at the stop too.
-    if (timestamp >= 0 && !(m_bStopped && timestamp > m_stopTime - m_startTime))
-        Q_EMIT sgWriteVideoFrame(picture, timestamp);
-}
-
-int ICAVInputStream::emitPicture(AVFrame* picture)
+int ICAVInputStream::emitPicture(AVFrame* picture, qint64 readAt)
 {
     if (!m_bCropMode) {
-        if (!m_bPaused)
-            emitStamped(picture);
+        emitStamped(picture, readAt);
         return 0;
     }
     picture->pts = picture->best_effort_timestamp;
@@ -437,8 +502,7 @@ int ICAVInputStream::emitPicture(AVFrame* picture)
             av_frame_free(&cropped);
             return pulled;
         }
-        if (!m_bPaused)
-            emitStamped(cropped);
+        emitStamped(cropped, readAt);
         av_frame_unref(cropped);
     }
     av_frame_free(&cropped);
@@ -452,7 +516,7 @@ int ICAVInputStream::slReadVideoPackets()
     if (!m_pVideoPacket || !m_pVideoFormatCtx)
         return AVERROR(ENOMEM);
     while (!m_bStopped) {
-        const qint64 before = av_gettime();
+        const qint64 before = clock();
         const int read = av_read_frame(m_pVideoFormatCtx, m_pVideoPacket);
         if (read == AVERROR_EOF)
             return 0;
@@ -461,9 +525,10 @@ int ICAVInputStream::slReadVideoPackets()
             return 0;
         }
         readSucceeded(&m_videoReadFailures);
+        const qint64 readAt = clock();
         // The grabber keeps time from the open: the pictures it owes for the time up to the start
         // come at once and would crowd the first second of the file.
-        if (m_bCatchingUp && av_gettime() - before < 250000 / m_frameRate) {
+        if (m_bCatchingUp && readAt - before < 250000 / m_frameRate) {
             av_packet_unref(m_pVideoPacket);
             continue;
         }
@@ -481,7 +546,7 @@ int ICAVInputStream::slReadVideoPackets()
             return 0;
         }
         while ((result = avcodec_receive_frame(m_pVideoCodecCtx, frame)) == 0) {
-            const int emitted = emitPicture(frame);
+            const int emitted = emitPicture(frame, readAt);
             av_frame_unref(frame);
             if (emitted < 0) {
                 av_frame_free(&frame);
@@ -528,7 +593,7 @@ int ICAVInputStream::slReadAudioPackets()
 
 bool ICAVInputStream::soundReachesStop() const
 {
-    return m_soundUntil >= m_recorded.end() || av_gettime() - m_stopTime >= kLongestSoundTailUs;
+    return m_soundUntil >= m_recorded.end() || clock() - m_stopTime >= kLongestSoundTailUs;
 }
 
 void ICAVInputStream::emitHeardWhileRecording(AVFrame* frame)
@@ -548,6 +613,7 @@ void ICAVInputStream::emitHeardWhileRecording(AVFrame* frame)
     const qint64 heardAt = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
     const qint64 heardUntil = heardAt + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
     m_soundUntil = std::max(m_soundUntil, heardUntil);
+    waitCleared(heardUntil);
     const auto sampleAt = [frame, heardAt](qint64 time) {
         return int(std::clamp<int64_t>(av_rescale(time - heardAt, frame->sample_rate, 1000000), 0, frame->nb_samples));
     };

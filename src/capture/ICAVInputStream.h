@@ -24,7 +24,10 @@ struct AVPacket;
 // Capture side of the in-process screen recorder: grabs a screen area (x11grab) and the
 // microphone (PulseAudio, or Qt's microphone object), stamps each picture and sound frame with the
 // time since the start, less the pauses, and hands it on by a signal that must be received
-// directly. Of the sound it hands on what was heard while recording, whenever it was read.
+// directly. Of the pictures and the sound it hands on what was seen and heard while recording,
+// whenever it was read: a pause, a resume or a stop takes effect at the moment it was given, which
+// may lie before it reaches here. Held for commands, nothing is handed on before it is known that
+// no command can still come for its moment.
 class ICAVInputStream : public QObject
 {
     Q_OBJECT
@@ -40,8 +43,26 @@ public:
     bool getAudioParameters(int* sampleFormat, int* sampleRate, int* channels);
     bool start();
     void pause(const bool& paused);
+    // Pauses or resumes as from `at` (on clock()), not later than now.
+    void pauseAt(bool paused, qint64 at);
     void stop();
+    // Stops as from `at` (on clock()), not later than now: nothing seen or heard after it is handed
+    // on. Returns once the readers have ended, the sound's once it has read what was heard up to
+    // the stop.
+    void stopAt(qint64 at);
+    // As stopAt without waiting: sgCaptureEnded comes once the readers have ended, and stop() then
+    // finishes at once.
+    void requestStopAt(qint64 at);
     void destroyAudio();
+
+    // The clock pictures and sound are read by, and commands given on: microseconds.
+    static qint64 clock();
+    // From the next start, pictures and sound wait until clearUntil has passed their moment: the
+    // recorder program's link has been read up to then, so a pause or stop given before it is
+    // known. Off by default.
+    void holdForCommands(bool on) { m_bHeldForCommands = on; }
+    // No command can still come for a moment up to `at`.
+    void clearUntil(qint64 at);
 
     // Set only by tests: crop the whole screen with a filter graph, or take the sound from Qt.
     void setCropMode(bool on) { m_bCropMode = on; }
@@ -61,6 +82,8 @@ Q_SIGNALS:
     void sgWriteVideoFrame(AVFrame* pframe, qlonglong lTimeStamp);
     void sgWriteAudioFrame(AVFrame* pframe, qlonglong lTimeStamp);
     void sgAVEncode();
+    // After requestStopAt: the readers have ended.
+    void sgCaptureEnded();
 
 public Q_SLOTS:
     int slReadVideoPackets();
@@ -82,11 +105,16 @@ private:
     void closeInputs();
     int initFilters(int sarNum, int sarDen, int pixFmt, int timeBaseNum, int timeBaseDen, int width, int height,
         const QString& description);
+    // The stop's own part: from then on nothing more is recorded.
+    void markStopped(qint64 at);
+    void onReaderEnded();
+    // The recording's clock now: the time recorded so far.
     qint64 stamp() const;
-    // The stamp of the next picture, or -1 when it is to be left out.
-    qint64 pictureStamp();
-    void emitStamped(AVFrame* picture);
-    int emitPicture(AVFrame* picture);
+    // Until clearUntil has passed `at` (when held for commands), or the capture has stopped.
+    void waitCleared(qint64 at);
+    // Hands on the picture read at `readAt` when that lies in the recorded time.
+    void emitStamped(AVFrame* picture, qint64 readAt);
+    int emitPicture(AVFrame* picture, qint64 readAt);
     // After a failed read: logs the first failure and one note that it repeats, then waits
     // longer each time, until stop.
     void readFailed(const char* what, int error, int* failures);
@@ -108,15 +136,20 @@ private:
     IStreamThread* m_pEncodeThread = nullptr;
     std::atomic_bool m_bStopped { true };
     std::atomic_bool m_bPaused { false };
-    qint64 m_pauseTime = 0;
-    std::atomic<qint64> m_startTime { 0 };
-    // Wall-clock microseconds of the last stop; 0 while recording.
+    // When the last stop reached the capture (not the moment it was given); 0 while recording.
     std::atomic<qint64> m_stopTime { 0 };
     // When the capture recorded, on the wall clock the sound server stamps its sound with.
     RecordingSpans m_recorded;
-    // Counts resumes; the screen reader restarts its schedule at each.
-    std::atomic_int m_resumes { 0 };
-    int m_resumesSeen = 0;
+    // The stretch of recorded time the last picture handed on lay in; the screen reader restarts
+    // its schedule in each new one.
+    int m_pictureSpan = -1;
+    bool m_bHeldForCommands = false;
+    // requestStopAt is waiting for the readers to end.
+    bool m_bEndAwaited = false;
+    // Up to when no command can still come; guarded by m_clearMutex.
+    qint64 m_clearedUntil = 0;
+    QMutex m_clearMutex;
+    QWaitCondition m_clearedMore;
     // Wall-clock microseconds up to which the sound read so far was heard; the sound thread's.
     qint64 m_soundUntil = 0;
     AVFilterContext* m_pBufferSinkCtx = nullptr;

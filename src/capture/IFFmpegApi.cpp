@@ -22,7 +22,8 @@ extern "C" {
 
 namespace {
 
-// How long a recorder gets from its stop to save its file when the program closes.
+// How long a recorder gets from its stop to save its file when the program closes; one still
+// writing it then gets up to its file deadline.
 constexpr int recorderEndWaitMs = 3000;
 // How long quit waits for an in-process recording to be written out.
 constexpr int outputCloseWaitMs = 30000;
@@ -104,6 +105,13 @@ bool IFFmpegApi::init()
             Qt::DirectConnection);
         connect(m_pTcpServer, &ITcpServer::recorderNotFinished, this, &IFFmpegApi::onRecorderNotFinished,
             Qt::DirectConnection);
+        // A file stopped before its first picture was removed: nothing to open.
+        connect(
+            m_pTcpServer, &ITcpServer::recordingEmpty, this,
+            [this] {
+                emit sgRecordError(tr("Nothing was recorded: the recording was stopped before its first picture."));
+            },
+            Qt::DirectConnection);
         if (!m_pTcpServer->isListening())
             return false;
         qDebug() << "recorder link listening on port" << m_pTcpServer->serverPort();
@@ -117,6 +125,10 @@ bool IFFmpegApi::init()
     connect(&m_input, &ICAVInputStream::sgWriteAudioFrame, this, &IFFmpegApi::slWriteAudioFrame, Qt::DirectConnection);
     connect(&m_input, &ICAVInputStream::sgAVEncode, this, &IFFmpegApi::slAVEncode, Qt::DirectConnection);
     connect(&m_output, &ICAVOutputStream::sgOutputClosed, this, &IFFmpegApi::onOutputClosed, Qt::QueuedConnection);
+    connect(&m_input, &ICAVInputStream::sgCaptureEnded, this, [this] {
+        m_input.stop();
+        m_output.requestStop();
+    });
     IInstanceTeardown::add([this] { quit(); });
     selectAudioDevice();
     m_input.init();
@@ -304,13 +316,19 @@ bool IFFmpegApi::stopRecord()
             m_pTcpServer->sendStop();
         return true;
     }
-    if (!m_bRecording)
+    return stopRecordAt(ICAVInputStream::clock());
+}
+
+bool IFFmpegApi::stopRecordAt(qint64 at)
+{
+    if (m_bExternalRecorder || !m_bRecording)
         return true;
     m_bRecording = false;
     m_bFinishing = true;
-    m_input.stop();
-    // The file is announced once the encoder reports it closed and complete.
-    m_output.requestStop();
+    // The capture ends once the sound heard up to the stop is in, seconds on a lumpy sound server:
+    // the caller goes on meanwhile. The file is announced once the encoder reports it closed and
+    // complete.
+    m_input.requestStopAt(at);
     return true;
 }
 
@@ -319,9 +337,15 @@ bool IFFmpegApi::pauseRecord(const bool& pause)
     if (m_bExternalRecorder) {
         if (m_pTcpServer)
             m_pTcpServer->sendPause(pause);
-    } else if (m_bRecording) {
-        m_input.pause(pause);
+        return true;
     }
+    return pauseRecordAt(pause, ICAVInputStream::clock());
+}
+
+bool IFFmpegApi::pauseRecordAt(bool pause, qint64 at)
+{
+    if (!m_bExternalRecorder && m_bRecording)
+        m_input.pauseAt(pause, at);
     return true;
 }
 

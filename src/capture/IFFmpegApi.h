@@ -42,6 +42,14 @@ public:
     // Through the recorder program: the last recording has not had its outcome told yet (its file
     // named, or what became of it), so a next one would have to wait for it.
     bool lastRecordingPending() const;
+    // In-process, for the recorder program: a stop or a pause given at `at` (the capture's clock),
+    // before it reached here; nothing seen or heard after it is recorded.
+    bool stopRecordAt(qint64 at);
+    bool pauseRecordAt(bool pause, qint64 at);
+    // In-process, for the recorder program: pictures and sound wait until its link has been read
+    // past their moment (clearCaptureUntil), so that a command given before it is known in time.
+    void holdCaptureForCommands(bool on) { m_input.holdForCommands(on); }
+    void clearCaptureUntil(qint64 at) { m_input.clearUntil(at); }
 
 Q_SIGNALS:
     // A screen recording has been written whole to `path`.

@@ -1,6 +1,7 @@
 #include "capture/ITcpServer.h"
 
 #include "capture/FreeFileName.h"
+#include "capture/LinkMoment.h"
 #include "capture/RecordingCheck.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,11 @@ constexpr int tokenWaitMs = 5000;
 // program's close, whose wait it holds, less.
 constexpr int leaveWaitMs = 5000;
 constexpr int closeLeaveWaitMs = 1000;
-// How long reading what a recorder cut short wrote may take before it is kept unread.
+// How long reading what a recorder wrote may take before it is kept unread.
 constexpr int checkBoundMs = 10000;
+// At the program's close, past its wait, how often a recorder still finishing is looked at: one that
+// has not said so within this time (four times what it says it at) has stopped answering.
+constexpr int closeLookMs = 4 * ITcpServer::finishingIntervalMs;
 // How long the link of a recorder whose process has ended may take to hand over its last replies
 // and drop, which the system does right after.
 constexpr int lastWordsWaitMs = 2000;
@@ -68,13 +72,16 @@ ITcpServer::ITcpServer(QObject* parent)
 ITcpServer::~ITcpServer()
 {
     delete m_pCheck;
-    killProcess();
-    // Recorders that named their files and are still leaving.
-    const auto leaving = findChildren<QProcess*>();
-    for (QProcess* process : leaving) {
+    // Released at the exit, once waitUntilClosed has heard every recording out: whatever still runs
+    // (nothing, unless a recorder did not go when killed) is ended, within a bound.
+    takeProcess();
+    const auto left = findChildren<QProcess*>();
+    for (QProcess* process : left) {
         process->disconnect();
-        process->kill();
-        process->waitForFinished(leaveWaitMs);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(leaveWaitMs);
+        }
     }
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         delete it.key();
@@ -212,16 +219,32 @@ void ITcpServer::handleReply(const QByteArray& payload)
         qDebug().noquote() << "连接成功：";
         emit recordMessage(0);
         break;
-    case 1:
+    case 1: {
         qDebug().noquote() << "录屏成功：" + info;
-        if (m_state != State::AwaitingStart && m_state != State::Recording && m_state != State::Finishing)
+        if (m_state != State::AwaitingStart && m_state != State::Recording && m_state != State::Finishing
+            && m_state != State::FinishingAtClose)
             break;
+        // Its last word: nothing more is wanted from it, and its leaving is no news.
+        const bool onShow = m_state == State::AwaitingStart || m_state == State::Recording;
         m_deadline.stop();
-        m_state = State::Idle;
-        m_recordingFile.clear();
-        emit recordMessage(1, info);
-        launchWaiting();
+        releaseClient();
+        m_namedFile = info;
+        m_state = State::CheckingNamed;
+        // Named unasked: the recording on show has ended.
+        if (onShow)
+            emit recordMessage(4);
+        if (m_state != State::CheckingNamed)
+            break;
+        if (info.isEmpty() || !QFileInfo::exists(info)) {
+            // Nothing to read: told as it was named.
+            onNamedChecked(playablevideo::Content::Unknown);
+            break;
+        }
+        // A recording stopped as it started may hold no picture: such a file is no recording.
+        m_pCheck = new RecordingCheck(info, checkBoundMs, this);
+        connect(m_pCheck, &RecordingCheck::checked, this, &ITcpServer::onNamedChecked);
         break;
+    }
     case 2:
         qDebug().noquote() << "开始录屏";
         // After a stop asked before the start the file's deadline holds, and the user, who stopped
@@ -244,6 +267,11 @@ void ITcpServer::handleReply(const QByteArray& payload)
         emit recordMessage(3, info);
         launchWaiting();
         break;
+    case finishingCode:
+        // Not logged: said several times a second.
+        if (m_state == State::Finishing || m_state == State::FinishingAtClose)
+            m_finishingSaidAt = m_sinceStop.elapsed();
+        break;
     default:
         break;
     }
@@ -263,10 +291,11 @@ void ITcpServer::onDisconnectedSlot()
             break;
         case State::Recording:
         case State::Finishing:
+        case State::FinishingAtClose:
             endUnfinished("its link dropped", false);
             break;
         default:
-            // A recorder that named its file leaves.
+            // A recorder whose start failed leaves.
             releaseClient();
             emit recordMessage(4);
             break;
@@ -283,13 +312,18 @@ void ITcpServer::onProcessFinished()
         break;
     case State::AwaitingStart:
     case State::Recording:
-    case State::Finishing: {
+    case State::Finishing:
+    case State::FinishingAtClose: {
         // Its last replies (why its start failed, its file) may still be on their way over the
         // link, which the system drops right after them: the drop decides.
         const int left = m_deadline.isActive() ? m_deadline.remainingTime() : lastWordsWaitMs;
         m_deadline.start(qMin(left, lastWordsWaitMs));
         break;
     }
+    case State::EndingStart:
+    case State::EndingRecording:
+        processEnded();
+        break;
     default:
         break;
     }
@@ -328,6 +362,17 @@ void ITcpServer::onDeadline()
         else
             endUnfinished("the recorder exited", false);
         break;
+    case State::FinishingAtClose:
+        if (isRecorderRunning())
+            lookAtTheClose();
+        else
+            endUnfinished("the recorder exited", false);
+        break;
+    case State::EndingStart:
+    case State::EndingRecording:
+        qDebug() << "recorder process not gone" << leaveWaitMs << "ms after it was killed; left to end";
+        processEnded();
+        break;
     default:
         break;
     }
@@ -339,42 +384,78 @@ void ITcpServer::failStart(const char* why, bool silent)
         return;
     qDebug() << "the screen recorder did not start:" << why;
     m_deadline.stop();
-    m_state = State::Idle;
     m_token.clear();
     releaseClient();
-    killProcess();
-    // The user is told no recording started: none may appear, whole or in part.
-    if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
-        const bool removed = QFile::remove(m_recordingFile);
-        qDebug().noquote() << "recording file of a recorder that did not start" << (removed ? "removed:" : "kept:")
-                           << m_recordingFile;
-    }
-    m_recordingFile.clear();
-    emit recorderNotStarted(silent);
-    launchWaiting();
+    m_bEndSilent = silent;
+    m_state = State::EndingStart;
+    endProcess();
 }
 
 void ITcpServer::endUnfinished(const char* why, bool silent)
 {
     qDebug() << "the screen recorder ended without naming its file:" << why;
     m_deadline.stop();
-    m_state = State::Checking;
     // Released first: an ended recorder can never report later.
     releaseClient();
-    killProcess();
+    m_bEndSilent = silent;
+    m_state = State::EndingRecording;
     // The recording on show lost its recorder; one the user stopped is no longer on show.
     if (!silent)
         emit recordMessage(4);
+    if (m_state == State::EndingRecording)
+        endProcess();
+}
+
+void ITcpServer::endProcess()
+{
+    if (!isRecorderRunning()) {
+        processEnded();
+        return;
+    }
+    // Its work is not wanted, or it does not answer: a stopped process would not even take a request
+    // to terminate. Its file is read, or removed, once it is gone: not while it may still write.
+    m_pProcess->kill();
+    m_deadline.start(leaveWaitMs);
+}
+
+void ITcpServer::processEnded()
+{
+    m_deadline.stop();
+    if (QProcess* process = takeProcess()) {
+        if (process->state() == QProcess::NotRunning) {
+            qDebug() << "recorder process ended";
+            // It may be the sender of the signal being handled.
+            process->deleteLater();
+        } else {
+            // Stuck in the system (a stalled disk): reaped whenever it goes.
+            connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
+        }
+    }
+    if (m_state == State::EndingStart) {
+        // The user is told no recording started: none may appear, whole or in part.
+        if (!m_recordingFile.isEmpty() && QFile::exists(m_recordingFile)) {
+            const bool removed = QFile::remove(m_recordingFile);
+            qDebug().noquote() << "recording file of a recorder that did not start" << (removed ? "removed:" : "kept:")
+                               << m_recordingFile;
+        }
+        m_recordingFile.clear();
+        m_state = State::Idle;
+        emit recorderNotStarted(m_bEndSilent);
+        launchWaiting();
+        return;
+    }
+    if (m_state != State::EndingRecording)
+        return;
+    m_state = State::Checking;
     if (m_recordingFile.isEmpty() || !QFileInfo::exists(m_recordingFile)) {
-        onChecked(playablevideo::Content::NoPicture, silent);
+        onChecked(playablevideo::Content::NoPicture);
         return;
     }
     m_pCheck = new RecordingCheck(m_recordingFile, checkBoundMs, this);
-    connect(m_pCheck, &RecordingCheck::checked, this,
-        [this, silent](playablevideo::Content content) { onChecked(content, silent); });
+    connect(m_pCheck, &RecordingCheck::checked, this, &ITcpServer::onChecked);
 }
 
-void ITcpServer::onChecked(playablevideo::Content content, bool silent)
+void ITcpServer::onChecked(playablevideo::Content content)
 {
     const QString file = m_recordingFile;
     if (m_pCheck) {
@@ -404,7 +485,28 @@ void ITcpServer::onChecked(playablevideo::Content content, bool silent)
     }
     m_state = State::Idle;
     m_recordingFile.clear();
-    emit recorderNotFinished(kept, silent);
+    emit recorderNotFinished(kept, m_bEndSilent);
+    launchWaiting();
+}
+
+void ITcpServer::onNamedChecked(playablevideo::Content content)
+{
+    const QString file = m_namedFile;
+    if (m_pCheck) {
+        m_pCheck->deleteLater();
+        m_pCheck = nullptr;
+    }
+    m_namedFile.clear();
+    m_state = State::Idle;
+    m_recordingFile.clear();
+    if (content == playablevideo::Content::NoPicture) {
+        const bool removed = QFile::remove(file);
+        qDebug().noquote() << "recording file named by the recorder, without a picture,"
+                           << (removed ? "removed:" : "could not be removed:") << file;
+        emit recordingEmpty(file);
+    } else {
+        emit recordMessage(1, file);
+    }
     launchWaiting();
 }
 
@@ -422,6 +524,17 @@ bool ITcpServer::sendMessage(const QByteArray& payload)
     return true;
 }
 
+bool ITcpServer::sendCommand(const QByteArray& command)
+{
+    if (!m_pClient)
+        return false;
+    // The moment first, in the same write: the recorder has it when it reads the command.
+    const QByteArray frames = packMessage(linkmoment::payload(linkmoment::now())) + packMessage(command);
+    const qint64 written = m_pClient->write(frames);
+    qDebug().noquote() << QString::fromUtf8(command) + QStringLiteral("socket send data len:%1").arg(written);
+    return true;
+}
+
 bool ITcpServer::sendStop()
 {
     // A recorder already told, or not linked yet, is not told.
@@ -432,16 +545,17 @@ bool ITcpServer::sendStop()
 
 void ITcpServer::stopRecording()
 {
-    sendMessage("1");
+    sendCommand("1");
     m_state = State::Finishing;
     m_sinceStop.start();
+    m_finishingSaidAt = -1;
     m_deadline.start(m_fileReplyTimeoutMs);
 }
 
 bool ITcpServer::sendPause(const bool& pause)
 {
     if (m_state == State::AwaitingStart || m_state == State::Recording)
-        sendMessage(pause ? "2" : "3");
+        sendCommand(pause ? "2" : "3");
     return true;
 }
 
@@ -529,11 +643,12 @@ void ITcpServer::closeRecorder(int stopWaitMs)
         stopRecording();
         Q_FALLTHROUGH();
     case State::Finishing: {
-        // What is left of its wait since the stop: a recorder that has already let it pass without
-        // naming its file is ended at once.
+        m_state = State::FinishingAtClose;
+        // What is left of its wait since the stop: a recorder that has already let it pass is looked
+        // at at once.
         const qint64 left = qMin<qint64>(stopWaitMs - m_sinceStop.elapsed(), m_deadline.remainingTime());
         if (left <= 0)
-            endUnfinished("the program closes", true);
+            lookAtTheClose();
         else
             m_deadline.start(int(left));
         break;
@@ -543,6 +658,25 @@ void ITcpServer::closeRecorder(int stopWaitMs)
     }
 }
 
+void ITcpServer::lookAtTheClose()
+{
+    // The close's short wait is meant for a recorder that has stopped answering. One that answers
+    // may still be waiting for the last of the sound up to the stop (seconds on a busy machine, its
+    // file and its processor time standing still meanwhile): it says so, and is given what it
+    // would have had with the program running. The file deadline from its stop is the bound of any
+    // recorder.
+    const qint64 sinceStop = m_sinceStop.elapsed();
+    const qint64 left = m_fileReplyTimeoutMs - sinceStop;
+    const bool answering = m_finishingSaidAt >= 0 && sinceStop - m_finishingSaidAt <= closeLookMs;
+    if (answering && left > 0) {
+        qDebug() << "the program closes; the screen recorder is still finishing its file," << sinceStop
+                 << "ms after its stop";
+        m_deadline.start(int(qMin<qint64>(closeLookMs, left)));
+        return;
+    }
+    endUnfinished("the program closes", true);
+}
+
 void ITcpServer::waitUntilClosed()
 {
     if (m_state == State::Launching || m_state == State::AwaitingStart || m_state == State::Recording)
@@ -550,15 +684,35 @@ void ITcpServer::waitUntilClosed()
     // Every state left ends at its deadline, or at the bound of the file's check.
     while (m_state != State::Idle)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // Recorders that named their files are leaving by themselves; what is left of them is ended.
+    // Recorders that named their files are leaving by themselves (asked to hurry): what is left of
+    // them is killed after a short while, and reaped within a bound.
     retireProcess();
-    const auto leaving = findChildren<QProcess*>();
-    for (QProcess* process : leaving) {
-        if (process->state() != QProcess::NotRunning && !process->waitForFinished(closeLeaveWaitMs)) {
-            process->kill();
-            process->waitForFinished(leaveWaitMs);
-        }
+    QList<QProcess*> leaving;
+    const auto children = findChildren<QProcess*>();
+    for (QProcess* process : children) {
+        if (process->state() != QProcess::NotRunning)
+            leaving << process;
     }
+    const auto running = [&leaving] {
+        for (QProcess* process : qAsConst(leaving)) {
+            if (process->state() != QProcess::NotRunning)
+                return true;
+        }
+        return false;
+    };
+    const auto waitWhileRunning = [&running](int ms) {
+        QTimer bound;
+        bound.setSingleShot(true);
+        bound.start(ms);
+        while (running() && bound.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    waitWhileRunning(closeLeaveWaitMs);
+    for (QProcess* process : qAsConst(leaving)) {
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+    }
+    waitWhileRunning(leaveWaitMs);
 }
 
 QProcess* ITcpServer::takeProcess()
@@ -583,20 +737,4 @@ void ITcpServer::retireProcess()
     process->terminate();
     connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
     QTimer::singleShot(leaveWaitMs, process, [process] { process->kill(); });
-}
-
-void ITcpServer::killProcess()
-{
-    QProcess* process = takeProcess();
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        // Its work is not wanted, or it does not answer: a stopped process would not even take a
-        // request to terminate.
-        process->kill();
-        process->waitForFinished(leaveWaitMs);
-        qDebug() << "recorder process ended";
-    }
-    // It may be the sender of the signal being handled.
-    process->deleteLater();
 }

@@ -19,14 +19,18 @@ class RecordingCheck;
 // Our end of the link to the screen-recorder program: a server on the loopback address, the
 // launcher of the recorder and its framed commands and replies. A connection counts as the
 // recorder only once its first message is "0;<token>" with the token of the last launch; the
-// port and the token reach the recorder through its environment.
+// port and the token reach the recorder through its environment. Each command goes with the
+// moment it was given (LinkMoment), so that a recorder slow to read it acts on it where it was
+// given.
 //
 // One recorder at a time, in one state, with one deadline for the wait in hand: its token, its
-// start reply, and after a stop its file. Every recording ends with one outcome told: its start
-// failed, its file named, or the recorder ended without naming it (at the deadline, because it
-// died or its link dropped, or at the program's close), and then what it wrote is kept when it
-// shows a picture or could not be read, and removed when it was read and shows none. That check
-// runs off this thread. A start while the last recording is in hand waits for its outcome.
+// start reply, after a stop its file, the end of a process ended by us. Every recording ends with
+// one outcome told: its start failed, its file named, or the recorder ended without naming it (at
+// the deadline, because it died or its link dropped, or at the program's close), and then what it
+// wrote is kept when it shows a picture or could not be read, and removed when it was read and
+// shows none; a named file that shows no picture is removed too. Reading a file runs off this
+// thread, and a process ended by us is reaped without this thread waiting for it. A start while the
+// last recording is in hand waits for its outcome.
 class ITcpServer : public QTcpServer
 {
     Q_OBJECT
@@ -34,6 +38,10 @@ public:
     // Environment variables that carry the link to the recorder.
     static constexpr const char* portVariable = "LUMIDRA_RECORDER_PORT";
     static constexpr const char* tokenVariable = "LUMIDRA_RECORDER_TOKEN";
+    // The recorder's reply while it writes out its file after a stop: it still answers. Said at
+    // least this often.
+    static constexpr int finishingCode = 5;
+    static constexpr int finishingIntervalMs = 250;
 
     explicit ITcpServer(QObject* parent = nullptr);
     ~ITcpServer() override;
@@ -70,8 +78,9 @@ public:
     virtual bool sendPause(const bool& pause);
     virtual bool isConnected() const;
     // The program closes; returns at once. A recorder still starting is ended; one that records is
-    // told to stop. Either has `stopWaitMs` from its stop (not more than its file deadline) to name
-    // its file, then it is ended as at the deadline. A start waiting for it is dropped.
+    // told to stop. It has `stopWaitMs` from its stop to name its file; past that it is ended as at
+    // the deadline, unless it keeps saying it is finishing its file: it is then given up to its file
+    // deadline from the stop. A start waiting for it is dropped.
     virtual void closeRecorder(int stopWaitMs = 0);
     // Handles events until the last recording's outcome has been told, closing first what would not
     // end by itself; then ends a recorder that named its file and has not left yet.
@@ -90,6 +99,9 @@ Q_SIGNALS:
     // it wrote when that shows a picture or could not be read; empty when nothing was written or
     // what was written shows no picture and was removed.
     void recorderNotFinished(QString keptFile, bool silent);
+    // The recorder named `file`, which shows no picture (stopped before the first): it has been
+    // removed.
+    void recordingEmpty(QString file);
 
 public Q_SLOTS:
     void onDisconnectedSlot();
@@ -108,8 +120,17 @@ private:
         Recording,
         // Told to stop, its file not named yet.
         Finishing,
+        // As Finishing, the program closing: the close's wait from the stop, then, while the
+        // recorder says it is still finishing its file, up to its file deadline.
+        FinishingAtClose,
+        // Its start failed; its process, ended, is being reaped before what it made is removed.
+        EndingStart,
+        // Ended without naming its file; its process is being reaped before what it wrote is read.
+        EndingRecording,
         // Ended without naming its file; what it wrote is being read.
         Checking,
+        // Its file named; whether it shows a picture is being read.
+        CheckingNamed,
     };
 
     void launch(const QString& file, const QRect& area);
@@ -123,13 +144,21 @@ private:
     void failStart(const char* why, bool silent = false);
     // The recorder will not name its file: it is ended and what it wrote checked.
     void endUnfinished(const char* why, bool silent);
-    void onChecked(playablevideo::Content content, bool silent);
+    // Kills the recorder's process without waiting; processEnded follows once it is reaped, or at
+    // the bound.
+    void endProcess();
+    void processEnded();
+    void onChecked(playablevideo::Content content);
+    void onNamedChecked(playablevideo::Content content);
+    bool sendCommand(const QByteArray& command);
     void stopRecording();
+    // At the close, past its wait: a recorder that says it is still finishing its file is given
+    // more, up to its file deadline; one that does not is ended.
+    void lookAtTheClose();
     // The launched process, no longer heard.
     QProcess* takeProcess();
     // Ends the process of a recorder that has named its file: it is leaving by itself.
     void retireProcess();
-    void killProcess();
 
     QString m_address;
     int m_port = 0;
@@ -152,6 +181,12 @@ private:
     // the recording's outcome is told.
     QString m_recordingFile;
     RecordingCheck* m_pCheck = nullptr;
+    // How the recorder being ended is told: silent (ended by us for its silence, or at the close).
+    bool m_bEndSilent = false;
+    // The file the recorder named, while it is being checked.
+    QString m_namedFile;
+    // When the recorder last said it is finishing, on m_sinceStop; -1 since the stop.
+    qint64 m_finishingSaidAt = -1;
     // A start asked for while the last recording was in hand; empty for none.
     QString m_waitingFile;
     QRect m_waitingArea;

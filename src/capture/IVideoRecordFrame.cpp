@@ -128,6 +128,11 @@ void IVideoRecordFrame::initUi()
 
     connect(clock, &QTimer::timeout, this, &IVideoRecordFrame::onTick, Qt::DirectConnection);
 
+    // From the moment the main window's close begins (its close event, before any of the close's
+    // steps, some of which handle events) nobody is left to read a box.
+    if (window)
+        window->installEventFilter(this);
+
     permissionBox = new IMacosPermissionBox(window);
     permissionBox->hide();
     resultBox = new IVideoRecordMsgBox(window);
@@ -237,6 +242,41 @@ void IVideoRecordFrame::enterRecording()
     lastRecolouredSecond = 0;
 }
 
+bool IVideoRecordFrame::isRecording() const
+{
+    return !controlBar->isHidden();
+}
+
+void IVideoRecordFrame::stopRecording()
+{
+    leaveRecording();
+    IFFmpegApi::instance()->stopRecord();
+}
+
+void IVideoRecordFrame::reject()
+{
+    // A key pressed by accident (a teacher mid-lesson) must neither end the recording nor take its
+    // Stop away: the recording stays on show, Stop is a click away.
+    if (isRecording()) {
+        qDebug() << "recording panel: Escape ignored while recording";
+        return;
+    }
+    showFrame(false);
+}
+
+void IVideoRecordFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing the window is meant: the recording ends with its usual outcome, as by Stop. Hidden
+    // by the panel's own steps only, never with its recording still going.
+    event->ignore();
+    if (isRecording()) {
+        qDebug() << "recording panel closed by the window manager: the recording stops";
+        stopRecording();
+    } else if (isVisible()) {
+        showFrame(false);
+    }
+}
+
 void IVideoRecordFrame::leaveRecording()
 {
     showControlBar(false);
@@ -284,8 +324,7 @@ void IVideoRecordFrame::onButtonClick(bool checked, QVariant id)
         haltButton->hide();
         break;
     case StopButton:
-        leaveRecording();
-        facade->stopRecord();
+        stopRecording();
         break;
     default:
         break;
@@ -329,10 +368,19 @@ void IVideoRecordFrame::onRecordMessage(int code)
     }
 }
 
+bool IVideoRecordFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Close)
+        onClosing();
+    return IFreeZoneWidget::eventFilter(watched, event);
+}
+
 void IVideoRecordFrame::tell(bool file, const QString& text)
 {
-    if (closing)
+    if (closing) {
+        qDebug().noquote() << "recording box not shown, the program closes:" << (file ? "file " + text : text);
         return;
+    }
     untold.append({ file, text });
     // The outcome comes from inside the link's handlers. A modal box's event loop must not run
     // there: the recorder's link drops meanwhile, and its socket would be deleted under the
@@ -372,7 +420,12 @@ void IVideoRecordFrame::startWaitingRecording()
 
 void IVideoRecordFrame::onClosing()
 {
+    if (closing)
+        return;
     closing = true;
+    for (const Untold& left : qAsConst(untold))
+        qDebug().noquote() << "recording box not shown, the program closes:"
+                           << (left.file ? "file " + left.text : left.text);
     untold.clear();
     if (startWaiting)
         ITimeMsgBox::instance()->hide();

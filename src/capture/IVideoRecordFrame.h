@@ -33,7 +33,14 @@ public:
     // selection, preset 3 and a zero clock, and releases the recording button.
     void showFrame(const bool& show) override;
 
+    // Escape: cancels the area choice as Quit does; ignored while recording.
+    void reject() override;
+
 protected:
+    // The window manager's close: cancels the area choice as Quit does; stops a recording as Stop
+    // does.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +97,9 @@ private:
     void onTick();
     void enterRecording();
     void leaveRecording();
+    // The control bar is shown: a recording runs or is paused.
+    bool isRecording() const;
+    void stopRecording();
 
     QList<Untold> untold;
     // A box is open.

@@ -63,3 +63,22 @@ QVector<RecordingSpans::Span> RecordingSpans::within(qint64 from, qint64 to) con
     }
     return parts;
 }
+
+int RecordingSpans::spanAt(qint64 at) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (int i = 0; i < m_spans.size(); ++i) {
+        if (at >= m_spans.at(i).from && at < m_spans.at(i).to)
+            return i;
+    }
+    return -1;
+}
+
+qint64 RecordingSpans::recordedBefore(qint64 at) const
+{
+    QMutexLocker locker(&m_mutex);
+    qint64 recorded = 0;
+    for (const Span& span : m_spans)
+        recorded += std::max<qint64>(0, std::min(at, span.to) - span.from);
+    return recorded;
+}

@@ -26,6 +26,10 @@ public:
     qint64 end() const;
     // The recorded parts of [from, to), in order.
     QVector<Span> within(qint64 from, qint64 to) const;
+    // Which stretch `at` lies in, counted from the start; -1 when it lies in none.
+    int spanAt(qint64 at) const;
+    // How much was recorded before `at`: the recording's own clock at that moment.
+    qint64 recordedBefore(qint64 at) const;
 
 private:
     mutable QMutex m_mutex;

@@ -1,9 +1,23 @@
 #include "DeskCaptureSession.h"
 
+#include "capture/ICAVInputStream.h"
 #include "capture/IFFmpegApi.h"
+#include "capture/ITcpServer.h"
+#include "capture/LinkMoment.h"
 
 #include <QDebug>
 #include <QHostAddress>
+
+#include <cerrno>
+#include <sys/socket.h>
+
+namespace {
+
+// How often the link is looked at for commands while recording: what is seen and heard waits at
+// most about this long (on an idle machine) before it goes to the file.
+constexpr int clearingIntervalMs = 10;
+
+} // namespace
 
 DeskCaptureSession::DeskCaptureSession(const QString& file, const QRect& area, quint16 port, const QByteArray& token)
     : m_file(file)
@@ -17,6 +31,10 @@ DeskCaptureSession::DeskCaptureSession(const QString& file, const QRect& area, q
     connect(&m_socket, &QTcpSocket::connected, this, &DeskCaptureSession::onConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &DeskCaptureSession::onReadyRead);
     connect(&m_socket, &QTcpSocket::disconnected, this, &DeskCaptureSession::onDisconnected);
+    m_clearing.setInterval(clearingIntervalMs);
+    connect(&m_clearing, &QTimer::timeout, this, &DeskCaptureSession::clearCapture);
+    m_finishing.setInterval(ITcpServer::finishingIntervalMs);
+    connect(&m_finishing, &QTimer::timeout, this, [this] { send(QByteArray::number(ITcpServer::finishingCode)); });
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_socket.state() != QAbstractSocket::ConnectedState && !m_bRecording) {
             qDebug().noquote() << "DeskCapture: no link to the application:" << m_socket.errorString();
@@ -44,7 +62,10 @@ void DeskCaptureSession::onConnected()
     IFFmpegApi* api = IFFmpegApi::instance();
     api->setExternalRecorder(false);
     api->init();
+    api->holdCaptureForCommands(true);
     m_bRecording = api->startRecordTo(m_file, m_area);
+    if (m_bRecording)
+        m_clearing.start();
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         // The link dropped while the capture was being opened.
         finish();
@@ -60,13 +81,38 @@ void DeskCaptureSession::onReadyRead()
 {
     const QList<QByteArray> commands = m_frames.feed(m_socket.readAll());
     for (const QByteArray& command : commands) {
+        qint64 moment = 0;
+        if (linkmoment::parse(command, &moment)) {
+            m_nextCommandAt = linkmoment::onClock(moment, ICAVInputStream::clock());
+            continue;
+        }
+        // Given as it is read when the application gave no moment.
+        const qint64 at = m_nextCommandAt >= 0 ? m_nextCommandAt : ICAVInputStream::clock();
+        m_nextCommandAt = -1;
         if (command == "1")
-            finish();
+            finish(at);
         else if (command == "2" || command == "3")
-            IFFmpegApi::instance()->pauseRecord(command == "2");
+            IFFmpegApi::instance()->pauseRecordAt(command == "2", at);
         else
             qDebug() << "DeskCapture: unknown command" << command;
     }
+}
+
+bool DeskCaptureSession::linkIsQuiet()
+{
+    if (m_socket.bytesAvailable() > 0 || m_frames.pending() > 0 || m_nextCommandAt >= 0)
+        return false;
+    char byte = 0;
+    const ssize_t peeked = ::recv(int(m_socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+void DeskCaptureSession::clearCapture()
+{
+    // The time is taken first: a command written after it is the next look's.
+    const qint64 now = ICAVInputStream::clock();
+    if (linkIsQuiet())
+        IFFmpegApi::instance()->clearCaptureUntil(now);
 }
 
 void DeskCaptureSession::onDisconnected()
@@ -75,11 +121,16 @@ void DeskCaptureSession::onDisconnected()
     finish();
 }
 
-void DeskCaptureSession::finish()
+void DeskCaptureSession::finish(qint64 at)
 {
+    m_clearing.stop();
     if (m_bRecording) {
         m_bRecording = false;
-        IFFmpegApi::instance()->stopRecord();
+        // The capture waits for the sound heard up to the stop, then the encoder writes out the
+        // rest: seconds, in which this thread is free to say it is at work.
+        send(QByteArray::number(ITcpServer::finishingCode));
+        m_finishing.start();
+        IFFmpegApi::instance()->stopRecordAt(at < 0 ? ICAVInputStream::clock() : at);
         // The run ends when the file is reported closed.
         return;
     }
@@ -104,6 +155,7 @@ void DeskCaptureSession::end(int exitCode)
     if (m_bEnded)
         return;
     m_bEnded = true;
+    m_finishing.stop();
     if (m_socket.state() == QAbstractSocket::ConnectedState) {
         m_socket.waitForBytesWritten(3000);
         m_socket.disconnectFromHost();

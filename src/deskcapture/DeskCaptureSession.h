@@ -6,11 +6,14 @@
 #include <QRect>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 // One run of the screen recorder: connects to the application over the loopback link, shows the
 // token, records the area into the file through the in-process recorder and obeys stop, pause and
-// resume. The run ends once the file is finished, also when the link drops or the process is
-// asked to terminate.
+// resume, each at the moment the application gave it when it says so: what came after a stop or a
+// pause is not recorded, however late the command is read. The capture is held until the link has
+// been read past its moment. While it finishes its file it says so, several times a second. The run
+// ends once the file is finished, also when the link drops or the process is asked to terminate.
 class DeskCaptureSession : public QObject
 {
     Q_OBJECT
@@ -18,8 +21,9 @@ public:
     DeskCaptureSession(const QString& file, const QRect& area, quint16 port, const QByteArray& token);
 
     void start();
-    // Finishes a running recording and ends the run.
-    void finish();
+    // Finishes a running recording as from `at` (the capture's clock; now when negative) and ends
+    // the run.
+    void finish(qint64 at = -1);
 
 Q_SIGNALS:
     void sgDone(int exitCode);
@@ -32,6 +36,9 @@ private:
     void onRecordError(const QString& message);
     void send(const QByteArray& payload);
     void end(int exitCode);
+    // Nothing unread on the link: no command given before now can still come.
+    bool linkIsQuiet();
+    void clearCapture();
 
     QString m_file;
     QRect m_area;
@@ -41,4 +48,9 @@ private:
     LinkFrameParser m_frames;
     bool m_bRecording = false;
     bool m_bEnded = false;
+    // The moment the application gave with the next command, on the capture's clock; -1 for none.
+    qint64 m_nextCommandAt = -1;
+    QTimer m_clearing;
+    // While the file is being finished: tells the application the recorder still answers.
+    QTimer m_finishing;
 };

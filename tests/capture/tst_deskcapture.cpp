@@ -3,8 +3,13 @@
 #include "app/LogMessageHandler.h"
 #include "capture/ITcpServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <csignal>
@@ -22,6 +27,9 @@ private Q_SLOTS:
     void failedWritesAnnounceNothing_data();
     void failedWritesAnnounceNothing();
     void badArgumentsAreRefused();
+    void commandsTakeEffectWhereGiven_data();
+    void commandsTakeEffectWhereGiven();
+    void stopAtTheStartNamesNoEmptyFile();
 };
 
 namespace {
@@ -52,6 +60,58 @@ QStringList logLines(const QString& start)
             lines << QString::fromUtf8(line);
     }
     return lines;
+}
+
+// A window of one colour over the recorded area, at the top.
+class Backdrop : public QWidget
+{
+public:
+    Backdrop()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+        setGeometry(0, 0, 400, 300);
+        setAutoFillBackground(true);
+    }
+    // Shows `colour`, once the screen does.
+    bool show(const QColor& colour)
+    {
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+        QWidget::show();
+        raise();
+        update();
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(0, 150, 100, 1, 1).toImage();
+            if (!pixel.isNull() && QColor(pixel.pixel(0, 0)) == colour)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+};
+
+// Each picture of the file, as the colour that fills it most: 'r', 'g', 'b', or '-'.
+QString frameColours(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-hide_banner", "-v", "error", "-i", path, "-vf", "scale=1:1:flags=area", "-f", "rawvideo", "-pix_fmt",
+            "rgb24", "-" });
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    const QByteArray rgb = process.readAllStandardOutput();
+    QString colours;
+    for (int i = 0; i + 2 < rgb.size(); i += 3) {
+        const int r = uchar(rgb[i]), g = uchar(rgb[i + 1]), b = uchar(rgb[i + 2]);
+        colours += r > 150 && g < 100 && b < 100 ? 'r'
+            : g > 150 && r < 100 && b < 100      ? 'g'
+            : b > 150 && r < 100 && g < 100      ? 'b'
+                                                 : '-';
+    }
+    return colours;
 }
 
 } // namespace
@@ -132,9 +192,9 @@ void DeskCaptureTest::endsWithAFinishedFile()
     else
         link.stopServer();
     QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 30000);
-    // Still linked when terminated: the file is announced.
+    // Still linked when terminated: the recording on show ends, and its file is announced.
     if (terminate)
-        QCOMPARE(standin::messages(replies).value(2), "1:" + file);
+        QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).mid(2), (QStringList { "4:", "1:" + file }), 10000);
     const media::FileInfo info = media::probe(file);
     QVERIFY(info.readable);
     QVERIFY2(info.duration > 1.2, qPrintable(QString::number(info.duration)));
@@ -197,6 +257,118 @@ void DeskCaptureTest::badArgumentsAreRefused()
     QCOMPARE(recorder.exitCode(), 2);
     QVERIFY(!QFileInfo::exists("/tmp/x.mp4"));
     QCOMPARE(logLines(QStringLiteral("Critical: File:() Line:(0) [DeskCapture] usage: DeskCapture ")).size(), 2);
+}
+
+void DeskCaptureTest::commandsTakeEffectWhereGiven_data()
+{
+    // The recorder is held (stopped by a signal, as a starved machine holds it) when the command is
+    // given, and goes on 3 s later: what came meanwhile is recorded or not as the command says.
+    QTest::addColumn<QString>("command");
+    QTest::newRow("stop") << "stop";
+    QTest::newRow("pause") << "pause";
+    QTest::newRow("resume") << "resume";
+}
+
+// Red is recorded 2 s, then the command is given to a recorder that reads it 3 s late. Stop: blue
+// shows meanwhile and is not recorded. Pause: blue meanwhile and 1 s more, then green, resumed and
+// recorded 2 s. Resume (paused on blue): green from the resume, recorded 3 s while held and 2 s more.
+void DeskCaptureTest::commandsTakeEffectWhereGiven()
+{
+    QFETCH(QString, command);
+    Backdrop backdrop;
+    QVERIFY(backdrop.show(Qt::red));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("held.mp4");
+    ITcpServer link;
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QVERIFY2(startRecording(&link, &replies, file), qPrintable(standin::messages(replies).join(QLatin1Char(' '))));
+    QElapsedTimer clock;
+    clock.start();
+    // The waits set how long is recorded; every result below is waited for, and the file is checked
+    // against the clock's readings.
+    QTest::qWait(2000);
+    const qint64 pid = link.recorderProcessId();
+    double recorded = 0;
+    if (command == "resume") {
+        link.sendPause(true);
+        recorded += clock.elapsed() / 1000.0;
+        QVERIFY(backdrop.show(Qt::blue));
+        QTest::qWait(1000);
+    }
+    QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
+    clock.restart();
+    if (command == "stop") {
+        link.sendStop();
+        recorded += 2.0;
+        QVERIFY(backdrop.show(Qt::blue));
+    } else if (command == "pause") {
+        link.sendPause(true);
+        recorded += 2.0;
+        QVERIFY(backdrop.show(Qt::blue));
+    } else {
+        link.sendPause(false);
+        QVERIFY(backdrop.show(Qt::green));
+    }
+    QTest::qWait(3000);
+    QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
+    if (command == "pause") {
+        QTest::qWait(1000);
+        QVERIFY(backdrop.show(Qt::green));
+        clock.restart();
+        link.sendPause(false);
+    }
+    if (command != "stop") {
+        QTest::qWait(2000);
+        recorded += clock.elapsed() / 1000.0;
+        link.sendStop();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 30000);
+
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream("video");
+    const media::StreamInfo* audio = info.stream("audio");
+    QVERIFY(video && audio);
+    const QString colours = frameColours(file);
+    const QString seen = QStringLiteral("recorded %1 s; pictures %2 s, sound %3 s; %4")
+                             .arg(recorded)
+                             .arg(video->duration)
+                             .arg(audio->duration)
+                             .arg(colours);
+    // The recorder may have started up to half a second before it said so.
+    qInfo().noquote() << seen;
+    QVERIFY2(video->duration > recorded - 0.5 && video->duration < recorded + 0.8, qPrintable(seen));
+    QVERIFY2(qAbs(audio->duration - video->duration) < 0.5, qPrintable(seen));
+    QVERIFY2(!colours.contains('b'), qPrintable(seen));
+    QVERIFY2(colours.startsWith('r'), qPrintable(seen));
+    QVERIFY2(colours.endsWith(command == "stop" ? 'r' : 'g'), qPrintable(seen));
+}
+
+// Stopped as soon as it says it started: a file it names holds a picture; one without is removed
+// and the application told so.
+void DeskCaptureTest::stopAtTheStartNamesNoEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("at once.mp4");
+    ITcpServer link;
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QSignalSpy empty(&link, &ITcpServer::recordingEmpty);
+    link.setRecorderProgram(QStringLiteral(DESK_CAPTURE));
+    QObject::connect(&link, &ITcpServer::recordMessage, &link, [&link](int code) {
+        if (code == 2)
+            link.sendStop();
+    });
+    link.startRecorder(file, QRect(16, 8, 320, 240));
+    QTRY_VERIFY_WITH_TIMEOUT(standin::messages(replies).size() >= 3 || !empty.isEmpty(), 30000);
+    if (empty.isEmpty()) {
+        QCOMPARE(standin::messages(replies).value(2), "1:" + file);
+        const media::FileInfo info = media::probe(file);
+        QVERIFY2(info.stream("video") && info.stream("video")->frames >= 1, qPrintable(file));
+    } else {
+        QCOMPARE(empty.at(0).at(0).toString(), file);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(standin::messages(replies), (QStringList { "0:", "2:" }));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 10000);
 }
 
 QTEST_MAIN(DeskCaptureTest)

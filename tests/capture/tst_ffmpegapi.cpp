@@ -179,9 +179,12 @@ void FFmpegApiTest::recorderRepliesBecomeFacadeSignals()
     QTRY_COMPARE_WITH_TIMEOUT(files.size(), 1, 10000);
     QCOMPARE(files.at(0).at(0).toString(), api->recordPath());
     QCOMPARE(standin::lines(api->recordPath(), "log"), (QStringList { "2", "3", "1" }));
-    // The recorder leaves after its file: the drop comes as 4.
-    QTRY_COMPARE_WITH_TIMEOUT(codes.size(), 2, 10000);
-    QCOMPARE(codes.at(1).at(0).toInt(), 4);
+    // The recorder leaves after its file, which was its last word: once it is gone nothing more is
+    // said.
+    QTRY_VERIFY_WITH_TIMEOUT(!api->recorderLink()->isRecorderRunning(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(codes.size(), 1);
+    QCOMPARE(files.size(), 1);
     QVERIFY(errors.isEmpty());
 }
 
@@ -237,8 +240,10 @@ void FFmpegApiTest::recorderNotNamingItsFileIsTold()
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
     QCOMPARE(errors.at(0).at(0).toString(), QString(message).replace("%1", api->recordPath()));
     QCOMPARE(QFile::exists(api->recordPath()), wholeFragments > 0);
-    // Once: the recorder was ended and its link released before the user was told, so nothing more
-    // can come of it; what was queued meanwhile is handled.
+    // Once: the recorder was ended (reaped) and its link released before the user was told, so
+    // nothing more can come of it; what was queued meanwhile is handled.
+    QVERIFY(!api->recorderLink()->isRecorderRunning());
+    QVERIFY(!api->recorderLink()->isConnected());
     QCoreApplication::processEvents();
     QCOMPARE(errors.size(), 1);
     QCOMPARE(codes.size(), 1);
@@ -334,12 +339,17 @@ void FFmpegApiTest::failedStartIsReported()
     api->startRecord(dir.path(), QRect(0, 0, 64, 48));
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
     QCOMPARE(errors.at(0).at(0).toString(), QString(message).replace("%1", dir.path()));
-    // Once: the recorder going adds nothing.
-    api->recorderLink()->closeRecorder();
+    // Once: the recorder going adds nothing for the user. A recorder that said why leaves by itself
+    // (the stand-in is ended here); one that did not start was ended before the user was told.
+    const qint64 pid = api->recorderLink()->recorderProcessId();
+    if (pid > 0)
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!api->recorderLink()->isRecorderRunning() && !api->recorderLink()->isConnected(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(codes.size(), 1);
     QCOMPARE(codes.at(0).at(0).toInt(), 3);
+    // Its link's drop after saying why: 4, which shows nothing.
+    QCOMPARE(codes.size(), pid > 0 ? 2 : 1);
 }
 
 void FFmpegApiTest::startIntoAnUnwritableFolderShowsNothing_data()

@@ -2,7 +2,10 @@
 #include "StandInRecorder.h"
 #include "capture/ITcpServer.h"
 #include "capture/LinkFrameParser.h"
+#include "capture/LinkMoment.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
@@ -11,6 +14,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 
 class TcpServerTest : public QObject
 {
@@ -34,6 +39,10 @@ private Q_SLOTS:
     void nextStartWaitsForTheLastFile_data();
     void nextStartWaitsForTheLastFile();
     void hungRecorderIsEndedByForce();
+    void commandsGoWithTheirMoments();
+    void closeGivesAFinishingRecorderItsTime_data();
+    void closeGivesAFinishingRecorderItsTime();
+    void killedRecorderIsReapedWithoutWaiting();
 };
 
 namespace {
@@ -156,9 +165,14 @@ void TcpServerTest::commandsAndRepliesSplitByteByByte()
     link.sendStop();
     QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 30000);
     QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(3), QStringLiteral("4:"), 30000);
+    // Each command came with its moment.
+    QCOMPARE(standin::lines(file, "moments").size(), 3);
+    // The file was its last word: its link is released with it, and once it is gone nothing more
+    // is said, nor sent.
     QVERIFY(!link.isConnected());
-    // After the drop nothing is sent.
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(standin::messages(replies).size(), 3);
     QVERIFY(!link.sendMessage("2"));
 }
 
@@ -170,10 +184,12 @@ void TcpServerTest::replies_data()
     QTest::newRow("failed to start") << QByteArray("3") << QStringList { "0:", "3:" };
     QTest::newRow("failed to start, saying why")
         << QByteArray("3;folder;Read-only file system") << QStringList { "0:", "3:folder;Read-only file system" };
-    QTest::newRow("finished without path") << QByteArray("2|1") << QStringList { "0:", "2:", "1:" };
+    // Named unasked, while recording: that recording has ended (4), then its file is told.
+    QTest::newRow("finished without path") << QByteArray("2|1") << QStringList { "0:", "2:", "4:", "1:" };
     QTest::newRow("unknown codes ignored") << QByteArray("7;a|4|2") << QStringList { "0:", "2:" };
     QTest::newRow("code not a number") << QByteArray("2|x;y") << QStringList { "0:", "2:", "0:" };
-    QTest::newRow("text after a NUL ignored") << QByteArray("2|1;/a\0/b", 9) << QStringList { "0:", "2:", "1:/a" };
+    QTest::newRow("text after a NUL ignored")
+        << QByteArray("2|1;/a\0/b", 9) << QStringList { "0:", "2:", "4:", "1:/a" };
 }
 
 void TcpServerTest::replies()
@@ -332,6 +348,7 @@ public:
         connect(link, &ITcpServer::recorderNotStarted, this, [this] { events << QStringLiteral("not started"); });
         connect(link, &ITcpServer::recorderNotFinished, this,
             [this](const QString& kept) { events << "not finished:" + kept; });
+        connect(link, &ITcpServer::recordingEmpty, this, [this](const QString& file) { events << "empty:" + file; });
     }
     QStringList events;
 };
@@ -350,13 +367,19 @@ void TcpServerTest::stoppedRecorderIsHeardOut_data()
     QTest::addColumn<int>("wholeFragments");
     QTest::addColumn<int>("stopDelayMs");
     QTest::addColumn<int>("fileTimeoutMs");
-    // "named", "kept" or "removed".
+    // "named", "kept" or "removed"; "empty": named, without a picture, removed; "too late": named
+    // after the deadline, which ended it (nothing kept).
     QTest::addColumn<QString>("outcome");
     // It never answers: there is nothing to wait for past the deadline, however short.
     QTest::newRow("never names its file, pictures written") << QByteArray("stophang") << 2 << 0 << 1000 << "kept";
     QTest::newRow("never names its file, no picture written") << QByteArray("stophang") << 0 << 0 << 1000 << "removed";
     QTest::newRow("names its file late, inside the deadline")
         << QByteArray("slowstop") << 0 << 2000 << 30000 << "named";
+    // Stopped as it started: the file it names shows no picture.
+    QTest::newRow("names a file without a picture") << QByteArray("written") << 0 << 0 << 30000 << "empty";
+    QTest::newRow("names a file with pictures") << QByteArray("written") << 2 << 0 << 30000 << "named";
+    // Its reply comes after the deadline, from a process of its that outlives its end.
+    QTest::newRow("names its file after the deadline") << QByteArray("latestop") << 0 << 3000 << 1000 << "too late";
 }
 
 // A recorder told to stop has a bounded time to name its file; at the bound it is ended, and what
@@ -369,7 +392,7 @@ void TcpServerTest::stoppedRecorderIsHeardOut()
     QFETCH(int, fileTimeoutMs);
     QFETCH(QString, outcome);
     QTemporaryDir dir;
-    if (mode == "stophang")
+    if (mode == "stophang" || mode == "written")
         QVERIFY(standin::writeCutRecording(dir, wholeFragments));
     qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
     ITcpServer link;
@@ -381,10 +404,18 @@ void TcpServerTest::stoppedRecorderIsHeardOut()
     const qint64 pid = link.recorderProcessId();
     QVERIFY(pid > 0);
     link.sendStop();
-    const QString last = outcome == "named" ? "1:" + file : "not finished:" + (outcome == "kept" ? file : QString());
+    QString last = "not finished:" + (outcome == "kept" ? file : QString());
+    if (outcome == "named")
+        last = "1:" + file;
+    else if (outcome == "empty")
+        last = "empty:" + file;
     QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(2), last, fileTimeoutMs + 10000);
-    if (outcome == "named") {
+    // Its reply had not been made when the deadline ended it.
+    if (outcome == "too late")
+        QVERIFY(standin::lines(file, "late").isEmpty());
+    if (outcome == "named" || outcome == "empty") {
         QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 10000);
+        QCOMPARE(QFile::exists(file), outcome == "named" && mode == "written");
     } else {
         // Ended by its process id, stopped as it is, and gone before the user is told.
         QVERIFY(processGone(pid));
@@ -396,15 +427,15 @@ void TcpServerTest::stoppedRecorderIsHeardOut()
         const media::FileInfo info = media::probe(file);
         QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
     }
-    // Nothing more comes of it. A recorder that named its file then leaves: its link's drop is the
-    // last word. One ended at the deadline had its link released first: only what is queued comes.
-    if (outcome == "named")
-        QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(3), QStringLiteral("4:"), 10000);
-    else
-        QCoreApplication::processEvents();
-    QCOMPARE(seen.events.mid(0, 3), (QStringList { "0:", "2:", last }));
-    QVERIFY2(seen.events.size() == 3 || (outcome == "named" && seen.events.mid(3) == QStringList { "4:" }),
-        qPrintable(seen.events.join(' ')));
+    // The late reply has been made, after the deadline: on a link no longer heard.
+    if (outcome == "too late")
+        QTRY_VERIFY_WITH_TIMEOUT(!standin::lines(file, "late").isEmpty(), stopDelayMs + 10000);
+    // Nothing more comes of it: its link was released with its last word (its file, or before it was
+    // ended), and once its process is gone only what was queued can come.
+    QVERIFY(!link.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning() && processGone(pid), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.events, (QStringList { "0:", "2:", last }));
 
     // The next recording starts at once and works.
     seen.events.clear();
@@ -481,6 +512,180 @@ void TcpServerTest::hungRecorderIsEndedByForce()
     QVERIFY(!link.isRecorderRunning());
     QVERIFY(!link.isConnected());
     QCOMPARE(failed.size(), 0);
+}
+
+// Each command goes with the moment it was given on the monotonic clock the recorder shares, in a
+// frame of its own before it.
+void TcpServerTest::commandsGoWithTheirMoments()
+{
+    QTemporaryDir dir;
+    ITcpServer link;
+    standin::useStandIn(&link, "normal");
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    const QString file = dir.filePath("m.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), (QStringList { "0:", "2:" }), 10000);
+    QList<qint64> before, after;
+    const auto give = [&](const std::function<void()>& command) {
+        before << linkmoment::now();
+        command();
+        after << linkmoment::now();
+    };
+    give([&] { link.sendPause(true); });
+    QTest::qWait(50);
+    give([&] { link.sendPause(false); });
+    QTest::qWait(50);
+    give([&] { link.sendStop(); });
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
+    QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
+    const QStringList moments = standin::lines(file, "moments");
+    QCOMPARE(moments.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const qint64 moment = moments.at(i).toLongLong();
+        QVERIFY2(moment >= before.at(i) && moment <= after.at(i), qPrintable(moments.join(' ')));
+    }
+}
+
+void TcpServerTest::closeGivesAFinishingRecorderItsTime_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    // How long the finishing stand-in takes from the stop to name its file.
+    QTest::addColumn<int>("stopDelayMs");
+    QTest::addColumn<int>("fileTimeoutMs");
+    // "named" (whole), or "kept" (what it wrote before it was ended).
+    QTest::addColumn<QString>("outcome");
+    // The window's bounds from the stop for the outcome: the close's wait, or the file deadline.
+    QTest::addColumn<int>("notBeforeMs");
+    QTest::addColumn<int>("notAfterMs");
+    // The close's wait is 3 s.
+    QTest::newRow("still finishing past the close's wait")
+        << QByteArray("slowfinish") << 5000 << 30000 << "named" << 5000 << 30000;
+    QTest::newRow("stopped answering") << QByteArray("stophang") << 0 << 30000 << "kept" << 3000 << 30000;
+    QTest::newRow("says it is finishing past its file deadline")
+        << QByteArray("slowfinish") << 30000 << 8000 << "kept" << 8000 << 30000;
+}
+
+// The program closes while the recorder finishes its file. One that still answers is given the time
+// it would have had, up to its file deadline from the stop; one that does not is ended at the close's
+// wait.
+void TcpServerTest::closeGivesAFinishingRecorderItsTime()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(int, stopDelayMs);
+    QFETCH(int, fileTimeoutMs);
+    QFETCH(QString, outcome);
+    QFETCH(int, notBeforeMs);
+    QFETCH(int, notAfterMs);
+    QTemporaryDir dir;
+    QVERIFY(standin::writeCutRecording(dir, 2));
+    const QByteArray whole = [&] {
+        QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }();
+    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
+    ITcpServer link;
+    standin::useStandIn(&link, mode, 10000, 30000, fileTimeoutMs);
+    LinkEvents seen(&link);
+    const QString file = dir.filePath("f.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    link.closeRecorder(3000);
+    link.waitUntilClosed();
+    const qint64 closedMs = sinceStop.elapsed();
+    QVERIFY2(closedMs >= notBeforeMs && closedMs < notAfterMs, qPrintable(QString::number(closedMs)));
+    QCOMPARE(seen.events.value(2), outcome == "named" ? "1:" + file : "not finished:" + file);
+    QCOMPARE(seen.events.size(), 3);
+    if (outcome == "named") {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.size(), qint64(whole.size()));
+        const media::FileInfo info = media::probe(file);
+        QVERIFY(info.stream("video") && info.stream("video")->frames >= 20);
+    } else {
+        QVERIFY(QFile::exists(file));
+    }
+    QVERIFY(!link.isRecorderRunning());
+}
+
+namespace {
+
+// A process frozen by the kernel (the cgroup v1 freezer), as one stuck on a stalled disk is: a
+// SIGKILL sent to it takes effect only once it is thawed. Needs root and the freezer.
+class FrozenProcess
+{
+public:
+    explicit FrozenProcess(qint64 pid)
+        : group(QStringLiteral("/sys/fs/cgroup/freezer/lumidra-test-%1").arg(QCoreApplication::applicationPid()))
+    {
+        if (!QDir().mkpath(group) || !write("tasks", QByteArray::number(pid)) || !write("freezer.state", "FROZEN"))
+            return;
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            QFile state(group + "/freezer.state");
+            if (state.open(QIODevice::ReadOnly) && state.readAll().trimmed() == "FROZEN") {
+                frozen = true;
+                return;
+            }
+            QThread::msleep(10);
+        }
+    }
+    ~FrozenProcess()
+    {
+        thaw();
+        QDir().rmdir(group);
+    }
+    void thaw() { write("freezer.state", "THAWED"); }
+
+    bool frozen = false;
+
+private:
+    bool write(const char* name, const QByteArray& value)
+    {
+        QFile file(group + "/" + name);
+        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+    }
+
+    const QString group;
+};
+
+} // namespace
+
+// A recorder ended at its deadline that the system does not let go at once (stuck in the kernel): the
+// window is not held while it goes, and the user is told once it has gone.
+void TcpServerTest::killedRecorderIsReapedWithoutWaiting()
+{
+    if (!QFileInfo(QStringLiteral("/sys/fs/cgroup/freezer")).isDir() || ::geteuid() != 0)
+        QSKIP("needs root and the cgroup v1 freezer to hold a process in the kernel");
+    QTemporaryDir dir;
+    QVERIFY(standin::writeCutRecording(dir, 2));
+    ITcpServer link;
+    standin::useStandIn(&link, "stophang", 10000, 30000, 1000);
+    LinkEvents seen(&link);
+    const QString file = dir.filePath("f.mp4");
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    const qint64 pid = link.recorderProcessId();
+    FrozenProcess frozen(pid);
+    QVERIFY(frozen.frozen);
+    // How long the window's thread is away at a time, from the stop until the user is told.
+    QElapsedTimer sinceTick;
+    qint64 longestAway = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestAway = qMax(longestAway, sinceTick.restart()); });
+    sinceTick.start();
+    ticks.start(20);
+    link.sendStop();
+    // Past its deadline it is killed, and stays: not told while it may still write its file.
+    QTest::qWait(3000);
+    QCOMPARE(seen.events, (QStringList { "0:", "2:" }));
+    QVERIFY(!processGone(pid));
+    QVERIFY2(longestAway < 1000, qPrintable(QString::number(longestAway)));
+    frozen.thaw();
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(2), "not finished:" + file, 10000);
+    QVERIFY(processGone(pid));
+    QVERIFY2(longestAway < 1000, qPrintable(QString::number(longestAway)));
 }
 
 QTEST_GUILESS_MAIN(TcpServerTest)

@@ -14,9 +14,11 @@
 #include "app/IApplication.h"
 #include "app/IInstanceTeardown.h"
 #include "app/SettingsVariables.h"
+#include "board/IBoard.h"
 #include "capture/IFFmpegApi.h"
 #include "capture/IVideoRecordFrame.h"
 #include "capture/IVideoRecordMsgBox.h"
+#include "capture/LinkMoment.h"
 #include "ui/ICameraToolBar.h"
 #include "ui/MainFrame.h"
 #include "ui/kit/IMsgBox.h"
@@ -29,6 +31,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
@@ -608,8 +611,13 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     QVERIFY(!panel->isVisible());
     QVERIFY(!buttonEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
-    // Nothing more is said, also when the recorder goes.
-    facade->recorderLink()->closeRecorder();
+    // Nothing more is said, also once the recorder has gone: a recorder that said why leaves by
+    // itself (the stand-in is ended here), one that did not start was ended before the user was told.
+    const qint64 pid = facade->recorderLink()->recorderProcessId();
+    if (pid > 0)
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !facade->recorderLink()->isRecorderRunning() && !facade->recorderLink()->isConnected(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(shown, QStringList { message });
     // The program's own box, on its main window: its style sheet and scale.
@@ -769,17 +777,25 @@ void VideoRecordWindowTest::recordingOutcomes_data()
     // "unreadable" file, a "fifo" that is read slowly, or nothing.
     QTest::addColumn<QByteArray>("recorder");
     QTest::addColumn<QString>("written");
-    // How long the recorder's answer to Stop takes (slowstop), and the program's wait for it.
+    // How long the recorder's answer to Stop takes (slowstop, latestop, slowfinish), and the
+    // program's wait for it.
     QTest::addColumn<int>("stopDelayMs");
     QTest::addColumn<int>("fileWaitMs");
-    // Where the event finds the recording: "starting" (the recorder linked, its start reply not
-    // sent), "recording", "paused", "finishing" (Stop pressed, its file not named), "finishing
-    // past the close's wait" (as long after Stop as the program's close gives a recorder).
+    // Where the event finds the recording: "selecting" (the panel open, nothing started),
+    // "starting" (the recorder linked, its start reply not sent), "recording", "paused",
+    // "finishing" (Stop pressed, its file not named), "finishing past the close's wait" (as long
+    // after Stop as the program's close gives a recorder).
     QTest::addColumn<QString>("state");
     // "crash" (the recorder killed), "silence" (it does not answer), "late reply" (its file named
-    // after the wait), "start" (the next recording started at once), "close" (the program's).
+    // after the wait), "start" (the next recording started at once), "close" (the program's),
+    // "Escape" and "window manager's close" (on the panel's window, through the X server), "double
+    // click on Stop" (80 ms apart), "Stop" (at once), "Stop read late" (the recorder held 1.5 s
+    // before it reads it), "main window's close as its file is named" (the outcome already queued
+    // as the close begins).
     QTest::addColumn<QString>("event");
     // The boxes the user reads, in order: messages, and "file:" the result box; %1 the recording.
+    // An event that leaves the recording going, or the area choice cancelled, is followed by a
+    // recording stopped with Stop.
     QTest::addColumn<QStringList>("told");
     // What becomes of the recording's file: "kept", "removed", "named" by the recorder, or "none".
     QTest::addColumn<QString>("file");
@@ -787,7 +803,30 @@ void VideoRecordWindowTest::recordingOutcomes_data()
     const QString lost = QStringLiteral("The recording could not be written completely.");
     const QString silent = QStringLiteral("The screen recorder did not finish the recording.");
     const QString keptIn = QStringLiteral(" What it recorded is kept in \"%1\".");
+    const QString empty = QStringLiteral("Nothing was recorded: the recording was stopped before its first picture.");
     const QByteArray hangs("stophang");
+    const QByteArray normal("normal");
+    const QStringList named { "file:%1" };
+    QTest::newRow("selecting x Escape") << normal << "" << 0 << 30000 << "selecting"
+                                        << "Escape" << named << "named";
+    QTest::newRow("selecting x window manager's close") << normal << "" << 0 << 30000 << "selecting"
+                                                        << "window manager's close" << named << "named";
+    QTest::newRow("recording x Escape") << normal << "" << 0 << 30000 << "recording"
+                                        << "Escape" << named << "named";
+    QTest::newRow("paused x Escape") << normal << "" << 0 << 30000 << "paused"
+                                     << "Escape" << named << "named";
+    QTest::newRow("recording x window manager's close") << normal << "" << 0 << 30000 << "recording"
+                                                        << "window manager's close" << named << "named";
+    QTest::newRow("paused x window manager's close") << normal << "" << 0 << 30000 << "paused"
+                                                     << "window manager's close" << named << "named";
+    QTest::newRow("recording x double click on Stop") << normal << "" << 0 << 30000 << "recording"
+                                                      << "double click on Stop" << named << "named";
+    QTest::newRow("recording x Stop read late") << normal << "" << 0 << 30000 << "recording"
+                                                << "Stop read late" << named << "named";
+    // Stopped as it started: the recorder names a file that shows no picture.
+    QTest::newRow("recording x Stop, the file without a picture")
+        << QByteArray("written") << "no picture" << 0 << 30000 << "recording"
+        << "Stop" << QStringList { empty } << "removed";
     QTest::newRow("recording x crash, pictures written") << hangs << "pictures" << 0 << 30000 << "recording"
                                                          << "crash" << QStringList { lost + keptIn } << "kept";
     QTest::newRow("recording x crash, no picture written") << hangs << "no picture" << 0 << 30000 << "recording"
@@ -801,8 +840,9 @@ void VideoRecordWindowTest::recordingOutcomes_data()
     QTest::newRow("finishing x silence, the file slow to read")
         << hangs << "fifo" << 0 << 1000 << "finishing"
         << "silence" << QStringList { silent + keptIn } << "kept";
+    // Its reply comes 2 s after the program stopped waiting for it.
     QTest::newRow("finishing x late reply, the file named after the wait")
-        << QByteArray("slowstop") << "" << 3000 << 1000 << "finishing"
+        << QByteArray("latestop") << "" << 3000 << 1000 << "finishing"
         << "late reply" << QStringList { silent } << "none";
     QTest::newRow("finishing x start, the recorder silent") << hangs << "pictures" << 0 << 3000 << "finishing"
                                                             << "start" << QStringList { silent + keptIn } << "kept";
@@ -815,6 +855,10 @@ void VideoRecordWindowTest::recordingOutcomes_data()
     QTest::newRow("recording x close, the recorder finishes normally")
         << QByteArray("slowstop") << "" << 1000 << 30000 << "recording"
         << "close" << QStringList() << "named";
+    // It takes 5 s from its Stop, past the close's wait, writing its file and saying so meanwhile.
+    QTest::newRow("recording x close, the recorder finishing slowly")
+        << QByteArray("slowfinish") << "pictures" << 5000 << 30000 << "recording"
+        << "close" << QStringList() << "named";
     QTest::newRow("finishing x close, within the close's wait, pictures written")
         << hangs << "pictures" << 0 << 30000 << "finishing"
         << "close" << QStringList() << "kept";
@@ -824,10 +868,48 @@ void VideoRecordWindowTest::recordingOutcomes_data()
     QTest::newRow("finishing past the close's wait x close, no picture written")
         << hangs << "no picture" << 0 << 30000 << "finishing past the close's wait"
         << "close" << QStringList() << "removed";
+    // Last: the main window closes for good.
+    QTest::newRow("finishing x main window's close as its file is named")
+        << normal << "" << 0 << 30000 << "finishing"
+        << "main window's close as its file is named" << QStringList() << "named";
 }
 
+namespace {
+
+// Counts the button and key releases the window system hands to the program's windows: each is
+// handed over once, after everything its press caused.
+class WindowReleases : public QObject
+{
+public:
+    WindowReleases() { qApp->installEventFilter(this); }
+    int buttons = 0;
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (qobject_cast<QWindow*>(watched)) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                ++buttons;
+            else if (event->type() == QEvent::KeyRelease)
+                ++keys;
+        }
+        return false;
+    }
+};
+
+// Sends `keys` (xdotool's names) to the window `id`, given the keyboard first, as a window manager
+// gives it to a window the user shows or clicks.
+void keysTo(const QString& id, const QString& keys)
+{
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("windowactivate"), QStringLiteral("--sync"), id });
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys });
+}
+
+} // namespace
+
 // What the user is told, and what becomes of the file, whatever the recorder does and whatever the
-// user does next: one row per state and event of the recorder's link.
+// user does next: one row per state and event of the recorder's link and of the panel.
 void VideoRecordWindowTest::recordingOutcomes()
 {
     QFETCH(QByteArray, recorder);
@@ -859,6 +941,20 @@ void VideoRecordWindowTest::recordingOutcomes()
     boxes.whileOpen = [&] { launchedAtBox << launchedRecorders(videoPath); };
 
     IVideoRecordFrame* panel = openPanel();
+    const QString panelWindow = QString::number(panel->winId());
+    if (state == "selecting") {
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        keysTo(panelWindow, event == "Escape" ? QStringLiteral("Escape") : QStringLiteral("alt+F4"));
+        // The choice is cancelled as Quit cancels it: the recording button is ready again.
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+        QVERIFY(buttonEnabled());
+        QVERIFY(!buttonWithId(frame->cameraToolBar, recordingButton)->isButtonChecked());
+        QCOMPARE(panel->selectionRect(), centred(QSize(800, 600)));
+        // Then a recording, through the button as the user clicks it.
+        click(buttonWithId(frame->cameraToolBar, recordingButton));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), x11::waitMs);
+        QVERIFY(!buttonEnabled());
+    }
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
     if (state == "starting")
         QTRY_VERIFY_WITH_TIMEOUT(link->isConnected(), 10000);
@@ -884,6 +980,8 @@ void VideoRecordWindowTest::recordingOutcomes()
     std::unique_ptr<SlowFile> slowFile;
     if (written == "fifo")
         slowFile = std::make_unique<SlowFile>(recording, standin::cutRecording(2));
+    // The recorder's log of commands, as the recording is left running.
+    const QStringList commandsBefore = standin::lines(recording, "log");
 
     if (event == "crash") {
         QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
@@ -899,6 +997,79 @@ void VideoRecordWindowTest::recordingOutcomes()
         QVERIFY(noticeShows(
             QStringLiteral("The last recording is still being finished. The next one starts once it is done.")));
         QCOMPARE(launchedRecorders(videoPath), 1);
+    } else if (state != "selecting" && (event == "Escape" || event == "window manager's close")) {
+        const WindowReleases releases;
+        keysTo(panelWindow, event == "Escape" ? QStringLiteral("Escape") : QStringLiteral("alt+F4"));
+        if (event == "Escape") {
+            // By accident, mid-lesson: once the key has been handled, the recording and its bar are
+            // still there and nothing was sent.
+            QTRY_VERIFY_WITH_TIMEOUT(releases.keys >= 1, x11::waitMs);
+            QCoreApplication::processEvents();
+            QVERIFY(panel->isVisible());
+            QVERIFY(controlBar()->isVisible());
+            QVERIFY(!buttonEnabled());
+            QCOMPARE(standin::lines(recording, "log"), commandsBefore);
+            QVERIFY(link->isConnected());
+            QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+        } else {
+            // Meant: the recording stops as with Stop.
+            QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+            QVERIFY(!controlBar()->isVisible());
+            QVERIFY(buttonEnabled());
+        }
+    } else if (event == "double click on Stop") {
+        const WindowReleases releases;
+        QWidget* stop = buttonWithId(controlBar(), StopButton);
+        const QPoint at = stop->mapToGlobal(stop->rect().center());
+        x11::tool(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                QStringLiteral("80"), QStringLiteral("1") });
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), x11::waitMs);
+        // The second click, which landed on the board as the bar went, has been handled whole: the
+        // board does not take it for a double click of its own, and the tool bars stay.
+        QTRY_COMPARE_WITH_TIMEOUT(releases.buttons, 2, x11::waitMs);
+        QCoreApplication::processEvents();
+        QVERIFY(frame->cameraToolBar->isVisible());
+        QVERIFY(!frame->board->isFitToScreen());
+    } else if (event == "Stop") {
+        QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+    } else if (event == "Stop read late") {
+        // Held as a starved machine holds it: it reads the Stop 1.5 s after it was given.
+        QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
+        const qint64 before = linkmoment::now();
+        QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
+        const qint64 after = linkmoment::now();
+        QTest::qWait(1500);
+        QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(standin::lines(recording, "log").value(0), QStringLiteral("1"), 10000);
+        // It acts on it as given: the moment it came with is the click's.
+        const QStringList moments = standin::lines(recording, "moments");
+        QCOMPARE(moments.size(), 1);
+        QVERIFY2(moments.at(0).toLongLong() >= before && moments.at(0).toLongLong() <= after,
+            qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(moments.at(0)).arg(before).arg(after)));
+    } else if (event == "main window's close as its file is named") {
+        // The close begins while the box naming the file is queued, with a camera whose close handles
+        // events before the recording front end hears of it.
+        const bool wireless = wifiCameraMode;
+        const auto restore = qScopeGuard([wireless] { wifiCameraMode = wireless; });
+        LogCapture log;
+        QElapsedTimer closing;
+        const QMetaObject::Connection closeAtTheFile = connect(
+            facade, &IFFmpegApi::sgRecordVideo, frame,
+            [&](const QString&) {
+                wifiCameraMode = true;
+                closing.start();
+                frame->close();
+            },
+            Qt::DirectConnection);
+        const auto disconnectIt = qScopeGuard([closeAtTheFile] { disconnect(closeAtTheFile); });
+        QTRY_VERIFY_WITH_TIMEOUT(closing.isValid(), 10000);
+        QVERIFY(!frame->isVisible());
+        // The close ends within its bound: nothing in it waits for a box.
+        QVERIFY2(closing.elapsed() < closeWaitMs, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY2(log.lines().contains("recording box not shown, the program closes: file " + recording),
+            qPrintable(log.lines().join('\n')));
     } else if (event == "close") {
         LogCapture log;
         QElapsedTimer closing;
@@ -908,15 +1079,13 @@ void VideoRecordWindowTest::recordingOutcomes()
         // The window does not wait for the recorder: what it still owes is waited for once the
         // windows have gone, within the close's wait from its Stop.
         QVERIFY(named.isEmpty());
-        if (state == "finishing past the close's wait") {
-            // It has already let that wait pass: ended at once.
-            QVERIFY2(quitMs < closeWaitMs, qPrintable(QString::number(quitMs)));
-            QVERIFY(processGone(pid));
-        } else if (state != "starting") {
-            QVERIFY(link->isRecorderRunning());
+        QVERIFY2(quitMs < closeWaitMs, qPrintable(QString::number(quitMs)));
+        if (state == "finishing past the close's wait" || state == "starting") {
+            // Nothing recorded yet, or it has already let that wait pass without a word: killed at
+            // once, and gone without the window waiting for it.
+            QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), closeWaitMs);
         } else {
-            // Nothing recorded yet: ended at once.
-            QVERIFY(processGone(pid));
+            QVERIFY(link->isRecorderRunning());
         }
         link->waitUntilClosed();
         QVERIFY(processGone(pid));
@@ -935,6 +1104,8 @@ void VideoRecordWindowTest::recordingOutcomes()
             logged = QStringLiteral("录屏成功：") + recording;
         QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join('\n')));
     }
+    if (state == "selecting")
+        QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
 
     QStringList expected;
     for (const QString& box : told)
@@ -950,7 +1121,12 @@ void VideoRecordWindowTest::recordingOutcomes()
             const media::FileInfo info = media::probe(recording);
             QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
         }
-    } else {
+    } else if (file == "named" && written == "pictures") {
+        // Written whole.
+        QCOMPARE(QFileInfo(recording).size(), QFileInfo(qEnvironmentVariable("STAND_IN_WRITTEN")).size());
+        const media::FileInfo info = media::probe(recording);
+        QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
+    } else if (file != "named") {
         QVERIFY(!QFileInfo(recording).isSymLink() && !QFileInfo::exists(recording));
     }
     QCOMPARE(named.size(), file == "named" ? 1 : 0);
@@ -959,7 +1135,15 @@ void VideoRecordWindowTest::recordingOutcomes()
     // The window went on while the file was read.
     if (slowFile)
         QVERIFY(slowFile->answeredWhileRead());
-    // Nothing more is said once its recorder has gone.
+    // The late reply has been made, after the wait: on a link no longer heard.
+    if (event == "late reply")
+        QTRY_VERIFY_WITH_TIMEOUT(!standin::lines(recording, "late").isEmpty(), stopDelayMs + 10000);
+    // Nothing more is said once its recorder has gone and its link is closed (the link is the next
+    // recording's after a start).
+    if (event == "start")
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!link->isRecorderRunning() && !link->isConnected(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(boxes.all, expected);
 
@@ -976,7 +1160,7 @@ void VideoRecordWindowTest::recordingOutcomes()
         QTRY_VERIFY_WITH_TIMEOUT(buttonWithId(controlBar(), HaltButton)->isVisible(), x11::waitMs);
         QTest::mouseClick(buttonWithId(controlBar(), StopButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.all.value(expected.size()), "file:" + next, 10000);
-    } else if (event != "close") {
+    } else if (event != "close" && !event.startsWith("main window")) {
         QVERIFY(!panel->isVisible());
         QVERIFY(buttonEnabled());
     }
