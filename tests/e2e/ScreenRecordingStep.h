@@ -84,13 +84,21 @@ inline void startPreset3Recording(const QImage& start, QElapsedTimer* clock, QRe
     *shownAt = clock->elapsed();
 }
 
-// Stops the recording with the control bar's Stop (right of Halt), `recordingScreen` the screen just before: waits
-// for the result box, then for the file it names among the `videos` not in `before`, and closes the
-// box. Gives the file's path.
-inline void stopAndCloseTheBox(
-    const QDir& videos, const QStringList& before, const QRect& bar, const QImage& recordingScreen, QString* file)
+// Stops the recording with the control bar's Stop (right of Halt), clicked `clicks` times 80 ms
+// apart, `recordingScreen` the screen just before: waits for the result box, then for the file it
+// names among the `videos` not in `before`, and closes the box. Gives the file's path.
+inline void stopAndCloseTheBox(const QDir& videos, const QStringList& before, const QRect& bar,
+    const QImage& recordingScreen, QString* file, int clicks = 1)
 {
-    x11::click(QPoint(bar.left() + 30 + 66, bar.center().y()));
+    const QPoint stop(bar.left() + 30 + 66, bar.center().y());
+    if (clicks == 1) {
+        x11::click(stop);
+    } else {
+        x11::tool(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(stop.x()),
+                QString::number(stop.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
+                QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1") });
+    }
     const QRect middle(560, 340, 800, 400);
     QRect box;
     const auto boxShown = [&] {

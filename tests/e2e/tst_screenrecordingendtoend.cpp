@@ -14,6 +14,8 @@ private Q_SLOTS:
     void unwritableFolderIsToldOnce();
     void killedRecorderIsToldWithItsFile();
     void soundKeepsInStepBesideBusyCores();
+    void escapeOnTheOverlayThenARecording();
+    void doubleClickOnStopLeavesTheToolBars();
 };
 
 using namespace recordingwindows;
@@ -227,6 +229,80 @@ void ScreenRecordingEndToEndTest::soundKeepsInStepBesideBusyCores()
     qInfo().noquote() << seen;
     QVERIFY2(video->duration >= 20, qPrintable(seen));
     QVERIFY2(qAbs(audio->duration - video->duration) < 0.3, qPrintable(seen));
+}
+
+namespace {
+
+// The camera tool bar shows its icons at the foot of the screen.
+bool cameraToolBarShown(const QImage& screen)
+{
+    return partialarea::iconColumns(screen, QRect(1240, 1029 - 15, 200, 30)).size() >= 2;
+}
+
+} // namespace
+
+// The user opens the recording panel and thinks better of it: Escape (the panel has the keyboard
+// once clicked, as a window manager gives it a window it shows). The panel goes as by its Quit, and
+// the recording button works again: a recording gives a file a player reads.
+void ScreenRecordingEndToEndTest::escapeOnTheOverlayThenARecording()
+{
+    e2e::WirelessSession session;
+    QImage screen;
+    QList<QPoint> tools;
+    startAndWaitForThePage(session, &screen, &tools);
+    if (QTest::currentTestFailed())
+        return;
+    screenrecording::openPanelWithPreset3(screen);
+    if (QTest::currentTestFailed())
+        return;
+    // A click on the dimmed surroundings changes nothing but gives the panel the keyboard.
+    const QRect outside = screenrecording::outsideSelection;
+    x11::click(outside.center());
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
+    WAIT_VERIFY(
+        qAbs(partialarea::meanGray(partialarea::screen(), outside) - partialarea::meanGray(screen, outside)) < 10,
+        x11::waitMs);
+    QCOMPARE(programWindows(true).size(), 1);
+
+    const QDir videos(session.videoFolder());
+    screenrecording::recordWithHaltAndStroke(videos, tools.at(1));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files).size(), 1);
+}
+
+// Stop clicked twice 80 ms apart: the first stops the recording and its bar goes, the second lands on
+// the board, which does not take it for a double click of its own: the tool bars stay, and the
+// recording's file is whole.
+void ScreenRecordingEndToEndTest::doubleClickOnStopLeavesTheToolBars()
+{
+    e2e::WirelessSession session;
+    QImage screen;
+    QList<QPoint> tools;
+    startAndWaitForThePage(session, &screen, &tools);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(cameraToolBarShown(screen));
+    const QDir videos(session.videoFolder());
+    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+    QElapsedTimer clock;
+    QRect bar;
+    qint64 barShownAt = 0;
+    screenrecording::startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
+    if (QTest::currentTestFailed())
+        return;
+    screenrecording::waitUntil(clock, barShownAt + 3000);
+    QString file;
+    screenrecording::stopAndCloseTheBox(videos, before, bar, partialarea::screen(), &file, 2);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage after = partialarea::screen();
+    e2e::keepShot(after, QStringLiteral("recording-double-stop"));
+    QVERIFY(cameraToolBarShown(after));
+    QVERIFY(!e2e::iconCentres(after, QRect(1700, 4, 220, 32), false).isEmpty());
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream(QStringLiteral("video"));
+    QVERIFY2(video && video->frames >= 20, qPrintable(file));
 }
 
 QTEST_MAIN(ScreenRecordingEndToEndTest)

@@ -71,6 +71,7 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void overlayShowsTheWindowAndTakesASelection();
+    void escapeClosesTheOverlayAsItOpens_data();
     void escapeClosesTheOverlayAsItOpens();
     void timedCaptureBarStandsAbovePhotoMode();
     void cleanupTestCase();
@@ -163,9 +164,19 @@ void AreaCaptureWindowTest::overlayShowsTheWindowAndTakesASelection()
     QCOMPARE(freeCaptureRect, grown);
 }
 
-// The overlay takes the keyboard when shown: no click on it is needed before Escape works.
+void AreaCaptureWindowTest::escapeClosesTheOverlayAsItOpens_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Escape") << "Escape";
+    // The window manager's close.
+    QTest::newRow("Alt+F4") << "alt+F4";
+}
+
+// The overlay takes the keyboard when shown: no click on it is needed before Escape works. Escape
+// and the window manager's close go as Back does: the selection dragged meanwhile is not kept.
 void AreaCaptureWindowTest::escapeClosesTheOverlayAsItOpens()
 {
+    QFETCH(QString, keys);
     chooseMode(CAPTURE_MODE_PARTIAL);
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame, x11::waitMs));
@@ -174,9 +185,12 @@ void AreaCaptureWindowTest::escapeClosesTheOverlayAsItOpens()
     QVERIFY(capture);
     QVERIFY(QTest::qWaitForWindowExposed(capture, x11::waitMs));
     QTRY_VERIFY_WITH_TIMEOUT(capture->isActiveWindow(), x11::waitMs);
+    const QRect remembered = capture->selectionRect();
+    capture->setSelectionRect(remembered.adjusted(20, 20, -20, -20));
     // A real key press, delivered by the X server to the window that has the keyboard.
-    xdotool({ "key", "Escape" });
+    xdotool({ "key", keys });
     QTRY_VERIFY_WITH_TIMEOUT(!capture->isVisible(), x11::waitMs);
+    QCOMPARE(capture->selectionRect(), remembered);
 }
 
 void AreaCaptureWindowTest::timedCaptureBarStandsAbovePhotoMode()

@@ -28,7 +28,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -74,6 +77,8 @@ private Q_SLOTS:
     void paletteAboveTheFootInReach();
     void choiceFromTheListOverTheBarsIsApplied_data();
     void choiceFromTheListOverTheBarsIsApplied();
+    void escapeInTheToolBarLeavesItShown_data();
+    void escapeInTheToolBarLeavesItShown();
 
 private:
     // The board area on the screen: what the window's bars leave of the board.
@@ -343,6 +348,54 @@ void TextToolWindowTest::choiceFromTheListOverTheBarsIsApplied()
     type(QStringLiteral("x"));
     QTRY_COMPARE_WITH_TIMEOUT(text->toPlainText().count(QLatin1Char('x')), 1, x11::waitMs);
     QCOMPARE(text->toPlainText().size(), 3);
+}
+
+void TextToolWindowTest::escapeInTheToolBarLeavesItShown_data()
+{
+    QTest::addColumn<bool>("sizes");
+    QTest::newRow("family box") << false;
+    QTest::newRow("size box") << true;
+}
+
+// Escape with the keyboard in one of the bar's boxes: the first closes the box's list, the next
+// reaches the bar, which its text frame shows and hides. It stays while the text is edited.
+void TextToolWindowTest::escapeInTheToolBarLeavesItShown()
+{
+    QFETCH(bool, sizes);
+    ITextElement* text = typeText(300);
+    QVERIFY(text);
+    ITextElementToolBar* bar = textFrame()->toolBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), x11::waitMs);
+    QComboBox* box = sizes ? bar->sizeComboBox() : bar->familyComboBox();
+    x11::click(globalRect(box).center());
+    QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), x11::waitMs);
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
+    QTRY_VERIFY_WITH_TIMEOUT(!box->view()->isVisible(), x11::waitMs);
+    // The keyboard stays with the box, in the bar.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isAncestorOf(QApplication::focusWidget()), x11::waitMs);
+    // The second Escape, handled once its release has come.
+    int releases = 0;
+    const auto counter = [&releases](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(watched))
+            ++releases;
+    };
+    struct Filter : QObject
+    {
+        std::function<void(QObject*, QEvent*)> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            seen(watched, event);
+            return false;
+        }
+    } filter;
+    filter.seen = counter;
+    qApp->installEventFilter(&filter);
+    x11::tool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Escape") });
+    QTRY_VERIFY_WITH_TIMEOUT(releases >= 1, x11::waitMs);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&filter);
+    QVERIFY(textFrame()->isEditingText());
+    QVERIFY(bar->isVisible());
 }
 
 int main(int argc, char** argv)
