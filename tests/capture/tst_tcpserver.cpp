@@ -619,7 +619,8 @@ public:
     explicit FrozenProcess(qint64 pid)
         : group(QStringLiteral("/sys/fs/cgroup/freezer/lumidra-test-%1").arg(QCoreApplication::applicationPid()))
     {
-        if (!QDir().mkpath(group) || !write("tasks", QByteArray::number(pid)) || !write("freezer.state", "FROZEN"))
+        if (!QDir().mkpath(group) || !write("cgroup.procs", QByteArray::number(pid))
+            || !write("freezer.state", "FROZEN"))
             return;
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
@@ -682,6 +683,7 @@ void TcpServerTest::killedRecorderIsReapedWithoutWaiting()
     QCOMPARE(seen.events, (QStringList { "0:", "2:" }));
     QVERIFY(!processGone(pid));
     QVERIFY2(longestAway < 1000, qPrintable(QString::number(longestAway)));
+    qInfo() << "longest away before the thaw:" << longestAway << "ms";
     frozen.thaw();
     QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(2), "not finished:" + file, 10000);
     QVERIFY(processGone(pid));

@@ -898,6 +898,28 @@ protected:
     }
 };
 
+// Runs a call from the event loop, ahead of the events of normal priority posted before it.
+class CallSoon : public QObject
+{
+public:
+    explicit CallSoon(std::function<void()> call)
+        : call(std::move(call))
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        call();
+        return true;
+    }
+
+private:
+    std::function<void()> call;
+};
+
 // Sends `keys` (xdotool's names) to the window `id`, given the keyboard first, as a window manager
 // gives it to a window the user shows or clicks.
 void keysTo(const QString& id, const QString& keys)
@@ -1049,24 +1071,30 @@ void VideoRecordWindowTest::recordingOutcomes()
         QVERIFY2(moments.at(0).toLongLong() >= before && moments.at(0).toLongLong() <= after,
             qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(moments.at(0)).arg(before).arg(after)));
     } else if (event == "main window's close as its file is named") {
-        // The close begins while the box naming the file is queued, with a camera whose close handles
-        // events before the recording front end hears of it.
+        // The user closes the main window as the recorder names its file: the close's event comes
+        // right after the file reply was read, while the box naming the file is queued, and the
+        // close (with a camera whose close handles events before the recording front end hears of
+        // it) begins before that box.
         const bool wireless = wifiCameraMode;
         const auto restore = qScopeGuard([wireless] { wifiCameraMode = wireless; });
         LogCapture log;
         QElapsedTimer closing;
+        CallSoon close([&] {
+            wifiCameraMode = true;
+            closing.start();
+            frame->close();
+        });
         const QMetaObject::Connection closeAtTheFile = connect(
             facade, &IFFmpegApi::sgRecordVideo, frame,
-            [&](const QString&) {
-                wifiCameraMode = true;
-                closing.start();
-                frame->close();
+            [&close](const QString&) {
+                QCoreApplication::postEvent(&close, new QEvent(QEvent::User), Qt::HighEventPriority);
             },
             Qt::DirectConnection);
         const auto disconnectIt = qScopeGuard([closeAtTheFile] { disconnect(closeAtTheFile); });
-        QTRY_VERIFY_WITH_TIMEOUT(closing.isValid(), 10000);
-        QVERIFY(!frame->isVisible());
-        // The close ends within its bound: nothing in it waits for a box.
+        QTRY_VERIFY_WITH_TIMEOUT(closing.isValid() && !frame->isVisible(), 10000);
+        // No box came up while the close ran, and it ended within its bound: nothing in it waits
+        // for a box.
+        QCOMPARE(boxes.all, QStringList());
         QVERIFY2(closing.elapsed() < closeWaitMs, qPrintable(QString::number(closing.elapsed())));
         QVERIFY2(log.lines().contains("recording box not shown, the program closes: file " + recording),
             qPrintable(log.lines().join('\n')));
