@@ -53,6 +53,9 @@ public:
     // As stopAt without waiting: sgCaptureEnded comes once the readers have ended, and stop() then
     // finishes at once.
     void requestStopAt(qint64 at);
+    // After requestStopAt, until sgCaptureEnded: the sound heard up to the stop is still awaited
+    // (a few seconds at most).
+    bool isEnding() const { return m_bEndAwaited; }
     void destroyAudio();
 
     // The clock pictures and sound are read by, and commands given on: microseconds.

@@ -513,6 +513,7 @@ bool ICAVOutputStream::writePacket(AVPacket* packet, AVCodecContext* codec, AVSt
         m_bWriteFailed = true;
         return false;
     }
+    ++m_packetsWritten;
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
     bool isOpen() const { return m_bOpen; }
     int queuedPictures() const;
     qint64 droppedPictures() const { return m_droppedPictures; }
+    // Packets written to the file so far, for anyone watching it make progress.
+    qint64 packetsWritten() const { return m_packetsWritten; }
 
 Q_SIGNALS:
     // Sent from the encode thread once the file is closed; false when a write failed, so the
@@ -120,6 +122,7 @@ private:
     int m_maxQueuedPictures = 10;
     int m_longestQueueWaitMs = 1000;
     std::atomic<qint64> m_droppedPictures { 0 };
+    std::atomic<qint64> m_packetsWritten { 0 };
     // Converted sound waiting for the encoder; bounded by time, see openAudio.
     SoundQueue m_soundQueue;
     std::atomic_bool m_bOpen { false };

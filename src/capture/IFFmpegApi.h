@@ -50,6 +50,10 @@ public:
     // past their moment (clearCaptureUntil), so that a command given before it is known in time.
     void holdCaptureForCommands(bool on) { m_input.holdForCommands(on); }
     void clearCaptureUntil(qint64 at) { m_input.clearUntil(at); }
+    // In-process, after a stop: the capture still awaits the sound up to it, and how many packets
+    // the file has taken so far; what a recorder finishing its file shows of its work.
+    bool isCaptureEnding() const { return m_input.isEnding(); }
+    qint64 packetsWritten() const { return m_output.packetsWritten(); }
 
 Q_SIGNALS:
     // A screen recording has been written whole to `path`.

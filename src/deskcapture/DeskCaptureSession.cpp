@@ -34,7 +34,7 @@ DeskCaptureSession::DeskCaptureSession(const QString& file, const QRect& area, q
     m_clearing.setInterval(clearingIntervalMs);
     connect(&m_clearing, &QTimer::timeout, this, &DeskCaptureSession::clearCapture);
     m_finishing.setInterval(ITcpServer::finishingIntervalMs);
-    connect(&m_finishing, &QTimer::timeout, this, [this] { send(QByteArray::number(ITcpServer::finishingCode)); });
+    connect(&m_finishing, &QTimer::timeout, this, &DeskCaptureSession::sayFinishing);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_socket.state() != QAbstractSocket::ConnectedState && !m_bRecording) {
             qDebug().noquote() << "DeskCapture: no link to the application:" << m_socket.errorString();
@@ -115,6 +115,17 @@ void DeskCaptureSession::clearCapture()
         IFFmpegApi::instance()->clearCaptureUntil(now);
 }
 
+void DeskCaptureSession::sayFinishing()
+{
+    // A file that stopped taking packets once the capture has ended (a stalled disk) is no work
+    // going on: the application is not held for it.
+    IFFmpegApi* api = IFFmpegApi::instance();
+    const qint64 written = api->packetsWritten();
+    if (api->isCaptureEnding() || written != m_packetsSaid)
+        send(QByteArray::number(ITcpServer::finishingCode));
+    m_packetsSaid = written;
+}
+
 void DeskCaptureSession::onDisconnected()
 {
     qDebug() << "DeskCapture: link dropped";
@@ -128,9 +139,10 @@ void DeskCaptureSession::finish(qint64 at)
         m_bRecording = false;
         // The capture waits for the sound heard up to the stop, then the encoder writes out the
         // rest: seconds, in which this thread is free to say it is at work.
-        send(QByteArray::number(ITcpServer::finishingCode));
-        m_finishing.start();
         IFFmpegApi::instance()->stopRecordAt(at < 0 ? ICAVInputStream::clock() : at);
+        m_packetsSaid = -1;
+        sayFinishing();
+        m_finishing.start();
         // The run ends when the file is reported closed.
         return;
     }

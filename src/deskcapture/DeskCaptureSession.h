@@ -12,8 +12,10 @@
 // token, records the area into the file through the in-process recorder and obeys stop, pause and
 // resume, each at the moment the application gave it when it says so: what came after a stop or a
 // pause is not recorded, however late the command is read. The capture is held until the link has
-// been read past its moment. While it finishes its file it says so, several times a second. The run
-// ends once the file is finished, also when the link drops or the process is asked to terminate.
+// been read past its moment. While it finishes its file, and only while it gets on with it (the
+// sound up to the stop still awaited, or the file taking packets), it says so several times a
+// second. The run ends once the file is finished, also when the link drops or the process is asked
+// to terminate.
 class DeskCaptureSession : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ private:
     // Nothing unread on the link: no command given before now can still come.
     bool linkIsQuiet();
     void clearCapture();
+    // Says the recorder is finishing its file, while it is getting on with it.
+    void sayFinishing();
 
     QString m_file;
     QRect m_area;
@@ -51,6 +55,8 @@ private:
     // The moment the application gave with the next command, on the capture's clock; -1 for none.
     qint64 m_nextCommandAt = -1;
     QTimer m_clearing;
-    // While the file is being finished: tells the application the recorder still answers.
+    // While the file is being finished: tells the application the recorder is still at work.
     QTimer m_finishing;
+    // Packets the file had at the last word; -1 before the first.
+    qint64 m_packetsSaid = 0;
 };

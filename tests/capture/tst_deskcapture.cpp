@@ -30,6 +30,7 @@ private Q_SLOTS:
     void commandsTakeEffectWhereGiven_data();
     void commandsTakeEffectWhereGiven();
     void stopAtTheStartNamesNoEmptyFile();
+    void closeLetsTheFinishingRecorderEnd();
 };
 
 namespace {
@@ -335,7 +336,6 @@ void DeskCaptureTest::commandsTakeEffectWhereGiven()
                              .arg(audio->duration)
                              .arg(colours);
     // The recorder may have started up to half a second before it said so.
-    qInfo().noquote() << seen;
     QVERIFY2(video->duration > recorded - 0.5 && video->duration < recorded + 0.8, qPrintable(seen));
     QVERIFY2(qAbs(audio->duration - video->duration) < 0.5, qPrintable(seen));
     QVERIFY2(!colours.contains('b'), qPrintable(seen));
@@ -369,6 +369,36 @@ void DeskCaptureTest::stopAtTheStartNamesNoEmptyFile()
         QCOMPARE(standin::messages(replies), (QStringList { "0:", "2:" }));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 10000);
+}
+
+// The program closes with a wait shorter than the recorder takes to finish its file (it waits for
+// the sound up to the stop): the recorder says it is at work, and is let finish its file whole.
+void DeskCaptureTest::closeLetsTheFinishingRecorderEnd()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("closing.mp4");
+    ITcpServer link;
+    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    QSignalSpy unfinished(&link, &ITcpServer::recorderNotFinished);
+    QVERIFY2(startRecording(&link, &replies, file), qPrintable(standin::messages(replies).join(QLatin1Char(' '))));
+    QElapsedTimer recorded;
+    recorded.start();
+    // The wait sets how long is recorded; the file is checked against the clock's reading.
+    QTest::qWait(3000);
+    link.closeRecorder(300);
+    const double seconds = recorded.elapsed() / 1000.0;
+    link.waitUntilClosed();
+    QCOMPARE(unfinished.size(), 0);
+    QCOMPARE(standin::messages(replies).value(2), "1:" + file);
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream("video");
+    const media::StreamInfo* audio = info.stream("audio");
+    QVERIFY(video && audio);
+    const QString seen = QStringLiteral("recorded %1 s; pictures %2 s, sound %3 s")
+                             .arg(seconds)
+                             .arg(video->duration)
+                             .arg(audio->duration);
+    QVERIFY2(video->duration > seconds - 0.5 && qAbs(audio->duration - video->duration) < 0.5, qPrintable(seen));
 }
 
 QTEST_MAIN(DeskCaptureTest)
