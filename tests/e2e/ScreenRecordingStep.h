@@ -130,6 +130,21 @@ inline void stopAndCloseTheBox(const QDir& videos, const QStringList& before, co
     WAIT_VERIFY(resultBox().isEmpty(), x11::waitMs);
 }
 
+// Records preset 3 for `ms` from when its bar showed, then stops it with Stop clicked `stopClicks`
+// times and closes the result box: gives the file, a new one in `videos`.
+inline void recordPreset3For(const QDir& videos, qint64 ms, QString* file, int stopClicks = 1)
+{
+    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+    QElapsedTimer clock;
+    QRect bar;
+    qint64 barShownAt = 0;
+    startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
+    if (QTest::currentTestFailed())
+        return;
+    waitUntil(clock, barShownAt + ms);
+    stopAndCloseTheBox(videos, before, bar, partialarea::screen(), file, stopClicks);
+}
+
 // On the 1920 x 1080 screen at UI scale 1, with the main window maximised, the pen at `pen` on
 // the board tool bar and `videos` the video folder.
 inline void recordWithHaltAndStroke(const QDir& videos, const QPoint& pen)

@@ -198,17 +198,8 @@ void ScreenRecordingEndToEndTest::soundKeepsInStepBesideBusyCores()
     const BusyCores busy;
     QVERIFY(busy.running());
 
-    const QDir videos(session.videoFolder());
-    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
-    QElapsedTimer clock;
-    QRect bar;
-    qint64 barShownAt = 0;
-    screenrecording::startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
-    if (QTest::currentTestFailed())
-        return;
-    screenrecording::waitUntil(clock, barShownAt + 21000);
     QString file;
-    screenrecording::stopAndCloseTheBox(videos, before, bar, partialarea::screen(), &file);
+    screenrecording::recordPreset3For(QDir(session.videoFolder()), 21000, &file);
     if (QTest::currentTestFailed())
         return;
 
@@ -283,17 +274,8 @@ void ScreenRecordingEndToEndTest::doubleClickOnStopLeavesTheToolBars()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(cameraToolBarShown(screen));
-    const QDir videos(session.videoFolder());
-    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
-    QElapsedTimer clock;
-    QRect bar;
-    qint64 barShownAt = 0;
-    screenrecording::startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
-    if (QTest::currentTestFailed())
-        return;
-    screenrecording::waitUntil(clock, barShownAt + 3000);
     QString file;
-    screenrecording::stopAndCloseTheBox(videos, before, bar, partialarea::screen(), &file, 2);
+    screenrecording::recordPreset3For(QDir(session.videoFolder()), 3000, &file, 2);
     if (QTest::currentTestFailed())
         return;
     const QImage after = partialarea::screen();
