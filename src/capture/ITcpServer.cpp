@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -687,15 +688,16 @@ void ITcpServer::waitUntilClosed()
     // Recorders that named their files are leaving by themselves (asked to hurry): what is left of
     // them is killed after a short while, and reaped within a bound.
     retireProcess();
-    QList<QProcess*> leaving;
+    // A process that has gone deletes itself meanwhile.
+    QList<QPointer<QProcess>> leaving;
     const auto children = findChildren<QProcess*>();
     for (QProcess* process : children) {
         if (process->state() != QProcess::NotRunning)
             leaving << process;
     }
     const auto running = [&leaving] {
-        for (QProcess* process : qAsConst(leaving)) {
-            if (process->state() != QProcess::NotRunning)
+        for (const QPointer<QProcess>& process : qAsConst(leaving)) {
+            if (process && process->state() != QProcess::NotRunning)
                 return true;
         }
         return false;
@@ -708,8 +710,8 @@ void ITcpServer::waitUntilClosed()
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     waitWhileRunning(closeLeaveWaitMs);
-    for (QProcess* process : qAsConst(leaving)) {
-        if (process->state() != QProcess::NotRunning)
+    for (const QPointer<QProcess>& process : qAsConst(leaving)) {
+        if (process && process->state() != QProcess::NotRunning)
             process->kill();
     }
     waitWhileRunning(leaveWaitMs);
