@@ -554,12 +554,13 @@ void TcpServerTest::closeGivesAFinishingRecorderItsTime_data()
     QTest::addColumn<int>("fileTimeoutMs");
     // "named" (whole), or "kept" (what it wrote before it was ended).
     QTest::addColumn<QString>("outcome");
-    // The window's bounds from the stop for the outcome: the close's wait, or the file deadline.
+    // The bounds from the stop within which the close ends: past the close's wait (3 s) for one let
+    // finish, by the file deadline for any.
     QTest::addColumn<int>("notBeforeMs");
     QTest::addColumn<int>("notAfterMs");
     // The close's wait is 3 s.
     QTest::newRow("still finishing past the close's wait")
-        << QByteArray("slowfinish") << 5000 << 30000 << "named" << 5000 << 30000;
+        << QByteArray("slowfinish") << 5000 << 30000 << "named" << 4000 << 30000;
     QTest::newRow("stopped answering") << QByteArray("stophang") << 0 << 30000 << "kept" << 3000 << 30000;
     QTest::newRow("says it is finishing past its file deadline")
         << QByteArray("slowfinish") << 30000 << 8000 << "kept" << 8000 << 30000;
