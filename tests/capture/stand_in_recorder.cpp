@@ -6,7 +6,8 @@
 //   slowstop   as normal, but "1" waits STAND_IN_STOP_DELAY_MS (a second without it) before replying
 //   latestop   as normal, but "1" is answered STAND_IN_STOP_DELAY_MS later by a process of its own,
 //              which outlives the stand-in's end and writes "<file>.late" once it has tried
-//   slowfinish as normal, its file the first third of STAND_IN_WRITTEN; "1" has it write the rest
+//   slowfinish as normal, its file the first two thirds of STAND_IN_WRITTEN (a picture in them);
+//              "1" has it write the rest
 //              over STAND_IN_STOP_DELAY_MS, saying "5" (still finishing) meanwhile, then reply
 //   replies    token, then the payloads of STAND_IN_REPLIES ('|' between them), then waits
 //   wrongtoken a wrong token, then waits
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
             out.write(written.readAll());
         }
     }
-    // Written whole by the end of the stop, a third at the start.
+    // Written whole by the end of the stop, two thirds at the start.
     QByteArray finishing;
     if (mode == "slowfinish") {
         QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
@@ -154,8 +155,8 @@ int main(int argc, char** argv)
         if (!written.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return 5;
         finishing = written.readAll();
-        out.write(finishing.left(finishing.size() / 3));
-        finishing = finishing.mid(finishing.size() / 3);
+        out.write(finishing.left(finishing.size() * 2 / 3));
+        finishing = finishing.mid(finishing.size() * 2 / 3);
     }
     if (mode == "replies") {
         for (const QByteArray& reply : qgetenv("STAND_IN_REPLIES").split('|'))

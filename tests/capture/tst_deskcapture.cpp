@@ -358,6 +358,9 @@ void DeskCaptureTest::stopAtTheStartNamesNoEmptyFile()
             link.sendStop();
     });
     link.startRecorder(file, QRect(16, 8, 320, 240));
+    // Each within the program's own bound: the recorder's start (seconds on a busy machine), then
+    // its file.
+    QTRY_VERIFY_WITH_TIMEOUT(standin::messages(replies).contains(QStringLiteral("2:")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(standin::messages(replies).size() >= 3 || !empty.isEmpty(), 30000);
     if (empty.isEmpty()) {
         QCOMPARE(standin::messages(replies).value(2), "1:" + file);
