@@ -313,12 +313,18 @@ void ITcpServer::onProcessFinished()
         break;
     case State::AwaitingStart:
     case State::Recording:
-    case State::Finishing:
-    case State::FinishingAtClose: {
+    case State::Finishing: {
         // Its last replies (why its start failed, its file) may still be on their way over the
         // link, which the system drops right after them: the drop decides.
         const int left = m_deadline.isActive() ? m_deadline.remainingTime() : lastWordsWaitMs;
         m_deadline.start(qMin(left, lastWordsWaitMs));
+        break;
+    }
+    case State::FinishingAtClose: {
+        // As above, within its file deadline: the close's looks bound no one that has gone, and the
+        // file it has just named may still be on its way.
+        const qint64 left = m_fileReplyTimeoutMs - m_sinceStop.elapsed();
+        m_deadline.start(int(qBound<qint64>(0, left, lastWordsWaitMs)));
         break;
     }
     case State::EndingStart:
