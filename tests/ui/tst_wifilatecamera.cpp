@@ -27,6 +27,7 @@
 #include "ui/MainFrame.h"
 #include "wifi/IWifiRtspThread.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -164,6 +165,13 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
     QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 50, 50 }), 30000);
     QCOMPARE(frame->focusFrame->focusControl()->value(), 80);
     QCOMPARE(frame->focusFrame->exposureControl()->value(), 30);
+    // The camera has no automatic exposure: the box does not claim it, and cannot be ticked; the
+    // slider shows what the camera holds.
+    ICustomSlider* exposure = frame->focusFrame->exposureControl();
+    QVERIFY(!exposure->checkBox()->isChecked());
+    QVERIFY(!exposure->checkBox()->isEnabled());
+    QVERIFY(exposure->slider()->isEnabled());
+    QVERIFY(frame->focusFrame->focusControl()->checkBox()->isChecked());
 
     // Brightness one step up before the camera tells its current values: nothing goes until they
     // come, then the choices, in order, on top of them.
@@ -174,6 +182,9 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
     QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality),
         (QList<QByteArray> { quality + hex("3034280000204800"), quality + hex("3334280000204800") }), 30000);
     QCOMPARE(frame->focusFrame->focusControl()->value(), 80);
+    QTRY_COMPARE_WITH_TIMEOUT(exposure->value(), 32, 30000);
+    QVERIFY(!exposure->checkBox()->isChecked());
+    QCOMPARE(::cameraExposure, -1);
 
     // One step more: that alone changes. Once it is in, whatever the report made the panels send
     // is in too: automatic focus went once.
