@@ -135,7 +135,7 @@ void snapOnLine(QtMsgType type, const QMessageLogContext& context, const QString
 // A picture sent over 15 s comes well inside it.
 const int awaitMs = 40000;
 // The program's close ends a picture read at once; the reads of the rows that close would go on
-// for tens of seconds.
+// for 30 s.
 const int closeMs = 5000;
 
 } // namespace
@@ -544,9 +544,11 @@ void WifiCommandLinkTest::cells_data()
         << QStringList { "cut 1" } + bound + QStringList { "space", "await captures 1" } << QStringList { "space 1" }
         << QStringList { "picture 2" } << 2 << 0 << 0 << QStringList { "拍照超时：重连成功，发送拍照命令!" }
         << QStringList { "拍照超时：TCP接收数据包不全" } << any;
+    // The camera's bytes stop with the close (it runs on the closing thread): a read that ignored
+    // the close would wait out its silence, 30 s.
     QTest::newRow("reading a picture, the program's close: the link ends at once")
-        << QStringList { "trickle 1 64 100" } + reading + QStringList { "close program" } << QStringList { "space 1" }
-        << none << 1 << 0 << 0 << none << none << any;
+        << QStringList { "read wait 30000", "trickle 1 64 100" } + reading + QStringList { "close program" }
+        << QStringList { "space 1" } << none << 1 << 0 << 0 << none << none << any;
     // The photo asked again on a link made before the settings came does not keep them from
     // being asked when it fails.
     QTest::newRow("bound for a photo asked again, which times out: the settings asked on the next link")
