@@ -4,14 +4,13 @@
 #include "TextStep.h"
 #include "TimedCaptureStep.h"
 #include "TimelapseStep.h"
+#include "WirelessPhotoStep.h"
 #include "WirelessSession.h"
 #include "X11Tools.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 
@@ -22,15 +21,11 @@ using e2e::iconCentres;
 using e2e::isInk;
 using e2e::isPaper;
 using e2e::share;
+using wirelessphoto::isDesk;
+using wirelessphoto::spaceSavesTheCamerasOwnPhoto;
 using x11::tool;
 
 namespace {
-
-// The dark desk around the page, RGB (58, 60, 66).
-bool isDesk(QRgb pixel)
-{
-    return qAbs(qRed(pixel) - 58) < 20 && qAbs(qGreen(pixel) - 60) < 20 && qAbs(qBlue(pixel) - 66) < 20;
-}
 
 // The pen's default colour, red, laid over the page.
 bool isRedStroke(QRgb pixel)
@@ -64,27 +59,6 @@ bool allAtFullSize(const QDir& photos)
         [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
 }
 
-// Space, with the board under the pointer at `board`: the camera's own full-size picture is saved
-// whole.
-void spaceSavesTheCamerasOwnPhoto(const e2e::WirelessSession& session, const QPoint& board = QPoint(960, 540))
-{
-    x11::click(board);
-    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
-    QDir photos(session.photoFolder());
-    QImage photo;
-    const auto photoSaved = [&]() {
-        const QStringList files = photos.entryList(QDir::Files);
-        photo = files.size() == 1 ? QImage(photos.filePath(files.first())) : QImage();
-        return !photo.isNull();
-    };
-    WAIT_VERIFY(photoSaved(), x11::waitMs);
-    QCOMPARE(photo.size(), QSize(2592, 1944));
-    photo = photo.convertToFormat(QImage::Format_RGB32);
-    const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
-    QVERIFY(share(photo, photoMiddle, isPaper) > 0.4);
-    QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
-}
-
 } // namespace
 
 // The shipped program, start to finish, on the simulated wireless camera: all of it on
@@ -99,7 +73,6 @@ private Q_SLOTS:
     void photoTooLateIsToldAndTheNextSpaceSavesItsOwn();
     void timedSeriesOfSlowPhotosEnds();
     void stoppedSeriesPhotoCountsForNoOther();
-    void cutRepliesAndASlowPhotoAreReadWhole();
 };
 
 void WirelessEndToEndTest::liveStrokePhotoAndClose()
@@ -377,42 +350,6 @@ void WirelessEndToEndTest::stoppedSeriesPhotoCountsForNoOther()
         session.log().contains(QStringLiteral("上次拍照还未结束")) ? "yes" : "no");
     WAIT_COMPARE(photos.entryList(QDir::Files).size(), 4, x11::waitMs);
     WAIT_VERIFY(allAtFullSize(photos), x11::waitMs);
-}
-
-void WirelessEndToEndTest::cutRepliesAndASlowPhotoAreReadWhole()
-{
-    e2e::WirelessSession session;
-    // A network that hands over every reply's first 5 bytes and the rest 20 ms later, and carries
-    // a full-size picture (about 210 kB) at 14 kB a second: about 15 s, past the program's 10 s
-    // wait for the camera's answer to begin. The camera holds brightness 46, saturation 48,
-    // contrast 52, exposure 32 and focus 72.
-    session.start({ QStringLiteral("--resolution"), QStringLiteral("9"), QStringLiteral("--quality"),
-        QStringLiteral("2e30340000204800"), QStringLiteral("--split-replies"), QStringLiteral("5"),
-        QStringLiteral("--photo-rate"), QStringLiteral("14000") });
-    if (QTest::currentTestFailed())
-        return;
-
-    // Its settings are read right: its size, its defaults and the values it holds.
-    WAIT_VERIFY(session.log().contains("start app sync resolution: QSize(2592, 1944)"), x11::waitMs);
-    WAIT_VERIFY(session.log().contains(QStringLiteral("获取摄像头当前参数: ")), x11::waitMs);
-    const QRegularExpression told(QStringLiteral("[0-9a-f]{4}0800002e30340000204800 46 48 52 32 72"));
-    QVERIFY(session.log().contains(QRegularExpression(QStringLiteral("获取摄像头默认参数: ") + told.pattern())));
-    QVERIFY(session.log().contains(QRegularExpression(QStringLiteral("获取摄像头当前参数: ") + told.pattern())));
-    QVERIFY(!session.log().contains(QStringLiteral("invalid tcp packet")));
-    QVERIFY(!session.log().contains(QStringLiteral("bind port error.")));
-
-    // Space: one whole photo, though it takes past the wait; the user is told of no failure.
-    QElapsedTimer clock;
-    clock.start();
-    spaceSavesTheCamerasOwnPhoto(session);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(clock.elapsed() > 10000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(session.log().count(QStringLiteral("tcp socket take image request.")), 1);
-    QCOMPARE(session.log().count(QStringLiteral("photo wait passed with its picture arriving")), 1);
-    QVERIFY(!session.log().contains(QStringLiteral("photo missed: no picture")));
-    QVERIFY(!session.log().contains(QStringLiteral("photo given up")));
-    QCOMPARE(QDir(session.photoFolder()).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(WirelessEndToEndTest)
