@@ -127,8 +127,8 @@ private:
     // The camera's values: its defaults, then, field by field, its current values.
     WifiQualityState camera;
     WifiEncodeState encode;
-    // Values sent, which the camera's later reports do not replace: the camera holds them on top
-    // of its own values.
+    // Values sent, which the camera's later reports on their link do not replace: the camera
+    // holds them on top of its own values. The current values a later link learns do.
     QMap<Control, QVariant> sent;
     // The link each value in `sent` went out on.
     QMap<Control, int> sentOn;
