@@ -388,6 +388,12 @@ void ICamera::setExposure(const int& value)
         thread->setProperty(CAMERA_PROPERTY_EXPOSURE, value);
 }
 
+bool ICamera::hasAutomaticExposure()
+{
+    // Its protocol has no automatic exposure.
+    return !wirelessThread();
+}
+
 IOpencvThread* ICamera::createOpencvThread()
 {
     IOpencvThread* thread = opencvThreadFactory();

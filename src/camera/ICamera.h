@@ -77,6 +77,8 @@ public:
     virtual void setOutlineDetection(const bool& enabled);
     virtual void setFocus(const int& value);
     virtual void setExposure(const int& value);
+    // Whether the camera can set its exposure by itself: the wireless one cannot.
+    virtual bool hasAutomaticExposure();
     virtual IOpencvThread* createOpencvThread();
     virtual void buildSupportedDevices();
     virtual IWifiRtspThread* createWifiRtspThread();

@@ -7,9 +7,11 @@
 #include "panels/PanelWidgets.h"
 #include "ui/kit/PanelPlacement.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -27,6 +29,8 @@ struct IFocusFrame::Control
     const CameraParameter* record;
     int* kept;
     void (ICamera::*send)(const int&);
+    // The camera has the control's automatic mode.
+    bool automatic;
 };
 
 IFocusFrame::IFocusFrame(IApplication* app, QWidget* parent)
@@ -63,8 +67,12 @@ void IFocusFrame::showCameraValues()
 {
     parameters = ICamera::instance()->parameters();
     for (const Control& control : { exposureRow(), focusRow() }) {
-        if (*control.kept == keptAutomatic)
+        if (*control.kept != keptAutomatic)
+            continue;
+        if (control.automatic)
             showAutomatic(control);
+        else
+            showCameraHeld(control);
     }
 }
 
@@ -112,12 +120,13 @@ void IFocusFrame::initUi()
 
 IFocusFrame::Control IFocusFrame::focusRow() const
 {
-    return { focusSlider, &parameters.focus, &::cameraFocus, &ICamera::setFocus };
+    return { focusSlider, &parameters.focus, &::cameraFocus, &ICamera::setFocus, true };
 }
 
 IFocusFrame::Control IFocusFrame::exposureRow() const
 {
-    return { exposureSlider, &parameters.exposure, &::cameraExposure, &ICamera::setExposure };
+    return { exposureSlider, &parameters.exposure, &::cameraExposure, &ICamera::setExposure,
+        ICamera::instance()->hasAutomaticExposure() };
 }
 
 void IFocusFrame::onPosition(const Control& control, int position)
@@ -140,6 +149,12 @@ void IFocusFrame::onState(const Control& control, int state)
 
 void IFocusFrame::restore(const Control& control)
 {
+    offerAutomatic(control);
+    // Kept automatic for a camera that has no such mode: the camera keeps what it holds.
+    if (*control.kept == keptAutomatic && !control.automatic) {
+        showCameraHeld(control);
+        return;
+    }
     if (*control.kept == keptAutomatic) {
         showAutomatic(control);
         (ICamera::instance()->*control.send)(automaticValue);
@@ -155,4 +170,19 @@ void IFocusFrame::showAutomatic(const Control& control)
 {
     control.slider->setValue(
         CameraSliderMapping::toPosition(*control.record, control.record->defaultValue), true, false);
+}
+
+void IFocusFrame::showCameraHeld(const Control& control)
+{
+    // Unticking the box would send the position as the user's choice.
+    const QSignalBlocker quiet(control.slider);
+    control.slider->setValue(
+        CameraSliderMapping::toPosition(*control.record, control.record->currentValue), false, false);
+}
+
+void IFocusFrame::offerAutomatic(const Control& control)
+{
+    QCheckBox* box = control.slider->checkBox();
+    box->setEnabled(control.automatic);
+    box->setToolTip(control.automatic ? QString() : tr("This camera has no automatic mode for it"));
 }

@@ -8,7 +8,9 @@ class ICustomSlider;
 
 // The focus and exposure pop-up above the camera toolbar's Focus and Exposure button: a slider
 // per control with an automatic box. The choice is kept in cameraFocus and cameraExposure, -1
-// for automatic, else the slider position.
+// for automatic, else the slider position. A camera that cannot set its exposure itself is not
+// offered that: its box stays empty and cannot be ticked, and its slider shows what the camera
+// holds until the user moves it.
 class IFocusFrame : public ICustomWidget
 {
     Q_OBJECT
@@ -37,6 +39,10 @@ private:
     void onState(const Control& control, int state);
     void restore(const Control& control);
     void showAutomatic(const Control& control);
+    // Shows the control's value the camera holds, the box empty, sending nothing.
+    void showCameraHeld(const Control& control);
+    // Offers the automatic box where the camera has the mode.
+    void offerAutomatic(const Control& control);
 
     IApplication* app;
     CameraParameterSet parameters;

@@ -89,6 +89,10 @@ void ITcpSocket::run()
     sendTimer = new QTimer();
     sendTimer->setInterval(sendInterval);
     connect(sendTimer, &QTimer::timeout, this, &ITcpSocket::slSendMessageToServerSlot, Qt::DirectConnection);
+    restTimer = new QTimer();
+    restTimer->setSingleShot(true);
+    restTimer->setTimerType(Qt::PreciseTimer);
+    connect(restTimer, &QTimer::timeout, this, &ITcpSocket::restMissing, Qt::DirectConnection);
     qDebug().noquote() << "connect tcp server successful!";
 
     send(QByteArray::fromHex("ffffffff"));
@@ -104,6 +108,8 @@ void ITcpSocket::run()
     sendTimer->stop();
     delete sendTimer;
     sendTimer = nullptr;
+    delete restTimer;
+    restTimer = nullptr;
     socket->disconnectFromHost();
     delete socket;
     socket = nullptr;
@@ -255,6 +261,29 @@ QImage ITcpSocket::readImage(const qint64& size, const QByteArray& head)
     }
     qDebug().noquote() << QStringLiteral("picture read: %1 bytes in %2 ms").arg(size).arg(whole.elapsed());
     return pictureOf(size, buffer);
+}
+
+void ITcpSocket::awaitRest(int held, int whole)
+{
+    if (!restTimer)
+        return;
+    restHeld = held;
+    restWhole = whole;
+    // From the last bytes that came.
+    if (held > 0)
+        restTimer->start(readWait);
+    else
+        restTimer->stop();
+}
+
+void ITcpSocket::restMissing()
+{
+    qDebug().noquote() << QStringLiteral("reply incomplete: %1 of %2 bytes, nothing came for %3 ms")
+                              .arg(restHeld)
+                              .arg(restWhole)
+                              .arg(readWait.load());
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        socket->abort();
 }
 
 QImage ITcpSocket::pictureOf(const qint64& size, const QByteArray& bytes)

@@ -43,6 +43,10 @@ public:
     // stop for the read wait: what would come of it later would be taken for replies. The read is
     // logged once, with how long it took and how many bytes came.
     virtual QImage readImage(const qint64& size, const QByteArray& head = QByteArray());
+    // Link thread only, from a receiver of sgReceivePacket: `held` bytes of a reply of `whole` have
+    // come and the rest is awaited; 0 when none is. If no byte comes for the read wait, the
+    // connection is aborted, logged once: what came after could not be told from the replies.
+    virtual void awaitRest(int held, int whole);
 
     // The picture in `bytes` when they are all the `size` bytes announced and hold a JPEG that
     // decodes to its end; null otherwise.
@@ -70,6 +74,7 @@ private slots:
     void slDisconnectedSlot();
     void slSendMessageToServerSlot();
     void slErrorSlot();
+    void restMissing();
 
 private:
     bool waitForConnection();
@@ -78,6 +83,10 @@ private:
 
     QTcpSocket* socket = nullptr;
     QTimer* sendTimer = nullptr;
+    // Link thread: the wait for the rest of a reply begun.
+    QTimer* restTimer = nullptr;
+    int restHeld = 0;
+    int restWhole = 0;
     QMutex sendMutex;
     QList<QByteArray> sendQueue;
     // Under sendMutex: packets queued so far, packets taken from the queue and written, and of

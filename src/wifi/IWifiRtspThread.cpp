@@ -29,7 +29,7 @@ extern "C" {
 namespace {
 
 const QByteArray noticeId = QByteArray::fromHex("0f0f");
-const QByteArray noticeKind = QByteArray::fromHex("1000");
+const char noticeCode = 0x10;
 
 QString hex(const QByteArray& bytes)
 {
@@ -54,13 +54,19 @@ IWifiRtspThread::IWifiRtspThread(QObject* parent)
         QSizeF(3264, 2448) };
     controls = new WifiControlState(
         supportedSizes,
-        [this](int link, int type, const QByteArray& payload) { return sendOnBoundLink(link, type, payload); }, this);
+        [this](int link, int type, const QByteArray& payload) { return sendOnBoundLink(link, type, payload); },
+        [this](int link) { return writtenOn(link); }, this);
     connect(controls, &WifiControlState::sgParametersReported, this, &IWifiRtspThread::sgParametersReported);
     linkTimer = new QTimer(this);
     linkTimer->setSingleShot(true);
     // A coarse timer may end a wait up to 5 % early.
     linkTimer->setTimerType(Qt::PreciseTimer);
     connect(linkTimer, &QTimer::timeout, this, &IWifiRtspThread::linkTimedOut);
+    photoTimer = new QTimer(this);
+    photoTimer->setSingleShot(true);
+    photoTimer->setTimerType(Qt::PreciseTimer);
+    photoTimer->setInterval(photoTimeout);
+    connect(photoTimer, &QTimer::timeout, this, &IWifiRtspThread::photoTimedOut);
 }
 
 IWifiRtspThread::~IWifiRtspThread()
@@ -110,8 +116,7 @@ void IWifiRtspThread::setFlushInterval(int msecs)
 void IWifiRtspThread::setPhotoTimeout(int msecs)
 {
     photoTimeout = msecs;
-    if (photoTimer)
-        photoTimer->setInterval(msecs);
+    photoTimer->setInterval(msecs);
 }
 
 void IWifiRtspThread::setReconnectPauses(int firstMs, int longestMs)
@@ -657,7 +662,7 @@ bool IWifiRtspThread::takePicture(int effect)
     QByteArray request;
     {
         QMutexLocker locker(&mutex);
-        if (photoPending) {
+        if (photo.pending()) {
             locker.unlock();
             qDebug().noquote() << QStringLiteral("上次拍照还未结束，不处理。。。");
             return false;
@@ -667,19 +672,12 @@ bool IWifiRtspThread::takePicture(int effect)
             return false;
         // Pending before the request leaves, so that its answer, however quick, finds it; and
         // bound to this link, so that the binding of this link, handled after, does not ask again.
-        photoPending = true;
-        photoLink = linkNumber;
+        photo.ask(linkNumber);
         link = socket;
         request = wifiRequest(clientId, 10, QByteArray());
     }
     qDebug().noquote() << "tcp socket take image request.";
     link->send(request);
-    if (!photoTimer) {
-        photoTimer = new QTimer(this);
-        photoTimer->setInterval(photoTimeout);
-        connect(photoTimer, &QTimer::timeout, this, &IWifiRtspThread::photoTimedOut, Qt::DirectConnection);
-    }
-    photoTimer->stop();
     photoTimer->start();
     return true;
 }
@@ -687,25 +685,32 @@ bool IWifiRtspThread::takePicture(int effect)
 bool IWifiRtspThread::isPhotoPending()
 {
     QMutexLocker locker(&mutex);
-    return photoPending;
+    return photo.pending();
 }
 
+// The wait is for the camera's answer to begin: a picture announced by then is left to the read's
+// own bounds. Which came first is decided under `mutex`, where the link thread marks the picture.
 void IWifiRtspThread::photoTimedOut()
 {
     bool pending = false;
+    bool givenUp = false;
     bool owedOnThisLink = false;
+    int link = 0;
     {
         QMutexLocker locker(&mutex);
-        pending = photoPending;
-        photoPending = false;
-        owedOnThisLink = pending && socket && photoLink == linkNumber;
+        pending = photo.pending();
+        link = photo.link();
+        givenUp = photo.waitEnded() == WifiPhotoRequest::Outcome::GivenUp;
+        owedOnThisLink = givenUp && socket && link == linkNumber;
     }
-    photoTimer->stop();
     qDebug() << "10秒定时器---------------->" << pending;
     if (!pending)
         return;
-    qDebug() << "一次拍照失败，提示!" << false;
-    emit sgCaptureImage(QImage());
+    if (!givenUp) {
+        qDebug().noquote() << QStringLiteral("photo wait passed with its picture arriving: the read decides");
+        return;
+    }
+    photoGivenUp(QStringLiteral("no answer within %1 ms").arg(photoTimer->interval()));
     if (!owedOnThisLink)
         return;
     // The camera answers a connection's requests in order but may never answer one: a picture
@@ -715,6 +720,33 @@ void IWifiRtspThread::photoTimedOut()
         << QStringLiteral("photo not answered within %1 ms: the command link is made anew").arg(photoTimer->interval());
     releaseLink();
     replaceLostLink();
+}
+
+// In this object's thread, once the photo is no longer pending: the user is told once.
+void IWifiRtspThread::photoGivenUp(const QString& why)
+{
+    photoTimer->stop();
+    qDebug() << "一次拍照失败，提示!" << false;
+    qDebug().noquote() << QStringLiteral("photo given up: ") + why;
+    emit sgCaptureImage(QImage());
+}
+
+void IWifiRtspThread::photoDamaged(int link)
+{
+    WifiPhotoRequest::Outcome outcome;
+    {
+        QMutexLocker locker(&mutex);
+        outcome = photo.damaged(link);
+    }
+    if (outcome == WifiPhotoRequest::Outcome::GivenUp) {
+        photoGivenUp(QStringLiteral("its picture does not decode"));
+        // The link stays: bound for this photo, it asks for the camera's settings now.
+        controls->photoDone(link);
+    } else if (outcome == WifiPhotoRequest::Outcome::AskAgain) {
+        qDebug().noquote() << QStringLiteral("拍照超时：TCP接收数据包不全，重新发送拍照命令!");
+        sendOnBoundLink(link, 10, QByteArray());
+        photoTimer->start();
+    }
 }
 
 ITcpSocket* IWifiRtspThread::createLink()
@@ -728,24 +760,25 @@ void IWifiRtspThread::connectTcp()
 {
     releaseLink();
     ITcpSocket* link = createLink();
-    {
-        QMutexLocker locker(&mutex);
-        link->setPreviousFailure(lastConnectFailure);
-    }
-    connect(link, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
-    connect(link, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
-    connect(link, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-    connect(link, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
-    connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
     int number = 0;
     {
         QMutexLocker locker(&mutex);
+        link->setPreviousFailure(lastConnectFailure);
         clientId.clear();
         awaitingClientId = true;
         linkAnswered = false;
         socket = link;
         number = ++linkNumber;
     }
+    // No link thread runs now: the next one reads a stream of its own from its first byte.
+    replies.restart();
+    connect(link, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
+    // The link's reports come queued, and may come after it was ended: each names its link.
+    connect(link, &ITcpSocket::sgConnectFailed, this,
+        [this, number](const QString& reason) { connectFailed(number, reason); });
+    connect(link, &ITcpSocket::sgDisconnect, this, [this, number]() { linkClosed(number); });
+    connect(link, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket, Qt::DirectConnection);
+    connect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect, Qt::QueuedConnection);
     // Queued into this object's thread, where the wait for the client id runs.
     connect(link, &ITcpSocket::sgConnected, this, [this, number]() { awaitBinding(number); });
     // Before the link runs, so that its binding reaches the controls after this.
@@ -764,11 +797,8 @@ void IWifiRtspThread::releaseLink()
     }
     if (!old)
         return;
-    disconnect(old, &ITcpSocket::sgError, this, &IWifiRtspThread::slTcpError);
-    disconnect(old, &ITcpSocket::sgDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
-    disconnect(old, &ITcpSocket::sgReceivePacket, this, &IWifiRtspThread::slTcpReceivePacket);
-    disconnect(old, &ITcpSocket::sgConnectFailed, this, &IWifiRtspThread::slTcpConnectFailed);
-    disconnect(old, &ITcpSocket::sgConnected, this, nullptr);
+    // The link's reports that are still queued are dropped by their link's number.
+    disconnect(old, nullptr, this, nullptr);
     disconnect(this, &IWifiRtspThread::sgTcpDisconnect, this, &IWifiRtspThread::slTcpDisconnect);
     {
         QMutexLocker locker(&mutex);
@@ -782,11 +812,15 @@ void IWifiRtspThread::releaseLink()
     old->wait();
     const quint64 written = old->written();
     delete old;
+    bool givenUp = false;
     {
         QMutexLocker locker(&mutex);
         if (lampLink == number && lampSent > written)
             lampOwed = true;
+        givenUp = photo.linkEnded(number) == WifiPhotoRequest::Outcome::GivenUp;
     }
+    if (givenUp)
+        photoGivenUp(QStringLiteral("its link ended"));
     // What never reached the camera is chosen again for the next link.
     inOwnThread([this, number, written]() { controls->linkEnded(number, written); });
 }
@@ -815,9 +849,7 @@ void IWifiRtspThread::bindingDone(int link)
             return;
         // Decided here, in the one thread that takes photos and makes links: a photo asked for on
         // this link already is not asked again; one whose link was lost is, once.
-        askAgain = photoPending && photoLink != link;
-        if (askAgain)
-            photoLink = link;
+        askAgain = photo.linkBound(link);
         if (lampOwed) {
             lampOwed = false;
             lamp = lampState;
@@ -828,9 +860,11 @@ void IWifiRtspThread::bindingDone(int link)
         linkTimer->stop();
     }
     if (askAgain) {
-        // The connection was remade while a photo was outstanding: ask for it again.
+        // The connection was remade while a photo was outstanding: ask for it again, with a wait
+        // of its own.
         qDebug().noquote() << QStringLiteral("拍照超时：重连成功，发送拍照命令!");
         sendOnBoundLink(link, 10, QByteArray());
+        photoTimer->start();
     }
     if (lamp >= 0)
         sendLamp(lamp);
@@ -866,6 +900,17 @@ void IWifiRtspThread::linkTimedOut()
 
 void IWifiRtspThread::slTcpDisconnect()
 {
+    linkClosed(currentLinkNumber());
+}
+
+void IWifiRtspThread::linkClosed(int link)
+{
+    {
+        QMutexLocker locker(&mutex);
+        // A link given up since says so too late: the one made in its place stays.
+        if (link != linkNumber || !socket)
+            return;
+    }
     releaseLink();
     replaceLostLink();
 }
@@ -887,10 +932,15 @@ void IWifiRtspThread::replaceLostLink()
 
 void IWifiRtspThread::slTcpConnectFailed(QString reason)
 {
+    connectFailed(currentLinkNumber(), reason);
+}
+
+void IWifiRtspThread::connectFailed(int link, const QString& reason)
+{
     {
         QMutexLocker locker(&mutex);
         // A link replaced since reports too late to count.
-        if (sender() != socket)
+        if (link != linkNumber || !socket)
             return;
         lastConnectFailure = reason;
     }
@@ -941,6 +991,19 @@ quint64 IWifiRtspThread::sendOnBoundLink(int link, int type, const QByteArray& p
     return target->send(wifiRequest(id, type, payload));
 }
 
+quint64 IWifiRtspThread::writtenOn(int link)
+{
+    ITcpSocket* target = nullptr;
+    {
+        QMutexLocker locker(&mutex);
+        if (link != linkNumber || !socket)
+            return 0;
+        target = socket;
+    }
+    // The link changes only in this object's thread, the one asking.
+    return target->written();
+}
+
 QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
 {
     QByteArray id;
@@ -953,117 +1016,87 @@ QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
 
 QByteArray IWifiRtspThread::parseReply(QByteArray packet)
 {
-    bool binding = false;
-    QByteArray boundId;
+    ITcpSocket* link = nullptr;
     {
         QMutexLocker locker(&mutex);
         // A link being ended says nothing more.
         if (!socket)
             return packet;
-        binding = awaitingClientId;
-        awaitingClientId = false;
-        boundId = clientId;
+        link = socket;
     }
-    if (binding) {
-        bindClient(packet);
-        return packet;
+    replies.feed(packet);
+    WifiReplyStream::Piece piece;
+    bool connected = true;
+    while (connected && replies.next(&piece)) {
+        switch (piece.kind) {
+        case WifiReplyStream::Kind::ClientId:
+            bindClient(piece.bytes);
+            break;
+        case WifiReplyStream::Kind::NoClientId: {
+            QMutexLocker locker(&mutex);
+            awaitingClientId = false;
+            locker.unlock();
+            qDebug().noquote() << "bind port error.";
+            break;
+        }
+        case WifiReplyStream::Kind::Reply:
+            handleReply(piece.bytes);
+            break;
+        case WifiReplyStream::Kind::Picture:
+            connected = handlePictureReply(piece, link);
+            break;
+        case WifiReplyStream::Kind::Dropped:
+            logDropped(piece.bytes);
+            break;
+        }
     }
-
-    splitWifiReplies(
-        packet, [&](const QByteArray& reply) { return handleReply(reply, boundId); },
-        [&](const QByteArray& bytes) { return startsReply(bytes, boundId); });
+    // A reply begun waits for its rest, with the bound of a picture's bytes.
+    link->awaitRest(connected ? replies.heldBytes() : 0, replies.wholeBytes());
     return packet;
 }
 
-void IWifiRtspThread::bindClient(const QByteArray& packet)
+void IWifiRtspThread::bindClient(const QByteArray& id)
 {
-    if (packet.size() != 2) {
-        qDebug().noquote() << "bind port error.";
-        return;
-    }
     int number = 0;
     {
         QMutexLocker locker(&mutex);
-        clientId = packet;
+        awaitingClientId = false;
+        clientId = id;
         number = linkNumber;
         // The next failure to connect or bind is told again.
         lastConnectFailure.clear();
     }
-    qDebug().noquote() << QStringLiteral("bind port success: ") + hex(packet);
+    qDebug().noquote() << QStringLiteral("bind port success: ") + hex(id);
     inOwnThread([this, number]() { bindingDone(number); });
 }
 
-bool IWifiRtspThread::startsReply(const QByteArray& bytes, const QByteArray& boundId) const
+void IWifiRtspThread::handleReply(const QByteArray& reply)
 {
-    if (bytes.size() < 4)
-        return false;
-    const QByteArray id = bytes.left(2);
-    if (id != boundId && id != noticeId)
-        return false;
-    const QByteArray kind = bytes.mid(2, 2);
-    if (kind == noticeKind)
-        return true;
-    return kind.at(1) == '\0' && isWifiCommandCode(kind.at(0));
+    if (reply.at(2) == noticeCode) {
+        handleNotice(reply);
+        return;
+    }
+    noteAnswered();
+    if (logWifiAcknowledgement(reply))
+        return;
+    if (reply.at(2) == 0x06)
+        handleEncoderReply(reply);
+    else
+        handleQualityReply(reply);
 }
 
-// Handles the reply at the start of `reply`; returns its length, or -1 when it takes the rest.
-int IWifiRtspThread::handleReply(const QByteArray& reply, const QByteArray& boundId)
+void IWifiRtspThread::logDropped(const QByteArray& bytes)
 {
-    const QByteArray id = reply.mid(0, 2);
-    const QByteArray kind = reply.mid(2, 2);
-    const QByteArray state = reply.mid(4, 1);
-
-    if (id == boundId) {
-        // A picture has answered only once it is read whole.
-        if (!boundId.isEmpty() && kind != QByteArray::fromHex("0900") && reply.size() >= 5
-            && isWifiCommandCode(kind.at(0)) && kind.at(1) == '\0')
-            noteAnswered();
-        if (kind == QByteArray::fromHex("0100")) {
-            qDebug().noquote() << QStringLiteral("autofocus state: ") + hex(state);
-            return 5;
-        }
-        if (kind == QByteArray::fromHex("0200")) {
-            qDebug().noquote() << QStringLiteral("top lamp state: ") + hex(state);
-            return 5;
-        }
-        if (kind == QByteArray::fromHex("0300")) {
-            qDebug().noquote() << QStringLiteral("wall lamp state: ") + hex(state);
-            return 5;
-        }
-        if (kind == QByteArray::fromHex("0400")) {
-            qDebug().noquote() << QStringLiteral("lamp state: ") + hex(state);
-            qDebug().noquote() << QStringLiteral("top lamp: ") + hex(reply.mid(5, 1));
-            return 6;
-        }
-        if (kind == QByteArray::fromHex("0500")) {
-            qDebug().noquote() << QStringLiteral("image encod state: ") + hex(state);
-            return 5;
-        }
-        if (kind == QByteArray::fromHex("0600")) {
-            handleEncoderReply(reply);
-            return 13;
-        }
-        if (kind == QByteArray::fromHex("0700")) {
-            qDebug().noquote() << QStringLiteral("image quality state: ") + hex(state);
-            return 5;
-        }
-        if (kind == QByteArray::fromHex("0800")) {
-            handleQualityReply(reply);
-            return 13;
-        }
-        if (kind == QByteArray::fromHex("0900"))
-            return handlePictureReply(reply);
-        logInvalidPacket(QStringLiteral("invalid tcp packet. cmdindex: "), kind, reply);
-        return -1;
+    QByteArray boundId;
+    {
+        QMutexLocker locker(&mutex);
+        boundId = clientId;
     }
-    if (id == noticeId) {
-        if (kind != noticeKind)
-            return -1;
-        handleNotice(reply);
-        return 13;
-    }
-    logInvalidPacket(QStringLiteral("invalid tcp packet. clientid: "), id, reply);
-    return -1;
+    const QByteArray id = bytes.left(2);
+    if (id != boundId && id != noticeId)
+        logInvalidPacket(QStringLiteral("invalid tcp packet. clientid: "), id, bytes);
+    else
+        logInvalidPacket(QStringLiteral("invalid tcp packet. cmdindex: "), bytes.mid(2, 2), bytes);
 }
 
 // A peer's stream of bad packets, or a reply split over many reads, would otherwise cost a line
@@ -1127,71 +1160,64 @@ void IWifiRtspThread::noteAnswered()
     loggedReconnectPause = 0;
 }
 
-int IWifiRtspThread::handlePictureReply(const QByteArray& reply)
+bool IWifiRtspThread::handlePictureReply(const WifiReplyStream::Piece& reply, ITcpSocket* link)
 {
-    const qint64 size = wifiPictureSize(reply);
-    // Replies the camera sent after the picture may have come in the same read: they are the next
-    // ones to handle.
-    const int length = size <= ITcpSocket::maxPictureBytes && reply.size() > 9 + size ? int(9 + size) : -1;
-    ITcpSocket* link = nullptr;
     int number = 0;
+    bool awaited = false;
     {
         QMutexLocker locker(&mutex);
-        link = socket;
         number = linkNumber;
+        // From here the read's own bounds decide, not the photo wait.
+        awaited = photo.announced(number);
     }
-    // The picture's first bytes may share the packet with its announcement.
-    const QImage picture = link ? link->readImage(size, reply.mid(9)) : QImage();
-
-    bool awaited = false;
+    const QImage picture = link->readImage(reply.pictureSize, reply.pictureBytes);
+    // A read cut short took the connection with it: the link's end decides what becomes of the photo.
+    if (picture.isNull() && !link->connectionUp())
+        return false;
+    noteAnswered();
+    if (picture.isNull()) {
+        // Read whole but no picture: the connection is still in step.
+        if (awaited)
+            inOwnThread([this, number]() { photoDamaged(number); });
+        return true;
+    }
+    if (!awaited) {
+        dropPicture(reply.pictureSize);
+        return true;
+    }
     int effect = IMAGE_EFFECT_COLOR;
     {
         QMutexLocker locker(&mutex);
-        awaited = photoPending && photoLink == number;
         effect = photoEffect;
     }
-    if (picture.isNull()) {
-        // Read whole but no picture: the connection is still in step and can answer again. One
-        // cut short is gone, and the next binding asks.
-        if (awaited && link && link->connectionUp()) {
-            sendOnBoundLink(number, 10, QByteArray());
-            qDebug().noquote() << QStringLiteral("拍照超时：TCP接收数据包不全，重新发送拍照命令!");
-        }
-        return length;
-    }
-    noteAnswered();
-    if (!awaited) {
-        dropPicture(size);
-        return length;
-    }
-    qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.mid(4, 1))
-                       << QStringLiteral("data size: %1").arg(size);
+    qDebug().noquote() << QStringLiteral("picture state: ") + hex(reply.bytes.mid(4, 1))
+                       << QStringLiteral("data size: %1").arg(reply.pictureSize);
     // A grey JPEG decodes to a format the matrix conversion does not take.
     QImage colour = picture.convertToFormat(QImage::Format_RGB32);
     cv::Mat matrix = qImageToMat(colour);
-    const QImage photo = convertImage(effect, matrix);
+    const QImage shot = convertImage(effect, matrix);
+    const qint64 size = reply.pictureSize;
     // Whether it answers the photo is decided in this object's thread, where photos are asked for
     // and time out: the photo stays pending until the picture is handed on there, so no Space can
     // be taken in between and given this picture.
-    inOwnThread([this, number, photo, size]() { deliverPicture(number, photo, size); });
-    return length;
+    inOwnThread([this, number, shot, size]() { deliverPicture(number, shot, size); });
+    return true;
 }
 
-void IWifiRtspThread::deliverPicture(int link, const QImage& photo, qint64 size)
+void IWifiRtspThread::deliverPicture(int link, const QImage& shot, qint64 size)
 {
     bool answers = false;
     {
         QMutexLocker locker(&mutex);
-        answers = photoPending && photoLink == link;
-        if (answers)
-            photoPending = false;
+        answers = photo.answered(link);
     }
     if (!answers) {
         dropPicture(size);
         return;
     }
+    photoTimer->stop();
     controls->photoDone(link);
-    emit sgCaptureImage(photo);
+    emit sgCaptureImage(shot);
 }
 
 void IWifiRtspThread::dropPicture(qint64 size)

@@ -4,6 +4,8 @@
 #include "camera/base/CameraParameter.h"
 #include "camera/base/DocumentOutline.h"
 #include "wifi/WifiControlState.h"
+#include "wifi/WifiPhotoRequest.h"
+#include "wifi/WifiReplyStream.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -80,12 +82,15 @@ public:
     // Steps the lamps through their five states; the new state, or -1 while no link is bound.
     // Requests that had not left when their link ended go out again on the next binding.
     virtual int switchLamp();
-    // Asks the camera for a photo, which arrives as sgCaptureImage (null after the time-out):
-    // exactly one of the two for each request taken. False while one is pending or until the
-    // camera has named the client. Only a picture read on the connection the request went out on,
-    // while it is still awaited, answers it; one that answers nothing is dropped. A request not
-    // answered by the time-out takes its connection with it, so that its picture cannot come later
-    // and stand for another: the link is made anew.
+    // Asks the camera for a photo, which arrives as sgCaptureImage (null when given up): exactly
+    // one of the two for each request taken. False while one is pending or until the camera has
+    // named the client. Only a picture read on the connection the request went out on, while it is
+    // still awaited, answers it; one that answers nothing is dropped. The time-out bounds the
+    // camera's answer beginning: a request not answered by then takes its connection with it, so
+    // that its picture cannot come later and stand for another, and the link is made anew; a
+    // picture announced by then is read to the read's own bounds. A picture that does not come
+    // whole, or does not decode, is asked for again once for the press, while its wait runs, with
+    // a wait of its own: on the same link, or on the next when the read took the connection.
     virtual bool takePicture(int effect);
     // A photo asked for is still on its way.
     virtual bool isPhotoPending();
@@ -104,7 +109,8 @@ public:
     virtual void connectTcp();
     // Client id, the header of `type` (1..10) and, for types 2, 3, 5 and 7, the payload bytes.
     virtual QByteArray buildCommand(int type, const QVariant& payload);
-    // Handles one packet as the link delivered it; returns it unchanged.
+    // Takes the bytes of one read of the link, which may hold any part of any number of replies;
+    // returns them unchanged.
     virtual QByteArray parseReply(QByteArray packet);
     virtual QByteArray sizeToResolutionIndex(const QVariant& size);
     virtual QVariant resolutionIndexToSize(const QByteArray& index);
@@ -162,23 +168,27 @@ private:
     void closeInput();
     void releaseStream();
     void pauseAfterFailedRead();
-    void bindClient(const QByteArray& packet);
-    int handleReply(const QByteArray& reply, const QByteArray& boundId);
-    bool startsReply(const QByteArray& bytes, const QByteArray& boundId) const;
+    void bindClient(const QByteArray& id);
+    void handleReply(const QByteArray& reply);
+    void logDropped(const QByteArray& bytes);
     void handleEncoderReply(const QByteArray& reply);
     void handleQualityReply(const QByteArray& reply);
-    // The length of the picture reply in `reply`, -1 when it takes the rest.
-    int handlePictureReply(const QByteArray& reply);
+    // Reads the picture on `link`; false when the read took the connection with it.
+    bool handlePictureReply(const WifiReplyStream::Piece& reply, ITcpSocket* link);
     // In this object's thread: the picture read on the link numbered `link` is the photo if that
     // photo is still awaited there.
-    void deliverPicture(int link, const QImage& photo, qint64 size);
+    void deliverPicture(int link, const QImage& shot, qint64 size);
     void dropPicture(qint64 size);
+    void photoDamaged(int link);
+    void photoGivenUp(const QString& why);
     void handleNotice(const QByteArray& reply);
     void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
     void reportResolution(const QSize& size, bool fromNotice);
     // Sends on the link numbered `link` only while it is the bound one; the request's place on
     // that link, 0 when it was not sent.
     quint64 sendOnBoundLink(int link, int type, const QByteArray& payload);
+    // How many requests the link numbered `link` has written whole; 0 once it is gone.
+    quint64 writtenOn(int link);
     // The number of the link whose replies are parsed now.
     int currentLinkNumber();
     // The camera has named the client on the current link.
@@ -194,6 +204,9 @@ private:
     void awaitBinding(int link);
     void bindingDone(int link);
     void linkTimedOut();
+    // The reports of the link numbered `link`, dropped when it is no longer the current one.
+    void linkClosed(int link);
+    void connectFailed(int link, const QString& reason);
     // Closes the link's connection and ends its thread; what it never wrote is held for the next.
     void releaseLink();
     void scheduleReconnect();
@@ -217,7 +230,8 @@ private:
     int flushInterval = 240000;
     // Runs from the first failed read of an outage.
     QElapsedTimer outageClock;
-    bool photoPending = false;
+    // The photo asked for, under `mutex`.
+    WifiPhotoRequest photo;
     bool flushRequested = false;
     int lastWidth = 0;
     int lastHeight = 0;
@@ -239,9 +253,6 @@ private:
     int linkNumber = 0;
     // The current link has answered a request since it bound.
     bool linkAnswered = false;
-    // The link the pending photo's request went out on; 0 while it waits for a link to be asked
-    // on again.
-    int photoLink = 0;
     // The last lamp request's link and place on it, to tell whether it left before its link
     // ended; lampOwed: it did not, and goes again at the next binding.
     int lampLink = 0;
@@ -254,7 +265,7 @@ private:
     int videoFilter = 1;
     int wifiMode = 0;
     int lampState = 0;
-    // Made by the first photo request, in the caller's thread.
+    // The wait for the camera's answer to a photo request, in this object's thread.
     QTimer* photoTimer = nullptr;
     int photoTimeout = 10000;
     // The link's one wait in this object's thread: the pause before a new link, then the wait of
@@ -268,6 +279,8 @@ private:
     int loggedReconnectPause = 0;
     // Why the last link could not connect or bind; empty once one binds.
     QString lastConnectFailure;
+    // The link thread's reading of its connection; made anew, with no link thread running, for each.
+    WifiReplyStream replies;
     // Invalid packets are logged at most once a second, with the count of those not logged.
     LogRepeatLimiter invalidPacketLog;
     QElapsedTimer invalidPacketClock;

@@ -322,34 +322,16 @@ int IWifiSocketThread::handleReply(const QByteArray& reply, const QByteArray& bo
 {
     const QByteArray id = reply.mid(0, 2);
     const QByteArray code = reply.mid(2, 1);
-    const QString state = wifiHex(reply.mid(4, 1));
     if (id != boundId) {
         qDebug().noquote() << QStringLiteral("invalid tcp packet. clientid: ") + wifiHex(id) << wifiPacketDump(reply);
         return -1;
     }
     const char command = code.isEmpty() ? char(0) : code.at(0);
+    if (logWifiAcknowledgement(reply))
+        return wifiReplyLength(command);
     switch (command) {
-    case 0x01:
-        qDebug().noquote() << QStringLiteral("autofocus state: ") + state;
-        break;
-    case 0x02:
-        qDebug().noquote() << QStringLiteral("top lamp state: ") + state;
-        break;
-    case 0x03:
-        qDebug().noquote() << QStringLiteral("wall lamp state: ") + state;
-        break;
-    case 0x04:
-        qDebug().noquote() << QStringLiteral("lamp state: ") + state;
-        qDebug().noquote() << QStringLiteral("top lamp: ") + wifiHex(reply.mid(5, 1));
-        break;
-    case 0x05:
-        qDebug().noquote() << QStringLiteral("image encod state: ") + state;
-        break;
     case 0x06:
         handleEncoderReply(reply);
-        break;
-    case 0x07:
-        qDebug().noquote() << QStringLiteral("image quality state: ") + state;
         break;
     case 0x08:
         handleQualityReply(reply);

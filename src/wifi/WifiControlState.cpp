@@ -59,10 +59,11 @@ const QList<QByteArray WifiQualityState::*> allQualityFields = { &WifiQualitySta
 
 } // namespace
 
-WifiControlState::WifiControlState(const QList<QSizeF>& sizes, Sender sender, QObject* parent)
+WifiControlState::WifiControlState(const QList<QSizeF>& sizes, Sender sender, Written written, QObject* parent)
     : QObject(parent)
     , sizes(sizes)
     , sender(std::move(sender))
+    , writtenCount(std::move(written))
     , waitTimer(new QTimer(this))
 {
     for (const QualityControl& control : qualityControls) {
@@ -84,6 +85,11 @@ int WifiControlState::currentValuesWait() const
     return waitTimer->interval();
 }
 
+int WifiControlState::unconfirmedCount() const
+{
+    return unconfirmed.size();
+}
+
 CameraParameterSet WifiControlState::parameters() const
 {
     QMutexLocker locker(&valuesMutex);
@@ -103,6 +109,8 @@ void WifiControlState::linkMade(int made)
     bound = false;
     photoFirst = false;
     waitPassed = false;
+    // Whatever the camera held, it may hold no longer: it may have restarted meanwhile.
+    currentValuesTaken = false;
     queries.clear();
     waitTimer->stop();
 }
@@ -113,15 +121,10 @@ void WifiControlState::linkBound(int bindingLink, bool photoAskedAgain)
         return;
     bound = true;
     photoFirst = photoAskedAgain;
-    if (!photoFirst) {
-        sender(link, 6, QByteArray());
-        askQuality(Query::Defaults);
-    }
-    // A link made anew after the current values came: the records are whole already.
-    if (ready())
-        sendHeld();
-    else if (!photoFirst)
-        waitTimer->start();
+    if (photoFirst)
+        return;
+    askSettings();
+    waitTimer->start();
 }
 
 void WifiControlState::photoDone(int photoLink)
@@ -129,10 +132,9 @@ void WifiControlState::photoDone(int photoLink)
     if (photoLink != link || !bound || !photoFirst)
         return;
     photoFirst = false;
-    // From here on a link like any other, except that what is known is not asked again.
-    askUnknown();
-    if (!ready())
-        waitTimer->start();
+    // From here on a link like any other.
+    askSettings();
+    waitTimer->start();
 }
 
 void WifiControlState::linkEnded(int endedLink, quint64 written)
@@ -151,8 +153,10 @@ void WifiControlState::linkEnded(int endedLink, quint64 written)
             resolutionValue = choice.replaced;
         } else if (choice.replaced.isValid()) {
             sent.insert(choice.control, choice.replaced);
+            sentOn.insert(choice.control, choice.replacedLink);
         } else {
             sent.remove(choice.control);
+            sentOn.remove(choice.control);
         }
         const auto sameControl = [&](const QPair<Control, QVariant>& other) { return other.first == choice.control; };
         if (std::none_of(held.cbegin(), held.cend(), sameControl)
@@ -169,21 +173,12 @@ void WifiControlState::linkEnded(int endedLink, quint64 written)
     publish();
 }
 
-void WifiControlState::askUnknown()
+void WifiControlState::askSettings()
 {
-    QStringList asked;
-    if (encode.BitRate.isEmpty() && sender(link, 6, QByteArray()))
-        asked << QStringLiteral("encoder");
-    if (!defaultsTaken) {
-        askQuality(Query::Defaults);
-        asked << QStringLiteral("defaults");
-    } else if (!currentValuesTaken) {
-        askQuality(Query::CurrentValues);
-        asked << QStringLiteral("current values");
-    }
-    if (!asked.isEmpty())
-        qDebug().noquote() << QStringLiteral("the camera's settings still unknown asked for: ")
-                + asked.join(QStringLiteral(", "));
+    sender(link, 6, QByteArray());
+    // The current values are asked for once the defaults are in: the camera tells both with the
+    // same kind of reply, and only their order tells them apart.
+    askQuality(Query::Defaults);
 }
 
 bool WifiControlState::ready() const
@@ -220,6 +215,7 @@ void WifiControlState::qualityReported(int reportingLink, const WifiQualityState
     if (answered == Query::Defaults) {
         if (!defaultsTaken) {
             defaultsTaken = true;
+            // Until the camera tells its current values, it holds its defaults as far as known.
             camera = fields;
             {
                 QMutexLocker locker(&valuesMutex);
@@ -241,9 +237,20 @@ void WifiControlState::qualityReported(int reportingLink, const WifiQualityState
     if (currentValuesTaken)
         return;
     currentValuesTaken = true;
+    currentValuesKnown = true;
     for (QByteArray WifiQualityState::*field : allQualityFields) {
         if (!(fields.*field).isEmpty())
             camera.*field = fields.*field;
+    }
+    // What earlier links sent, the camera tells anew: it holds that, having kept the choices or
+    // lost them in a restart, and that is what is shown. Choices held go on top of it.
+    for (auto it = sentOn.begin(); it != sentOn.end();) {
+        if (it.value() == link) {
+            ++it;
+            continue;
+        }
+        sent.remove(it.key());
+        it = sentOn.erase(it);
     }
     qDebug().noquote() << QStringLiteral("获取摄像头当前参数: ") + wifiHex(reply) << loggedValues(fields);
     waitTimer->stop();
@@ -281,8 +288,10 @@ void WifiControlState::currentValuesLate()
         return;
     }
     waitPassed = true;
-    qDebug().noquote() << QStringLiteral("no current values from the camera within %1 ms, controls go on its defaults")
-                              .arg(waitTimer->interval());
+    qDebug().noquote() << QStringLiteral("no current values from the camera within %1 ms, controls go on %2")
+                              .arg(waitTimer->interval())
+                              .arg(currentValuesKnown ? QStringLiteral("the values it last told")
+                                                      : QStringLiteral("its defaults"));
     sendHeld();
 }
 
@@ -335,7 +344,8 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
         const quint64 place = sender(link, 1, QByteArray());
         if (place == 0)
             return Outcome::LinkGone;
-        unconfirmed.append({ place, control, value, QVariant(), WifiEncodeState() });
+        confirm();
+        unconfirmed.append({ place, control, value, QVariant(), 0, WifiEncodeState() });
         return Outcome::Sent;
     }
 
@@ -347,8 +357,9 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
         const quint64 place = sender(link, 5, wifiEncodePayload(changed));
         if (place == 0)
             return Outcome::LinkGone;
+        confirm();
         QMutexLocker locker(&valuesMutex);
-        unconfirmed.append({ place, control, value, resolutionValue, encode });
+        unconfirmed.append({ place, control, value, resolutionValue, 0, encode });
         encode = changed;
         resolutionValue = value;
         return Outcome::Sent;
@@ -362,13 +373,23 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
     const quint64 place = sender(link, 7, wifiQualityPayload(changed));
     if (place == 0)
         return Outcome::LinkGone;
-    unconfirmed.append({ place, control, value, sent.value(control), WifiEncodeState() });
+    confirm();
+    unconfirmed.append({ place, control, value, sent.value(control), sentOn.value(control), WifiEncodeState() });
     sent.insert(control, value);
+    sentOn.insert(control, link);
     if (control == Control::Focus)
         qDebug() << "focus-->" << value.toInt();
     else if (control == Control::Exposure)
         qDebug() << "exposure-->" << value.toInt();
     return Outcome::Sent;
+}
+
+void WifiControlState::confirm()
+{
+    // Written whole: the camera has it, whatever becomes of the link.
+    const quint64 done = writtenCount(link);
+    while (!unconfirmed.isEmpty() && unconfirmed.first().place <= done)
+        unconfirmed.removeFirst();
 }
 
 void WifiControlState::sendHeld()

@@ -31,15 +31,19 @@ public:
     // Hands a request of `type` to the link numbered `link`: its place among what was queued on
     // that link, 0 when that link is gone.
     using Sender = std::function<quint64(int link, int type, const QByteArray& payload)>;
+    // How many requests, in the order queued, the link numbered `link` has written whole.
+    using Written = std::function<quint64(int link)>;
 
-    WifiControlState(const QList<QSizeF>& sizes, Sender sender, QObject* parent = nullptr);
+    WifiControlState(const QList<QSizeF>& sizes, Sender sender, Written written, QObject* parent = nullptr);
 
     // The events, each in this object's thread. A link is named by the number it was made with;
     // what comes from a link since replaced is dropped.
     void linkMade(int link);
-    // The camera named the client. The encoder and quality queries go out, unless the link was
-    // made anew while a photo is asked for again: then only the records still unknown are asked
-    // for, once that photo is in or given up.
+    // The camera named the client. The encoder and quality queries go out, as on every link, so
+    // that each learns what the camera holds now, a camera that restarted included; unless the
+    // link was made anew while a photo is asked for again: then they go once that photo is in or
+    // given up. Choices wait for the link's current values (or the bounded wait) and go on top of
+    // them; what earlier links sent the camera reports anew, and it is what the panels show.
     void linkBound(int link, bool photoAskedAgain);
     // The photo asked for is in or given up.
     void photoDone(int link);
@@ -66,6 +70,8 @@ public:
     // defaults when those come after that.
     void setCurrentValuesWait(int msecs);
     int currentValuesWait() const;
+    // Choices sent on the current link and not yet known to be written.
+    int unconfirmedCount() const;
 
 signals:
     // What parameters() holds now comes from the camera: its defaults, then its current values.
@@ -82,14 +88,17 @@ private:
         Control control = Control::Contrast;
         QVariant value;
         QVariant replaced;
+        int replacedLink = 0;
         WifiEncodeState replacedEncoder;
     };
 
     bool ready() const;
     void askQuality(Query query);
-    void askUnknown();
+    void askSettings();
     Outcome send(Control control, const QVariant& value);
     void sendHeld();
+    // Forgets the choices the link has written whole.
+    void confirm();
     bool holdsQualityChoice() const;
     void currentValuesLate();
     // The camera's record with every choice sent on top.
@@ -98,6 +107,7 @@ private:
 
     const QList<QSizeF> sizes;
     const Sender sender;
+    const Written writtenCount;
     QTimer* waitTimer;
 
     int link = -1;
@@ -111,13 +121,17 @@ private:
     QList<Query> queries;
 
     bool defaultsTaken = false;
+    // Of this link; and of any link so far.
     bool currentValuesTaken = false;
+    bool currentValuesKnown = false;
     // The camera's values: its defaults, then, field by field, its current values.
     WifiQualityState camera;
     WifiEncodeState encode;
-    // Values sent, which the camera's later reports do not replace: the camera holds them on top
-    // of its own values.
+    // Values sent, which the camera's later reports on their link do not replace: the camera
+    // holds them on top of its own values. The current values a later link learns do.
     QMap<Control, QVariant> sent;
+    // The link each value in `sent` went out on.
+    QMap<Control, int> sentOn;
     // Oldest choice first, one per control.
     QList<QPair<Control, QVariant>> held;
     // Oldest first.

@@ -4,6 +4,8 @@
 #include "camera/base/ImageConversion.h"
 #include "camera/base/ImageEffects.h"
 
+#include <QDebug>
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -112,6 +114,34 @@ int wifiBytesToInt(QByteArray& bytes, bool bigEndian)
 bool isWifiCommandCode(char code)
 {
     return code >= 0x01 && code <= 0x09;
+}
+
+bool logWifiAcknowledgement(const QByteArray& reply)
+{
+    const QString state = wifiHex(reply.mid(4, 1));
+    switch (reply.size() > 2 ? reply.at(2) : char(0)) {
+    case 0x01:
+        qDebug().noquote() << QStringLiteral("autofocus state: ") + state;
+        return true;
+    case 0x02:
+        qDebug().noquote() << QStringLiteral("top lamp state: ") + state;
+        return true;
+    case 0x03:
+        qDebug().noquote() << QStringLiteral("wall lamp state: ") + state;
+        return true;
+    case 0x04:
+        qDebug().noquote() << QStringLiteral("lamp state: ") + state;
+        qDebug().noquote() << QStringLiteral("top lamp: ") + wifiHex(reply.mid(5, 1));
+        return true;
+    case 0x05:
+        qDebug().noquote() << QStringLiteral("image encod state: ") + state;
+        return true;
+    case 0x07:
+        qDebug().noquote() << QStringLiteral("image quality state: ") + state;
+        return true;
+    default:
+        return false;
+    }
 }
 
 int wifiReplyLength(char code)

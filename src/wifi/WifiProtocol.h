@@ -49,6 +49,10 @@ qint64 wifiPictureSize(const QByteArray& reply);
 int wifiBytesToInt(QByteArray& bytes, bool bigEndian);
 // Whether a reply's command code names one of the commands 01..09 the camera answers.
 bool isWifiCommandCode(char code);
+// Logs a reply that only tells how the camera took a request (automatic focus, a lamp, the lamp
+// query, the encoder or quality settings): its state byte, and the lamp query's top lamp. False for
+// any other kind, which says more.
+bool logWifiAcknowledgement(const QByteArray& reply);
 // Length of the reply of that command code; -1 for a picture reply or an unknown code, which
 // take the rest of their packet.
 int wifiReplyLength(char code);

@@ -4,6 +4,7 @@
 #include "TextStep.h"
 #include "TimedCaptureStep.h"
 #include "TimelapseStep.h"
+#include "WirelessPhotoStep.h"
 #include "WirelessSession.h"
 #include "X11Tools.h"
 
@@ -20,15 +21,11 @@ using e2e::iconCentres;
 using e2e::isInk;
 using e2e::isPaper;
 using e2e::share;
+using wirelessphoto::isDesk;
+using wirelessphoto::spaceSavesTheCamerasOwnPhoto;
 using x11::tool;
 
 namespace {
-
-// The dark desk around the page, RGB (58, 60, 66).
-bool isDesk(QRgb pixel)
-{
-    return qAbs(qRed(pixel) - 58) < 20 && qAbs(qGreen(pixel) - 60) < 20 && qAbs(qBlue(pixel) - 66) < 20;
-}
 
 // The pen's default colour, red, laid over the page.
 bool isRedStroke(QRgb pixel)
@@ -60,27 +57,6 @@ bool allAtFullSize(const QDir& photos)
     const QStringList files = photos.entryList(QDir::Files);
     return std::all_of(files.begin(), files.end(),
         [&](const QString& file) { return QImage(photos.filePath(file)).size() == QSize(2592, 1944); });
-}
-
-// Space, with the board under the pointer at `board`: the camera's own full-size picture is saved
-// whole.
-void spaceSavesTheCamerasOwnPhoto(const e2e::WirelessSession& session, const QPoint& board = QPoint(960, 540))
-{
-    x11::click(board);
-    xdotool({ QStringLiteral("key"), QStringLiteral("space") });
-    QDir photos(session.photoFolder());
-    QImage photo;
-    const auto photoSaved = [&]() {
-        const QStringList files = photos.entryList(QDir::Files);
-        photo = files.size() == 1 ? QImage(photos.filePath(files.first())) : QImage();
-        return !photo.isNull();
-    };
-    WAIT_VERIFY(photoSaved(), x11::waitMs);
-    QCOMPARE(photo.size(), QSize(2592, 1944));
-    photo = photo.convertToFormat(QImage::Format_RGB32);
-    const QRect photoMiddle(photo.width() / 2 - 100, photo.height() / 2 - 100, 200, 200);
-    QVERIFY(share(photo, photoMiddle, isPaper) > 0.4);
-    QVERIFY(share(photo, QRect(10, photo.height() / 2, photo.width() / 10, 20), isDesk) > 0.9);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "ui/MainFrame.h"
 #include "wifi/IWifiRtspThread.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void linkRemadeForAPhotoLearnsTheSettings();
     void timedSeriesEndsWithItsPictures_data();
     void timedSeriesEndsWithItsPictures();
+    void restartedCameraIsShownAsItIs();
 
 private:
     // The requests of `header` the camera received from the `from`th on, client id left out.
@@ -163,6 +165,13 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
     QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 50, 50 }), 30000);
     QCOMPARE(frame->focusFrame->focusControl()->value(), 80);
     QCOMPARE(frame->focusFrame->exposureControl()->value(), 30);
+    // The camera has no automatic exposure: the box does not claim it, and cannot be ticked; the
+    // slider shows what the camera holds.
+    ICustomSlider* exposure = frame->focusFrame->exposureControl();
+    QVERIFY(!exposure->checkBox()->isChecked());
+    QVERIFY(!exposure->checkBox()->isEnabled());
+    QVERIFY(exposure->slider()->isEnabled());
+    QVERIFY(frame->focusFrame->focusControl()->checkBox()->isChecked());
 
     // Brightness one step up before the camera tells its current values: nothing goes until they
     // come, then the choices, in order, on top of them.
@@ -173,6 +182,9 @@ void WifiLateCameraTest::panelsShowTheCameraValuesOnceBound()
     QTRY_COMPARE_WITH_TIMEOUT(requestsOf(quality),
         (QList<QByteArray> { quality + hex("3034280000204800"), quality + hex("3334280000204800") }), 30000);
     QCOMPARE(frame->focusFrame->focusControl()->value(), 80);
+    QTRY_COMPARE_WITH_TIMEOUT(exposure->value(), 32, 30000);
+    QVERIFY(!exposure->checkBox()->isChecked());
+    QCOMPARE(::cameraExposure, -1);
 
     // One step more: that alone changes. Once it is in, whatever the report made the panels send
     // is in too: automatic focus went once.
@@ -316,9 +328,9 @@ void WifiLateCameraTest::linkRemadeForAPhotoLearnsTheSettings()
     const QString photo = QDir(folder.path()).entryList(QDir::Files).first();
     WAIT_COMPARE(QImage(folder.filePath(photo)).size(), QSize(2592, 1944), 30000);
 
-    // Then that link asks for the settings the program lacks, the defaults and the current values
-    // in that order, and the contrast goes once, on the camera's current values: the panel shows
-    // what the camera holds.
+    // Then that link asks for the camera's settings as every link does, the encoder, the defaults
+    // and the current values in that order, and the contrast goes once, on the camera's current
+    // values: the panel shows what the camera holds.
     QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 60, 48, 52 }), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader, requestsBefore),
         (QList<QByteArray> { qualityHeader + hex("30343c0000204800") }), 30000);
@@ -329,7 +341,8 @@ void WifiLateCameraTest::linkRemadeForAPhotoLearnsTheSettings()
             remadeLinkAsked << request.mid(2, 6);
     }
     QCOMPARE(remadeLinkAsked,
-        (QList<QByteArray> { pictureRequest, hex("08000bf4f40b"), hex("08000bf3f40c"), qualityHeader }));
+        (QList<QByteArray> {
+            pictureRequest, hex("06000bf1f40e"), hex("08000bf4f40b"), hex("08000bf3f40c"), qualityHeader }));
 
     // One step more changes the contrast byte alone.
     QTest::keyClick(frame->parameterFrame->slider(0)->slider(), Qt::Key_Right);
@@ -389,6 +402,27 @@ void WifiLateCameraTest::timedSeriesEndsWithItsPictures()
     const QStringList photos = QDir(folder.path()).entryList(QDir::Files);
     QCOMPARE(photos.size(), 3);
     QCOMPARE(QImage(folder.filePath(photos.first())).size(), full.toSize());
+}
+
+void WifiLateCameraTest::restartedCameraIsShownAsItIs()
+{
+    camera.setDefaultsDelay(0);
+    camera.setCurrentValuesDelay(0);
+    // A brightness step the camera takes.
+    const int sent = requestsOf(qualityHeader).size();
+    QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader).size(), sent + 1, 30000);
+
+    // The camera restarts, its connection reset: it lost the step, and holds brightness 45,
+    // saturation 55 and contrast 40. The panel shows that once the program is back on it, and
+    // nothing is sent uninvited.
+    const QByteArray restarted = hex("2d37280000204800");
+    QVERIFY(camera.closeCommandPort());
+    camera.setCurrentQuality(restarted);
+    QVERIFY(camera.openCommandPort());
+    QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 45, 55 }), 30000);
+    QCOMPARE(requestsOf(qualityHeader).size(), sent + 1);
+    QCOMPARE(camera.heldQuality(), restarted);
 }
 
 int main(int argc, char** argv)

@@ -28,13 +28,27 @@ public:
         QMutexLocker locker(&mutex);
         return writtenCount >= 0 ? quint64(writtenCount) : quint64(sent.size());
     }
-    bool connectionUp() override { return true; }
+    // Up until a read refused its picture's size, which aborts the connection.
+    bool connectionUp() override
+    {
+        QMutexLocker locker(&mutex);
+        return up;
+    }
     QImage readImage(const qint64& size, const QByteArray& head) override
     {
         QMutexLocker locker(&mutex);
         readSizes << size;
         readHeads << head;
+        if (size <= 0 || size > maxPictureBytes) {
+            up = false;
+            return QImage();
+        }
         return picture;
+    }
+    void awaitRest(int held, int whole) override
+    {
+        QMutexLocker locker(&mutex);
+        restAwaited = held > 0 ? QStringLiteral("%1 of %2").arg(held).arg(whole) : QString();
     }
 
     QList<QByteArray> sentPackets()
@@ -49,4 +63,7 @@ public:
     QList<QByteArray> readHeads;
     QImage picture;
     qint64 writtenCount = -1;
+    bool up = true;
+    // The reply begun whose rest the parser waits for, as "held of whole"; empty when none.
+    QString restAwaited;
 };

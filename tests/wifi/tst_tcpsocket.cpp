@@ -116,6 +116,7 @@ private Q_SLOTS:
     void closeMidPictureEndsTheRead();
     void tricklingPictureIsGivenUpAtTheReadLimit();
     void oversizedPictureDropsTheConnection();
+    void replyWhoseRestStopsDropsTheConnection();
     void oversizedDimensionsAreRefused();
     void deletingEndsTheConnectWait();
     void deletingEndsThePictureRead();
@@ -404,6 +405,28 @@ void TcpSocketTest::oversizedPictureDropsTheConnection()
         QStringList("picture size refused: " + QString::number(ITcpSocket::maxPictureBytes + 1)));
     QTRY_VERIFY(peer->closed);
     QTRY_COMPARE(disconnects.count(), 1);
+}
+
+// A receiver holding the start of a reply waits for its rest; bytes that came after the read
+// wait could not be told from the replies that follow, so the connection goes then. (A rest that
+// comes in time is read: the command link's rows with replies cut in two.)
+void TcpSocketTest::replyWhoseRestStopsDropsTheConnection()
+{
+    startLink();
+    link->setReadWait(1000);
+    QSignalSpy disconnects(link.get(), &ITcpSocket::sgDisconnect);
+    ITcpSocket* reader = link.get();
+    connect(
+        reader, &ITcpSocket::sgReceivePacket, this, [reader](QByteArray) { reader->awaitRest(5, 13); },
+        Qt::DirectConnection);
+    QElapsedTimer clock;
+    clock.start();
+    peer->write("begun");
+    QTRY_VERIFY_WITH_TIMEOUT(peer->closed, 20000);
+    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(disconnects.count(), 1);
+    QCOMPARE(log->linesStartingWith("reply incomplete: "),
+        QStringList("reply incomplete: 5 of 13 bytes, nothing came for 1000 ms"));
 }
 
 void TcpSocketTest::oversizedDimensionsAreRefused()

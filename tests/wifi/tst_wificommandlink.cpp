@@ -16,19 +16,35 @@
 //   again and sent once on the next link.
 // A lamp press: -1 and nothing written until the camera has named the client; bound, sent; one
 //   that had not left when its link ended goes again at the next binding.
-// A reply: while waiting for the client id, two bytes bind, anything else is "first reply no client
-//   id" (nothing but the opening is ever written on that connection, which is closed at the
-//   binding wait); bound, handled, and a link that has answered a request starts the pauses
-//   again from the shortest.
+// A reply: while waiting for the client id, its two bytes bind (with a notice to every client
+//   after them at most: nothing else can come before a request), anything else is "first reply
+//   no client id" (nothing after it is read, nothing but the opening is ever written on that
+//   connection, which is closed at the binding wait); bound, handled, and a link that has
+//   answered a request starts the pauses again from the shortest.
+// Bytes as a network delivers them. Split: a reply is read once it is whole, by its own length,
+//   however it was cut (after its 5th byte, a byte at a time), a picture's header included; one
+//   begun whose rest stops for the read wait (4 s) drops the connection, as a picture's does.
+//   Joined: every reply in a read is read, a picture's bytes and what follows them included.
+//   Slow: a picture announced within the photo wait is read to the read's own bounds (4 s of
+//   silence, 60 s in all); once they end it, the photo is asked again on the next link if its
+//   wait still runs, else told failed once. Damaged: bytes that can be no reply of this
+//   connection are dropped once, logged once, up to where a reply begins; a whole picture that
+//   does not decode is asked again once for its press, on the same link, then told once.
 // A late picture (its request given up): cannot come, its connection went with the request.
 // A picture answering nothing: read, so that what follows stays in step, dropped, logged once.
 // The peer's close: before the link answered a request, a new one after the doubling pause;
-//   after, at once. A photo on its way is asked again once on the next binding, never twice.
+//   after, at once. A photo on its way is asked again once for its press on the next binding,
+//   with a photo wait of its own, never twice, and never on the dead connection.
+// The camera restarts: its connection ends as on a close; the next link learns its values anew,
+//   as every link does, and the panels show what it holds: the choices sent before are not sent
+//   again, those not yet written are.
+// An event of a link already ended (its close or failure to connect, queued before it ended):
+//   dropped; the link made in its place stays.
 // Silence: connecting, 30 s then the pause; waiting for the client id or after a first reply
 //   that is no client id, closed at the binding wait (5 s) and made anew after the pause; bound,
-//   nothing waits but a photo (10 s); reading a picture, bytes that stop for the read wait (4 s)
-//   or a read not whole after the read limit (60 s) drop the connection, the rest would be read
-//   as replies; the read is logged once, not each wait.
+//   nothing waits but a photo, for its answer to begin (10 s, a precise timer); reading a
+//   picture, bytes that stop for the read wait or a read not whole after the read limit drop the
+//   connection, the rest would be read as replies; the read is logged once, not each wait.
 // The program's close: the link ends at once in every state, a read or a connect wait included.
 #include "ISimulatedWifiCamera.h"
 #include "LogCapture.h"
@@ -42,6 +58,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -55,6 +72,8 @@ const QByteArray photoHeader = hex("09000bf5f40a");
 const QByteArray qualityHeader = hex("07000bf2f40d");
 const QByteArray autofocusHeader = hex("010002f3fd0c");
 const int chosenBrightness = 60;
+// What a camera that restarted holds: brightness 48, saturation 52, contrast 46, exposure 32, focus 72.
+const QByteArray restartedValues = hex("30342e0000204800");
 // Long enough for a picture of a few tens of kilobytes over loopback on a busy machine, short
 // enough for a row to wait it out.
 const int photoWait = 2500;
@@ -65,6 +84,8 @@ class LinkThread : public IWifiRtspThread
 public:
     int readWait = 0;
     int readLimit = 0;
+    // The link made last.
+    ITcpSocket* made = nullptr;
 
 protected:
     ITcpSocket* createLink() override
@@ -74,6 +95,7 @@ protected:
             link->setReadWait(readWait);
         if (readLimit > 0)
             link->setReadLimit(readLimit);
+        made = link;
         return link;
     }
 };
@@ -84,9 +106,19 @@ QString snapLine;
 std::atomic<IWifiRtspThread*> snapAtLine { nullptr };
 QStringList* snapResults = nullptr;
 QtMessageHandler chainedHandler = nullptr;
+// The link's close reported, queued as from its own thread, at the moment the window's thread logs
+// a line: the link may be ended and replaced before the report is handled.
+QString closeLine;
+std::atomic<LinkThread*> closeAtLine { nullptr };
 
 void snapOnLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (closeAtLine.load() && text.startsWith(closeLine)) {
+        if (LinkThread* thread = closeAtLine.exchange(nullptr)) {
+            ITcpSocket* link = thread->made;
+            std::thread([link]() { emit link->sgDisconnect(); }).join();
+        }
+    }
     if (snapAtLine.load() && text.startsWith(snapLine)) {
         if (IWifiRtspThread* thread = snapAtLine.exchange(nullptr)) {
             QMetaObject::invokeMethod(
@@ -100,7 +132,11 @@ void snapOnLine(QtMsgType type, const QMessageLogContext& context, const QString
     chainedHandler(type, context, text);
 }
 
-const int awaitMs = 20000;
+// A picture sent over 15 s comes well inside it.
+const int awaitMs = 40000;
+// The program's close ends a picture read at once; the reads of the rows that close would go on
+// for 30 s.
+const int closeMs = 5000;
 
 } // namespace
 
@@ -126,10 +162,15 @@ private:
     std::unique_ptr<LinkThread> thread;
     std::unique_ptr<ThreadSignals> relay;
     QStringList captures;
+    // When each photo outcome came, from the last Space.
+    QList<qint64> capturedAfter;
+    QElapsedTimer sinceSpace;
     QStringList results;
     // The connections the camera leaves unbound.
     int unbound = 0;
     bool closed = false;
+    // The camera lost the choices it held.
+    bool restarted = false;
 };
 
 void WifiCommandLinkTest::init()
@@ -151,15 +192,20 @@ void WifiCommandLinkTest::init()
     captures.clear();
     results.clear();
     snapResults = &results;
-    connect(relay.get(), &ThreadSignals::sgCaptureImage, this,
-        [this](const QImage& picture) { captures << outcomeOf(picture); });
+    capturedAfter.clear();
+    connect(relay.get(), &ThreadSignals::sgCaptureImage, this, [this](const QImage& picture) {
+        captures << outcomeOf(picture);
+        capturedAfter << sinceSpace.elapsed();
+    });
     unbound = 0;
     closed = false;
+    restarted = false;
 }
 
 void WifiCommandLinkTest::cleanup()
 {
     snapAtLine = nullptr;
+    closeAtLine = nullptr;
     thread.reset();
     relay.reset();
     camera.reset();
@@ -234,6 +280,23 @@ void WifiCommandLinkTest::play(const QString& step)
         camera->setTricklingPictures(number(1), number(2), number(3));
     } else if (step.startsWith(QLatin1String("cut "))) {
         camera->setPictureCut(ISimulatedWifiCamera::PictureCut::Close, number(1));
+    } else if (step.startsWith(QLatin1String("stop "))) {
+        camera->setPictureCut(ISimulatedWifiCamera::PictureCut::Stop, number(1));
+    } else if (step.startsWith(QLatin1String("split "))) {
+        camera->setSplitReplies(number(1), number(2));
+    } else if (step.startsWith(QLatin1String("bytewise "))) {
+        camera->setBytewiseReplies(true, number(1));
+    } else if (step.startsWith(QLatin1String("photos over "))) {
+        // The first picture, steadily over that many seconds.
+        camera->setPhotoRate(camera->pictureJpeg(1).size() / number(2));
+    } else if (step.startsWith(QLatin1String("damaged "))) {
+        camera->setDamagedPictures(number(1));
+    } else if (step == QLatin1String("restart")) {
+        // Its connections reset, its port closed and open again, the choices it held lost.
+        QVERIFY(camera->closeCommandPort());
+        camera->setCurrentQuality(restartedValues);
+        QVERIFY(camera->openCommandPort());
+        restarted = true;
     } else if (step.startsWith(QLatin1String("defaults late "))) {
         camera->setDefaultsDelay(number(2));
     } else if (step == QLatin1String("drop")) {
@@ -253,11 +316,15 @@ void WifiCommandLinkTest::play(const QString& step)
         thread->setPhotoTimeout(number(2));
     } else if (step == QLatin1String("connect")) {
         thread->connectTcp();
+    } else if (step.startsWith(QLatin1String("close at log "))) {
+        closeLine = after(QStringLiteral("close at log "));
+        closeAtLine = thread.get();
     } else if (step.startsWith(QLatin1String("space at log "))) {
         // Armed last: the handler reads the line once it sees the thread.
         snapLine = after(QStringLiteral("space at log "));
         snapAtLine = thread.get();
     } else if (step == QLatin1String("space")) {
+        sinceSpace.start();
         results << QStringLiteral("space %1").arg(thread->takePicture(IMAGE_EFFECT_COLOR) ? 1 : 0);
     } else if (step == QLatin1String("lamp")) {
         results << QStringLiteral("lamp %1").arg(thread->switchLamp());
@@ -267,15 +334,37 @@ void WifiCommandLinkTest::play(const QString& step)
         thread->setFocus(CAMERA_AUTOMATIC_VALUE);
     } else if (step == QLatin1String("close program")) {
         QSignalSpy ended(camera.get(), &ISimulatedWifiCamera::sgConnectionClosed);
+        QElapsedTimer clock;
+        clock.start();
         thread.reset();
         closed = true;
-        // The link was ended, its connection with it.
+        // The link was ended at once, its connection with it: from the close, not from when the
+        // object's deletion returned.
         QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, awaitMs);
+        QVERIFY2(clock.elapsed() < closeMs, qPrintable(QString::number(clock.elapsed())));
+    } else if (step.startsWith(QLatin1String("told no sooner than "))) {
+        QVERIFY(!capturedAfter.isEmpty());
+        QVERIFY2(capturedAfter.last() >= number(4), qPrintable(QString::number(capturedAfter.last())));
+    } else if (step.startsWith(QLatin1String("connections "))) {
+        QCOMPARE(camera->connectionCount(), number(1));
+    } else if (step == QLatin1String("panels show what the camera holds")) {
+        const auto shown = [&]() {
+            const CameraParameterSet values = thread->parameters();
+            QByteArray bytes;
+            for (const CameraParameter* control : { &values.brightness, &values.saturation, &values.contrast })
+                bytes += char(control->currentValue.toInt());
+            return bytes;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), camera->heldQuality().left(3), awaitMs);
         // Waits, in the order the row needs them.
     } else if (step.startsWith(QLatin1String("await bound "))) {
         QTRY_VERIFY_WITH_TIMEOUT(log->linesStartingWith("bind port success: ").size() >= number(2), awaitMs);
         if (number(2) == 1)
             QTRY_VERIFY_WITH_TIMEOUT(log->contains("获取摄像头当前参数: "), awaitMs);
+    } else if (step == QLatin1String("await choice")) {
+        QTRY_VERIFY_WITH_TIMEOUT(brightnessSends() > 0, awaitMs);
+    } else if (step.startsWith(QLatin1String("await current values "))) {
+        QTRY_VERIFY_WITH_TIMEOUT(log->linesStartingWith("获取摄像头当前参数: ").size() >= number(3), awaitMs);
     } else if (step.startsWith(QLatin1String("await log "))) {
         QTRY_VERIFY_WITH_TIMEOUT(log->contains(after(QStringLiteral("await log "))), awaitMs);
     } else if (step.startsWith(QLatin1String("await captures "))) {
@@ -346,13 +435,63 @@ void WifiCommandLinkTest::cells_data()
     QTest::newRow("bound, lamp and automatic focus: sent with the client id")
         << bound + QStringList { "lamp", "focus" } << QStringList { "lamp 1" } << none << 0 << 0 << 1 << none << none
         << any;
-    // A link that never answers gets the doubling pauses, not a new connection at once.
-    QTest::newRow("bound, the peer closes at every photo: the links that answer nothing wait their pauses")
+    // A link that never answers waits the pause, not a new connection at once; a press is asked
+    // again once, however often the peer closes.
+    QTest::newRow("bound, the peer closes at every photo: asked again once, on a link that waits its pause")
         << QStringList { "photo wait 10000", "cut 5" } + bound + QStringList { "space", "await captures 1" }
-        << QStringList { "space 1" } << QStringList { "picture 6" } << 6 << 0 << 0
-        << QStringList { "tcp connect again in 100 ms", "tcp connect again in 200 ms", "tcp connect again in 400 ms",
-               "tcp connect again in 800 ms" }
-        << QStringList { "tcp connect again in 1600 ms" } << any;
+        << QStringList { "space 1" } << QStringList { "null" } << 2 << 0 << 0
+        << QStringList { "tcp connect again in 100 ms", "拍照超时：重连成功，发送拍照命令!",
+               "photo given up: its link ended" }
+        << QStringList { "tcp connect again in 200 ms" } << any;
+    // The photo's wait is a precise timer: never ended before its time.
+    QTest::newRow("bound, Space the camera never answers: told once the photo wait has passed, not before")
+        << QStringList { "never 1", "photo wait 10000" } + bound
+            + QStringList { "space", "await captures 1", "told no sooner than 10000" }
+        << QStringList { "space 1" } << QStringList { "null" } << 1 << 0 << 0
+        << QStringList { "photo not answered within 10000 ms" } << none << any;
+    // The close of the link given up with the photo is handled after the new link was made.
+    QTest::newRow("bound, the photo given up as the peer closes: the new link stays")
+        << QStringList { "never 1" } + bound
+            + QStringList { "close at log photo not answered within", "space", "await captures 1", "await bound 2",
+                  "space", "await captures 2", "connections 2" }
+        << QStringList { "space 1", "space 1" } << QStringList { "null", "picture 2" } << 2 << 0 << 0
+        << QStringList { "photo not answered within 2500 ms" } << QStringList { "tcp connect again in" } << any;
+
+    // Bytes as a network delivers them.
+    QTest::newRow("bound, each reply cut after its 5th byte: values right, a step sent whole, the picture taken")
+        << QStringList { "split 5 20" } + bound
+            + QStringList { "panels show what the camera holds", "choice", "space", "await captures 1" }
+        << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 1 << 0 << QStringList { "picture read: " }
+        << QStringList { "invalid tcp packet", "reply incomplete" } << any;
+    QTest::newRow("bound, each reply a byte at a time: values right, a step sent whole, the picture taken")
+        << QStringList { "bytewise 2" } + bound
+            + QStringList { "panels show what the camera holds", "choice", "space", "await captures 1" }
+        << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 1 << 0 << QStringList { "picture read: " }
+        << QStringList { "invalid tcp packet", "reply incomplete" } << any;
+    QTest::newRow("bound, a picture sent steadily over 15 s: saved, no failure told")
+        << QStringList { "photo wait 10000", "photos over 15" } + bound + QStringList { "space", "await captures 1" }
+        << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 0 << 0
+        << QStringList { "photo wait passed with its picture arriving: the read decides", "picture read: " }
+        << QStringList { "photo not answered", "photo given up", "拍照超时" } << any;
+    // Half the picture over 4 s, then nothing: past the photo wait, the read's silence ends it.
+    QTest::newRow("bound, a picture that stops past the photo wait: given up once, told once")
+        << QStringList { "photos over 8", "stop 1" } + bound
+            + QStringList { "space", "await captures 1", "await bound 2" }
+        << QStringList { "space 1" } << QStringList { "null" } << 1 << 0 << 0
+        << QStringList { "picture incomplete: ", "photo given up: its link ended" }
+        << QStringList { "photo not answered", "拍照超时" } << any;
+    QTest::newRow("bound, whole pictures that do not decode: asked again once, told once, the next press its own")
+        << QStringList { "damaged 2" } + bound
+            + QStringList { "space", "await captures 1", "space", "await captures 2" }
+        << QStringList { "space 1", "space 1" } << QStringList { "null", "picture 3" } << 3 << 0 << 0
+        << QStringList { "拍照超时：TCP接收数据包不全，重新发送拍照命令!",
+               "photo given up: its picture does not decode" }
+        << QStringList { "photo not answered" } << any;
+    QTest::newRow("bound, the camera restarts with other values: the panels show them, the choice not sent again")
+        << bound
+            + QStringList { "choice", "await choice", "restart", "await bound 2", "await current values 2",
+                  "panels show what the camera holds" }
+        << none << none << 0 << 1 << 0 << none << none << any;
 
     QTest::newRow("connecting, Space and a choice: refused; the choice goes once bound") << QStringList {
         "refusing", "connect", "await log tcp connect server error: ", "space", "choice", "open port", "await bound 1"
@@ -373,13 +512,14 @@ void WifiCommandLinkTest::cells_data()
     QTest::newRow("reading a picture, Space: refused while the first is on its way")
         << QStringList { "trickle 1 4000 100" } + reading + QStringList { "space", "await captures 1" }
         << QStringList { "space 1", "space 0" } << QStringList { "picture 1" } << 1 << 0 << 0 << none << none << any;
-    QTest::newRow("reading a picture, a choice, the read given up with the photo: the choice goes on the next link")
+    QTest::newRow(
+        "reading a picture, a choice, the read given up past the photo wait: the choice goes on the next link")
         << QStringList { "read limit 5000", "trickle 1 64 100" } + reading
             + QStringList { "choice", "await captures 1", "await bound 2" }
         << QStringList { "space 1" } << QStringList { "null" } << 1 << 1 << 0
         << QStringList { "controls that never reached the camera held for the next link: 1",
-               "photo not answered within 2500 ms" }
-        << none << any;
+               "picture read given up after 5000 ms: " }
+        << QStringList { "photo not answered" } << any;
     QTest::newRow("reading a picture nobody asked for, a choice, the read given up: the choice goes on the next link")
         << QStringList { "read limit 1500", "trickle 1 64 100" } + bound
             + QStringList { "unasked picture", "await log picture announced: ", "choice", "await bound 2" }
@@ -388,11 +528,14 @@ void WifiCommandLinkTest::cells_data()
                "controls that never reached the camera held for the next link: 1" }
         << none << any;
     // The socket's own wait time-outs are no errors of the link.
-    QTest::newRow("reading a picture, slow bytes until the photo is given up: the read logged once")
+    QTest::newRow("reading a picture, slow bytes until the read limit: the read logged once, told once")
         << QStringList { "read limit 5000", "trickle 1 64 100" } + reading
             + QStringList { "await captures 1", "await bound 2" }
-        << QStringList { "space 1" } << QStringList { "null" } << 1 << 0 << 0 << QStringList { "picture incomplete: " }
-        << QStringList { "Network operation timed out", "wifi tcp socket error: Network operation timed out" } << any;
+        << QStringList { "space 1" } << QStringList { "null" } << 1 << 0 << 0
+        << QStringList { "picture read given up after 5000 ms: ", "photo given up: its link ended" }
+        << QStringList { "Network operation timed out", "wifi tcp socket error: Network operation timed out",
+               "picture incomplete: " }
+        << any;
     QTest::newRow("reading a picture, its bytes stop past the read wait, then go on: asked again on a new link")
         << QStringList { "read wait 400", "trickle 1 8000 1000" } + reading + QStringList { "await captures 1" }
         << QStringList { "space 1" } << QStringList { "picture 2" } << 2 << 0 << 0
@@ -401,9 +544,11 @@ void WifiCommandLinkTest::cells_data()
         << QStringList { "cut 1" } + bound + QStringList { "space", "await captures 1" } << QStringList { "space 1" }
         << QStringList { "picture 2" } << 2 << 0 << 0 << QStringList { "拍照超时：重连成功，发送拍照命令!" }
         << QStringList { "拍照超时：TCP接收数据包不全" } << any;
+    // The camera's bytes stop with the close (it runs on the closing thread): a read that ignored
+    // the close would wait out its silence, 30 s.
     QTest::newRow("reading a picture, the program's close: the link ends at once")
-        << QStringList { "trickle 1 64 100" } + reading + QStringList { "close program" } << QStringList { "space 1" }
-        << none << 1 << 0 << 0 << none << none << any;
+        << QStringList { "read wait 30000", "trickle 1 64 100" } + reading + QStringList { "close program" }
+        << QStringList { "space 1" } << none << 1 << 0 << 0 << none << none << any;
     // The photo asked again on a link made before the settings came does not keep them from
     // being asked when it fails.
     QTest::newRow("bound for a photo asked again, which times out: the settings asked on the next link")
@@ -450,9 +595,11 @@ void WifiCommandLinkTest::cells()
     QCOMPARE(brightnessSends(), brightness);
     QCOMPARE(requestsOf(autofocusHeader).size(), autofocus);
     if (brightness > 0) {
-        // The camera holds the choice, and the panels show what it holds.
-        QCOMPARE(int(quint8(camera->heldQuality().at(0))), chosenBrightness);
-        QCOMPARE(thread->brightness(), QVariant(chosenBrightness));
+        // The camera holds the choice, unless it lost it in a restart, and the panels show what
+        // it holds.
+        const int held = int(quint8(camera->heldQuality().at(0)));
+        QCOMPARE(held, restarted ? int(quint8(restartedValues.at(0))) : chosenBrightness);
+        QCOMPARE(thread->brightness(), QVariant(held));
     }
     for (const QString& line : qAsConst(logged))
         QVERIFY2(log->linesStartingWith(line).size() == 1, qPrintable(line));

@@ -236,12 +236,16 @@ void WifiControlsTest::controlsChosenUnboundGoOutOnceBound()
         QCOMPARE(reported.at(i).at(0).toSize(), shown.at(i));
     QCOMPARE(cameraResolution, shown.last());
 
-    // A link made anew binds with the records filled: a choice made meanwhile goes out at once.
+    // A link made anew learns the camera's values as the first did: a choice made meanwhile goes
+    // out on what the camera holds then.
     thread->connectTcp();
     thread->setExposure(20);
     thread->slTcpReceivePacket(hex("5678"));
+    thread->slTcpReceivePacket(hex("5678080000") + hex("32323200001e5000"));
+    QCOMPARE(thread->link->sentPackets().size(), 3);
+    thread->slTcpReceivePacket(hex("5678080000") + hex("3c322800001e5000"));
     QCOMPARE(thread->link->sentPackets(),
-        QList<QByteArray>({ hex("567806000bf1f40e"), hex("567808000bf4f40b"),
+        QList<QByteArray>({ hex("567806000bf1f40e"), hex("567808000bf4f40b"), hex("567808000bf3f40c"),
             hex("567807000bf2f40d3c322800001450"
                 "00") }));
 }

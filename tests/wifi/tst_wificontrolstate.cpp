@@ -56,6 +56,7 @@ class WifiControlStateTest : public QObject
 private Q_SLOTS:
     void sequences_data();
     void sequences();
+    void writtenChoicesAreForgotten();
 
 private:
     // Plays one step of a case on `state`.
@@ -180,15 +181,15 @@ void WifiControlStateTest::sequences_data()
                "encoder", "defaults", "current" }
         << QStringList { "6", "9" } + queries + QStringList { "7 0a342e0000204800", "7 0a343c0000204800" }
         << QStringList { "10 50 60 30 80", "10 52 60 32 72" } << "10 52 60 32 72";
-    QTest::newRow("a link bound for a photo with the defaults known: only the current values asked for")
+    QTest::newRow("a link bound for a photo with the defaults known: the settings asked for after it")
         << QStringList { "link", "bind", "encoder", "defaults", "drop", "saturation 20", "bind photo", "wait", "photo",
-               "current" }
-        << queries + QStringList { "8", "7 30142e0000204800" } << QStringList { "50 50 50 30 80", "48 20 46 32 72" }
-        << "48 20 46 32 72";
+               "encoder", "defaults", "current" }
+        << queries + queries + QStringList { "7 30142e0000204800" }
+        << QStringList { "50 50 50 30 80", "48 20 46 32 72" } << "48 20 46 32 72";
     QTest::newRow("a link bound for a photo with the defaults known: the wait runs from the photo's end")
         << QStringList { "link", "bind", "encoder", "defaults", "drop", "saturation 20", "bind photo", "photo", "wait",
-               "current" }
-        << queries + QStringList { "8", "7 32143200001e5000", "7 30142e0000204800" }
+               "defaults", "current" }
+        << queries + QStringList { "6", "9", "7 32143200001e5000", "8", "7 30142e0000204800" }
         << QStringList { "50 50 50 30 80", "48 20 46 32 72" } << "48 20 46 32 72";
     QTest::newRow("a size chosen before the encoder record: held until it comes")
         << QStringList { "opening", "link", "bind", "defaults", "current", "size", "encoder" }
@@ -199,23 +200,33 @@ void WifiControlStateTest::sequences_data()
                "current" }
         << queries + queries + QStringList { "7 3c342e0000204800" }
         << QStringList { "50 50 50 30 80", "60 52 46 32 72" } << "60 52 46 32 72";
+    // Every link learns what the camera holds, as the first did: what was chosen meanwhile goes on
+    // top of that.
     QTest::newRow("drop after the current values: a new binding sends what was chosen meanwhile")
         << QStringList { "link", "bind", "encoder", "defaults", "current", "drop", "exposure 20", "bind", "encoder",
-               "defaults" }
-        << queries + QStringList { "6", "9", "7 30342e0000144800" }
-        << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "48 52 46 20 72";
+               "defaults", "current" }
+        << queries + queries + QStringList { "7 30342e0000144800" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 20 72" } << "48 52 46 20 72";
+    // A camera that restarted lost the choice sent before: the panels show what it holds, and the
+    // choice is not sent again uninvited.
+    QTest::newRow("the camera restarted, holding its own values again: shown, the earlier choice not sent")
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "brightness 49", "drop", "bind", "encoder",
+               "defaults", "current" }
+        << queries + QStringList { "7 31342e0000204800" } + queries
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
     QTest::newRow("what a replaced link says is not heard")
         << QStringList { "link", "bind", "drop", "bind stale", "defaults stale", "brightness 5", "wait" }
         << QStringList { "6", "9" } << QStringList() << "5 0 0 0 0";
-    QTest::newRow("photo asked for again with every record known: nothing asked")
+    QTest::newRow("photo asked for again with every record known: the settings asked for after it")
         << QStringList { "link", "bind", "encoder", "defaults", "current", "drop", "brightness 10", "bind photo",
-               "photo" }
-        << queries + QStringList { "7 0a342e0000204800" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" }
-        << "10 52 46 32 72";
+               "photo", "encoder", "defaults", "current" }
+        << queries + queries + QStringList { "7 0a342e0000204800" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "10 52 46 32 72" } << "10 52 46 32 72";
     QTest::newRow("link lost under a choice: it waits for the next binding")
-        << QStringList { "link", "bind", "encoder", "defaults", "current", "lose", "brightness 10", "drop", "bind" }
-        << queries + QStringList { "6", "9", "7 0a342e0000204800" }
-        << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "10 52 46 32 72";
+        << QStringList { "link", "bind", "encoder", "defaults", "current", "lose", "brightness 10", "drop", "bind",
+               "encoder", "defaults", "current" }
+        << queries + queries + QStringList { "7 0a342e0000204800" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "10 52 46 32 72" } << "10 52 46 32 72";
     QTest::newRow("automatic focus replaces a focus held, and goes once")
         << QStringList { "link", "focus 40", "focus auto", "bind", "encoder", "defaults", "current" }
         << queries + QStringList { "1" } << QStringList { "50 50 50 30 80", "48 52 46 32 72" } << "48 52 46 32 72";
@@ -236,14 +247,18 @@ void WifiControlStateTest::sequences()
     link = 0;
     lostLink = -1;
     QStringList requests;
-    WifiControlState state(sizes, [&](int to, int type, const QByteArray& payload) {
-        // Only the link the state was last told of is there to take it.
-        if (to != link || to == lostLink)
-            return false;
-        requests << (payload.isEmpty() ? QString::number(type)
-                                       : QStringLiteral("%1 %2").arg(type).arg(QString::fromLatin1(payload.toHex())));
-        return true;
-    });
+    WifiControlState state(
+        sizes,
+        [&](int to, int type, const QByteArray& payload) {
+            // Only the link the state was last told of is there to take it.
+            if (to != link || to == lostLink)
+                return quint64(0);
+            requests << (payload.isEmpty()
+                    ? QString::number(type)
+                    : QStringLiteral("%1 %2").arg(type).arg(QString::fromLatin1(payload.toHex())));
+            return quint64(requests.size());
+        },
+        [](int) { return quint64(0); });
     // Long enough never to end by itself: the cases end it with "wait".
     state.setCurrentValuesWait(3600 * 1000);
     QStringList shown;
@@ -258,8 +273,10 @@ void WifiControlStateTest::sequences()
     QCOMPARE(requests, sent);
     QCOMPARE(shown, reported);
     QCOMPARE(shownValues(state.parameters()), finallyShown);
-    // The camera holds the last record sent: what the panels show.
+    // The camera holds the last record sent, unless it told its values since: what the panels show.
     for (auto request = requests.crbegin(); request != requests.crend(); ++request) {
+        if (*request == QLatin1String("8"))
+            break;
         if (request->startsWith(QLatin1String("7 "))) {
             QCOMPARE(recordValues(QByteArray::fromHex(request->mid(2).toLatin1())), finallyShown);
             break;
@@ -270,6 +287,43 @@ void WifiControlStateTest::sequences()
     QCOMPARE(values.contrast.maximum, QVariant(100));
     if (!reported.isEmpty())
         QCOMPARE(values.focus.defaultValue, QVariant(80));
+}
+
+// Every slider step is a choice sent: those the link has written are no longer kept for its end.
+void WifiControlStateTest::writtenChoicesAreForgotten()
+{
+    QStringList requests;
+    quint64 written = 0;
+    WifiControlState state(
+        sizes,
+        [&](int, int type, const QByteArray& payload) {
+            requests << QStringLiteral("%1 %2").arg(type).arg(QString::fromLatin1(payload.toHex()));
+            return quint64(requests.size());
+        },
+        [&](int) { return written; });
+    state.setCurrentValuesWait(3600 * 1000);
+    const auto bindAndReport = [&](int link) {
+        state.linkMade(link);
+        state.linkBound(link, false);
+        state.encoderReported(link, wifiEncoderFields(QByteArray::fromHex("1234060000") + encoder));
+        state.qualityReported(link, qualityRecord(defaults), QByteArray::fromHex("1234080000") + defaults);
+        state.qualityReported(link, qualityRecord(current), QByteArray::fromHex("1234080000") + current);
+    };
+    bindAndReport(1);
+    for (int step = 1; step <= 100; ++step) {
+        state.choose(Control::Brightness, step);
+        written = quint64(requests.size());
+    }
+    QVERIFY2(state.unconfirmedCount() <= 1, qPrintable(QString::number(state.unconfirmedCount())));
+
+    // Two more that the link never writes: the last goes once on the next link.
+    state.choose(Control::Brightness, 101);
+    state.choose(Control::Brightness, 102);
+    QCOMPARE(state.unconfirmedCount(), 2);
+    state.linkEnded(1, written);
+    requests.clear();
+    bindAndReport(2);
+    QCOMPARE(requests.filter(QStringLiteral("7 ")), QStringList { "7 66342e0000204800" });
 }
 
 QTEST_GUILESS_MAIN(WifiControlStateTest)

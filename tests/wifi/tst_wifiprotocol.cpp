@@ -59,6 +59,7 @@ private Q_SLOTS:
     void rejectedReplies();
     void coalescedReplies_data();
     void coalescedReplies();
+    void replyCutAcrossReads();
     void pictureReply_data();
     void pictureReply();
     void convertImage_data();
@@ -219,8 +220,10 @@ void WifiProtocolTest::badBindingRejectsLaterReplies()
     thread->connectTcp();
     thread->slTcpReceivePacket(hex("123456"));
     QVERIFY(log->contains("bind port error."));
+    // Nothing after it is read, nor said again.
     thread->slTcpReceivePacket(hex("1234010000"));
-    QVERIFY(log->contains("invalid tcp packet. clientid: 1234"));
+    QVERIFY(!log->contains("autofocus state: "));
+    QCOMPARE(log->lines(), QStringList("bind port error."));
     QVERIFY(thread->link->sentPackets().isEmpty());
 
     // A new connection binds afresh.
@@ -283,8 +286,10 @@ void WifiProtocolTest::rejectedReplies_data()
 
     QTest::newRow("foreign id") << hex("5678010000") << "invalid tcp packet. clientid: 5678 5678010000";
     QTest::newRow("unknown kind") << hex("12340a0000") << "invalid tcp packet. cmdindex: 0a00 12340a0000";
-    QTest::newRow("notice id with another kind") << hex("0f0f060000011e1e05ffffffff") << QString();
-    QTest::newRow("one byte") << hex("12") << "invalid tcp packet. clientid: 12 12";
+    // Its length is not known: the bytes up to a reply's start go with it.
+    QTest::newRow("notice id with another kind")
+        << hex("0f0f060000011e1e05ffffffff") << "invalid tcp packet. cmdindex: 0600 0f0f060000011e1e05ffffffff";
+    QTest::newRow("one byte of another id") << hex("56") << "invalid tcp packet. clientid: 56 56";
     QTest::newRow("megabyte") << QByteArray(1 << 20, char(0xab))
                               << "invalid tcp packet. clientid: abab " + QString(512, 'a').replace("aa", "ab")
             + "... (1048576 bytes)";
@@ -309,25 +314,29 @@ void WifiProtocolTest::coalescedReplies_data()
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QStringList>("logStarts");
     QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("dropped");
 
     // The encoder and first quality query go out in one flush, so their answers often arrive
     // in one packet.
     QTest::newRow("encoder and quality") << hex("1234060000011e1e0800400000") + hex("12340800003c4650000a1e6400")
-                                         << QStringList { "RateCtrl: ", "获取摄像头默认参数: " } << 1;
+                                         << QStringList { "RateCtrl: ", "获取摄像头默认参数: " } << 1 << 0;
     QTest::newRow("both quality answers") << hex("12340800003c4650000a1e6400") + hex("1234080000010203000a040500")
-                                          << QStringList { "获取摄像头默认参数: ", "获取摄像头当前参数: " } << 1;
+                                          << QStringList { "获取摄像头默认参数: ", "获取摄像头当前参数: " } << 1 << 0;
     QTest::newRow("short reply and notice")
-        << hex("1234020000") + hex("0f0f100000011e1e08ffffffff") << QStringList { "top lamp state: 00" } << 0;
+        << hex("1234020000") + hex("0f0f100000011e1e08ffffffff") << QStringList { "top lamp state: 00" } << 0 << 0;
     QTest::newRow("lamp answer and lamp query answer")
         << hex("1234030001") + hex("123404000001")
-        << QStringList { "wall lamp state: 01", "lamp state: 00", "top lamp: 01" } << 0;
+        << QStringList { "wall lamp state: 01", "lamp state: 00", "top lamp: 01" } << 0 << 0;
     // A camera answering a photo and then the queries may send them in one write.
     QTest::newRow("picture and the reply after it")
         << hex("123409000004000000") + hex("ffd8ffd9") + hex("1234060000011e1e0800400000")
-        << QStringList { "RateCtrl: " } << 0;
-    // Bytes that are not a reply of this connection stay with the reply before them.
-    QTest::newRow("reply and foreign bytes")
-        << hex("1234070000") + hex("5678010000") << QStringList { "image quality state: 00" } << 0;
+        << QStringList { "RateCtrl: " } << 0 << 0;
+    // Bytes that are not a reply of this connection are dropped once, up to the next reply.
+    QTest::newRow("reply, foreign bytes, reply")
+        << hex("1234070000") + hex("5678010000") + hex("1234020001")
+        << QStringList { "image quality state: 00", "invalid tcp packet. clientid: 5678 5678010000",
+               "top lamp state: 01" }
+        << 0 << 1;
 }
 
 void WifiProtocolTest::coalescedReplies()
@@ -335,19 +344,40 @@ void WifiProtocolTest::coalescedReplies()
     QFETCH(QByteArray, packet);
     QFETCH(QStringList, logStarts);
     QFETCH(int, sent);
+    QFETCH(int, dropped);
 
     bind();
     thread->slTcpReceivePacket(packet);
     for (const QString& start : logStarts)
         QVERIFY2(log->contains(start), qPrintable(start));
-    QVERIFY(!log->contains("invalid tcp packet"));
+    QCOMPARE(log->linesStartingWith("invalid tcp packet").size(), dropped);
     QCOMPARE(thread->link->sentPackets().size(), sent);
+    QCOMPARE(thread->link->restAwaited, QString());
+}
+
+// The rest of a reply is awaited, with the link's bound, and the reply read once it is whole.
+void WifiProtocolTest::replyCutAcrossReads()
+{
+    bind();
+    thread->slTcpReceivePacket(hex("1234080000"));
+    thread->slTcpReceivePacket(hex("3c4650"));
+    QVERIFY(!log->contains("获取摄像头默认参数: "));
+    QCOMPARE(thread->link->restAwaited, QStringLiteral("8 of 13"));
+    thread->slTcpReceivePacket(hex("000a1e6400") + hex("1234"));
+    QCOMPARE(log->linesStartingWith("获取摄像头默认参数: "),
+        QStringList("获取摄像头默认参数: 12340800003c4650000a1e6400 60 70 80 30 100"));
+    QCOMPARE(thread->link->restAwaited, QStringLiteral("2 of 4"));
+    thread->slTcpReceivePacket(hex("020001"));
+    QVERIFY(log->contains("top lamp state: 01"));
+    QCOMPARE(thread->link->restAwaited, QString());
+    QVERIFY(!log->contains("invalid tcp packet"));
 }
 
 void WifiProtocolTest::pictureReply_data()
 {
     QTest::addColumn<bool>("asked");
-    QTest::addColumn<QByteArray>("packet");
+    // Packets as read, one after the other.
+    QTest::addColumn<QByteArrayList>("packets");
     QTest::addColumn<QImage>("picture");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QByteArray>("head");
@@ -359,31 +389,35 @@ void WifiProtocolTest::pictureReply_data()
     QImage grey(4, 3, QImage::Format_Grayscale8);
     grey.fill(Qt::red);
     // The picture's first bytes often share the packet with its announcement.
-    QTest::newRow("header alone") << true << hex("123409000000100000") << red << qint64(4096) << QByteArray() << 0;
+    const auto one = [](const char* text) { return QByteArrayList { hex(text) }; };
+    QTest::newRow("header alone") << true << one("123409000000100000") << red << qint64(4096) << QByteArray() << 0;
     QTest::newRow("header and first bytes")
-        << true << hex("123409000000100000ffd8ffe0") << red << qint64(4096) << hex("ffd8ffe0") << 0;
-    QTest::newRow("after another reply") << true << hex("1234050000") + hex("123409000000100000ffd8") << red
-                                         << qint64(4096) << hex("ffd8") << 0;
-    QTest::newRow("grey picture") << true << hex("123409000000100000") << grey << qint64(4096) << QByteArray() << 0;
-    QTest::newRow("short size field") << true << hex("1234090000ff") << red << qint64(255) << QByteArray() << 0;
-    // The size is unsigned: the largest one is no small number for the link to wait for.
-    QTest::newRow("size 0xFFFFFFFF") << true << hex("1234090000ffffffff") << QImage() << qint64(0xFFFFFFFFLL)
-                                     << QByteArray() << 1;
-    QTest::newRow("size 0x80000000") << true << hex("123409000000000080") << QImage() << qint64(0x80000000LL)
-                                     << QByteArray() << 1;
+        << true << one("123409000000100000ffd8ffe0") << red << qint64(4096) << hex("ffd8ffe0") << 0;
+    QTest::newRow("after another reply") << true << QByteArrayList { hex("1234050000") + hex("123409000000100000ffd8") }
+                                         << red << qint64(4096) << hex("ffd8") << 0;
+    QTest::newRow("grey picture") << true << one("123409000000100000") << grey << qint64(4096) << QByteArray() << 0;
+    // The header's rest comes in the next read.
+    QTest::newRow("header cut in its size")
+        << true << QByteArrayList { hex("1234090000ff"), hex("000000ffd8") } << red << qint64(255) << hex("ffd8") << 0;
+    // The size is unsigned: the largest one is no small number for the link to wait for. The link
+    // refuses it and drops the connection: the photo is asked again on the next, not on it.
+    QTest::newRow("size 0xFFFFFFFF") << true << one("1234090000ffffffff") << QImage() << qint64(0xFFFFFFFFLL)
+                                     << QByteArray() << 0;
+    QTest::newRow("size 0x80000000") << true << one("123409000000000080") << QImage() << qint64(0x80000000LL)
+                                     << QByteArray() << 0;
     // Read whole but no picture, on a connection still up: asked again there.
-    QTest::newRow("no picture") << true << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray() << 1;
+    QTest::newRow("no picture") << true << one("123409000000100000") << QImage() << qint64(4096) << QByteArray() << 1;
     // Nothing outstanding: read, so that what follows is in step, and dropped without a word.
     QTest::newRow("no picture, nothing asked")
-        << false << hex("123409000000100000") << QImage() << qint64(4096) << QByteArray() << 0;
+        << false << one("123409000000100000") << QImage() << qint64(4096) << QByteArray() << 0;
     QTest::newRow("a picture nothing asked for")
-        << false << hex("123409000000100000") << red << qint64(4096) << QByteArray() << 0;
+        << false << one("123409000000100000") << red << qint64(4096) << QByteArray() << 0;
 }
 
 void WifiProtocolTest::pictureReply()
 {
     QFETCH(bool, asked);
-    QFETCH(QByteArray, packet);
+    QFETCH(QByteArrayList, packets);
     QFETCH(QImage, picture);
     QFETCH(qint64, size);
     QFETCH(QByteArray, head);
@@ -394,7 +428,8 @@ void WifiProtocolTest::pictureReply()
     bind();
     if (asked)
         QVERIFY(thread->takePicture(IMAGE_EFFECT_COLOR));
-    thread->slTcpReceivePacket(packet);
+    for (const QByteArray& packet : qAsConst(packets))
+        thread->slTcpReceivePacket(packet);
     QCOMPARE(thread->link->readSizes, QList<qint64>({ size }));
     QCOMPARE(thread->link->readHeads, QList<QByteArray>({ head }));
     QByteArrayList photoRequests;
@@ -462,9 +497,10 @@ void WifiProtocolTest::floodsLeaveAFewLines()
     const QtMessageHandler capture = qInstallMessageHandler(logMessageHandler);
     QElapsedTimer clock;
     clock.start();
-    // Each flood lasts over a second, so that counts of held-back lines get written.
+    // Each flood lasts over a second, so that counts of held-back lines get written. Each bad
+    // packet is followed by a reply, so that each is a run dropped of its own.
     for (int i = 0; i < 10000; ++i) {
-        thread->slTcpReceivePacket(hex("abab010000"));
+        thread->slTcpReceivePacket(hex("abab010000") + hex("1234020000"));
         if (i % 1000 == 999)
             QTest::qWait(150);
     }

@@ -68,6 +68,15 @@ QByteArray littleEndian32(quint32 value)
 
 } // namespace
 
+struct ISimulatedWifiCamera::Outgoing
+{
+    // Hold: nothing more goes out.
+    enum class Action { Bytes, Close, Reset, Hold };
+    QByteArray bytes;
+    int delayMs = 0;
+    Action action = Action::Bytes;
+};
+
 struct ISimulatedWifiCamera::Client
 {
     QTcpSocket* socket = nullptr;
@@ -79,9 +88,9 @@ struct ISimulatedWifiCamera::Client
     // Never bound, whatever it sends; the opening answered with bytes that are no client id.
     bool shunned = false;
     bool garbled = false;
-    // A picture trickles to it; what else it is sent waits in `deferred`.
-    bool trickling = false;
-    QByteArray deferred;
+    // What is still to go out on its connection, the first waiting for its delay while `waiting`.
+    QList<Outgoing> outbox;
+    bool waiting = false;
     // When its last picture asked for goes out, on the camera's clock.
     qint64 lastPictureAt = 0;
 };
@@ -268,6 +277,28 @@ void ISimulatedWifiCamera::setTricklingPictures(int count, int bytes, int interv
     tricklingPictures = count;
     trickleBytes = qMax(1, bytes);
     trickleInterval = intervalMs;
+}
+
+void ISimulatedWifiCamera::setPhotoRate(int bytesPerSecond)
+{
+    photoRate = qMax(0, bytesPerSecond);
+}
+
+void ISimulatedWifiCamera::setDamagedPictures(int count)
+{
+    damagedPictures = count;
+}
+
+void ISimulatedWifiCamera::setSplitReplies(int firstBytes, int delayMs)
+{
+    splitAfter = qMax(0, firstBytes);
+    splitDelay = delayMs;
+}
+
+void ISimulatedWifiCamera::setBytewiseReplies(bool bytewise, int intervalMs)
+{
+    this->bytewise = bytewise;
+    splitDelay = intervalMs;
 }
 
 void ISimulatedWifiCamera::setNumberedPictures(bool numbered)
@@ -527,78 +558,105 @@ void ISimulatedWifiCamera::noticeOthers(Client* sender)
     }
 }
 
-QByteArray ISimulatedWifiCamera::pictureReply(const QByteArray& id, int number) const
-{
-    const QByteArray jpeg = pictureJpeg(number);
-    return id + QByteArray::fromHex("0900") + stateOk + littleEndian32(quint32(jpeg.size())) + jpeg;
-}
-
 void ISimulatedWifiCamera::write(Client* client, const QByteArray& bytes)
 {
-    if (client->trickling)
-        client->deferred += bytes;
-    else
-        client->socket->write(bytes);
+    QList<Outgoing> pieces;
+    if (bytewise) {
+        for (int at = 0; at < bytes.size(); ++at)
+            pieces.append({ bytes.mid(at, 1), at == 0 ? 0 : splitDelay, Outgoing::Action::Bytes });
+    } else if (splitAfter > 0 && bytes.size() > splitAfter) {
+        pieces.append({ bytes.left(splitAfter), 0, Outgoing::Action::Bytes });
+        pieces.append({ bytes.mid(splitAfter), splitDelay, Outgoing::Action::Bytes });
+    } else {
+        pieces.append({ bytes, 0, Outgoing::Action::Bytes });
+    }
+    send(client, pieces);
+}
+
+void ISimulatedWifiCamera::send(Client* client, const QList<Outgoing>& outgoing)
+{
+    client->outbox += outgoing;
+    if (!client->waiting)
+        sendNext(client);
+}
+
+void ISimulatedWifiCamera::sendNext(Client* client)
+{
+    while (!client->outbox.isEmpty()) {
+        Outgoing& next = client->outbox.first();
+        if (next.delayMs > 0) {
+            client->waiting = true;
+            // The timer goes with the socket should the client go first.
+            QTimer::singleShot(next.delayMs, client->socket, [this, client]() {
+                if (!clients.contains(client))
+                    return;
+                client->waiting = false;
+                client->outbox.first().delayMs = 0;
+                sendNext(client);
+            });
+            return;
+        }
+        if (next.action == Outgoing::Action::Hold) {
+            client->waiting = true;
+            return;
+        }
+        const Outgoing piece = client->outbox.takeFirst();
+        QTcpSocket* socket = client->socket;
+        if (piece.action == Outgoing::Action::Bytes) {
+            socket->write(piece.bytes);
+            continue;
+        }
+        client->outbox.clear();
+        // Later, so that a request loop is done with the client the close removes.
+        const bool reset = piece.action == Outgoing::Action::Reset;
+        QTimer::singleShot(0, socket, [socket, reset]() {
+            if (!reset) {
+                socket->disconnectFromHost();
+                return;
+            }
+            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) { }
+            // A zero linger turns the close into a reset.
+            const linger noLinger { 1, 0 };
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof(noLinger));
+            socket->abort();
+        });
+        return;
+    }
 }
 
 void ISimulatedWifiCamera::answerPicture(Client* client, int number)
 {
-    if (tricklingPictures > 0 && !client->trickling) {
-        --tricklingPictures;
-        const int header = 9;
-        const QByteArray reply = pictureReply(client->id, number);
-        write(client, reply.left(header));
-        client->deferred.prepend(reply.mid(header));
-        trickle(client, trickleBytes, trickleInterval);
-        return;
+    QByteArray jpeg = pictureJpeg(number);
+    if (damagedPictures > 0) {
+        --damagedPictures;
+        jpeg.chop(2);
     }
-    const QByteArray reply = pictureReply(client->id, number);
-    if (pictureCut == PictureCut::None || picturesToCut <= 0) {
-        write(client, reply);
-        return;
-    }
-    --picturesToCut;
-    const int header = 9;
-    QTcpSocket* socket = client->socket;
-    write(client, reply.left(header + (reply.size() - header) / 2));
-    const bool reset = pictureCut == PictureCut::Drop;
-    // Later, so that the request loop is done with the client the close removes.
-    QTimer::singleShot(0, socket, [socket, reset]() {
-        if (!reset) {
-            socket->disconnectFromHost();
-            return;
-        }
-        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) { }
-        // A zero linger turns the close into a reset.
-        const linger noLinger { 1, 0 };
-        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof(noLinger));
-        socket->abort();
-    });
-}
+    write(client, client->id + QByteArray::fromHex("0900") + stateOk + littleEndian32(quint32(jpeg.size())));
 
-// The picture's bytes are at the front of `deferred`, anything written meanwhile after them.
-void ISimulatedWifiCamera::trickle(Client* client, int bytes, int intervalMs)
-{
-    const int pictureBytes = client->deferred.size();
-    client->trickling = true;
-    // The timer goes with the socket should the client go first.
-    auto* timer = new QTimer(client->socket);
-    auto left = std::make_shared<int>(pictureBytes);
-    connect(timer, &QTimer::timeout, client->socket, [this, client, timer, bytes, left]() {
-        if (!clients.contains(client))
-            return;
-        const int step = qMin(bytes, *left);
-        client->socket->write(client->deferred.left(step));
-        client->deferred.remove(0, step);
-        *left -= step;
-        if (*left > 0)
-            return;
-        timer->deleteLater();
-        client->trickling = false;
-        client->socket->write(client->deferred);
-        client->deferred.clear();
-    });
-    timer->start(intervalMs);
+    int pieceBytes = jpeg.size();
+    int interval = 0;
+    if (tricklingPictures > 0) {
+        --tricklingPictures;
+        pieceBytes = trickleBytes;
+        interval = trickleInterval;
+    } else if (photoRate > 0) {
+        pieceBytes = qMax(1, photoRate / 4);
+        interval = 250;
+    }
+    Outgoing::Action end = Outgoing::Action::Bytes;
+    if (pictureCut != PictureCut::None && picturesToCut > 0) {
+        --picturesToCut;
+        jpeg = jpeg.left(jpeg.size() / 2);
+        end = pictureCut == PictureCut::Close ? Outgoing::Action::Close
+            : pictureCut == PictureCut::Drop  ? Outgoing::Action::Reset
+                                              : Outgoing::Action::Hold;
+    }
+    QList<Outgoing> pieces;
+    for (int at = 0; at < jpeg.size(); at += pieceBytes)
+        pieces.append({ jpeg.mid(at, pieceBytes), interval, Outgoing::Action::Bytes });
+    if (end != Outgoing::Action::Bytes)
+        pieces.append({ QByteArray(), 0, end });
+    send(client, pieces);
 }
 
 QByteArray ISimulatedWifiCamera::pictureJpeg(int number) const

@@ -76,11 +76,22 @@ public:
     // Each picture reply carries its number, counted from 1 over the camera's life in the order
     // the photos were asked for, as a mark in its top left corner: pictureJpeg(number).
     void setNumberedPictures(bool numbered);
+    // Every picture's JPEG goes out at `bytesPerSecond`, a quarter of it every 250 ms, as over a
+    // slow but steady link; 0 sends it whole.
+    void setPhotoRate(int bytesPerSecond);
     // How a picture reply may end before its last byte.
-    enum class PictureCut { None, Close, Drop };
+    enum class PictureCut { None, Close, Drop, Stop };
     // The next `count` picture replies send half their JPEG, then the camera closes the
-    // connection (Close) or drops it with a reset (Drop).
+    // connection (Close), drops it with a reset (Drop), or sends nothing more on it (Stop).
     void setPictureCut(PictureCut cut, int count);
+    // The next `count` pictures come whole, but their JPEG lacks its end and does not decode.
+    void setDamagedPictures(int count);
+    // Every reply, the client id and a picture's header included, goes out as its first
+    // `firstBytes` bytes and the rest `delayMs` later, as a network may cut it; 0 sends it whole.
+    void setSplitReplies(int firstBytes, int delayMs);
+    // Every reply goes out a byte at a time, `intervalMs` apart (a picture's JPEG after its
+    // header as set above); false sends it whole.
+    void setBytewiseReplies(bool bytewise, int intervalMs);
     // How a connection the camera never binds answers the opening.
     enum class Unbound { Silent, Garbled };
     // The next `count` connections are accepted and kept open but never bound: the opening goes
@@ -124,12 +135,14 @@ private:
     QByteArray answer(Client* client, int type, const QByteArray& request);
     // `reply` at once, or after `msecs` when the client is still there.
     QByteArray answerAfter(Client* client, int msecs, const QByteArray& reply);
-    QByteArray pictureReply(const QByteArray& id, int number) const;
     // Answers a take-picture request, whole or cut as set.
     void answerPicture(Client* client, int number);
-    // Writes to the client, or, while a picture trickles to it, after that picture.
+    // Writes a reply to the client, cut as set, after whatever it is still being sent.
     void write(Client* client, const QByteArray& bytes);
-    void trickle(Client* client, int bytes, int intervalMs);
+    // What goes out on a client's connection, in order, each `delayMs` after the one before.
+    struct Outgoing;
+    void send(Client* client, const QList<Outgoing>& outgoing);
+    void sendNext(Client* client);
     QSize resolution() const;
     void noticeOthers(Client* sender);
 
@@ -160,6 +173,11 @@ private:
     int currentValuesDelay = 0;
     PictureCut pictureCut = PictureCut::None;
     int picturesToCut = 0;
+    int photoRate = 0;
+    int damagedPictures = 0;
+    int splitAfter = 0;
+    bool bytewise = false;
+    int splitDelay = 0;
     Unbound unbound = Unbound::Silent;
     int unboundToCome = 0;
     std::unique_ptr<ISimulatedRtspServer> stream;

@@ -63,13 +63,27 @@ int main(int argc, char* argv[])
     const QCommandLineOption defaultsDelayOption(QStringLiteral("defaults-delay"),
         QStringLiteral("Seconds the answer to the default quality query takes (decimals allowed)."),
         QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption splitOption(QStringLiteral("split-replies"),
+        QStringLiteral("Each reply (the client id and a picture's header included) goes out as its first N bytes "
+                       "and the rest --split-delay seconds later, as a network may cut it."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption bytewiseOption(QStringLiteral("bytewise-replies"),
+        QStringLiteral("Each reply goes out a byte at a time, --split-delay seconds apart."));
+    const QCommandLineOption splitDelayOption(QStringLiteral("split-delay"),
+        QStringLiteral("Seconds between the pieces of a cut reply (decimals allowed)."), QStringLiteral("seconds"),
+        QStringLiteral("0.02"));
+    const QCommandLineOption photoRateOption(QStringLiteral("photo-rate"),
+        QStringLiteral("Bytes a second a picture goes out at, in steady pieces four times a second, as over a slow "
+                       "link (0: at once)."),
+        QStringLiteral("bytes"), QStringLiteral("0"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User name the video stream asks for."),
         QStringLiteral("name"), QStringLiteral("qzfwu"));
     const QCommandLineOption passwordOption(QStringLiteral("password"),
         QStringLiteral("Password the video stream asks for."), QStringLiteral("password"), QStringLiteral("qzfwu"));
-    parser.addOptions({ portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption,
-        refuseOption, photoDelayOption, silentOption, garbledOption, lateOption, lateByOption, cutOption,
-        defaultsDelayOption, userOption, passwordOption });
+    parser.addOptions(
+        { portOption, resolutionOption, qualityOption, coalesceOption, rtspPortOption, noRtspOption, refuseOption,
+            photoDelayOption, silentOption, garbledOption, lateOption, lateByOption, cutOption, defaultsDelayOption,
+            splitOption, bytewiseOption, splitDelayOption, photoRateOption, userOption, passwordOption });
     parser.process(app);
 
     QTextStream err(stderr);
@@ -100,9 +114,12 @@ int main(int argc, char* argv[])
     uint garbled = 0;
     uint late = 0;
     uint cut = 0;
+    uint split = 0;
+    uint photoRate = 0;
     int photoDelay = 0;
     int lateBy = 0;
     int defaultsDelay = 0;
+    int splitDelay = 0;
     if (!whole(portOption, 65535, "port", &port) || !whole(resolutionOption, 10, "resolution index", &resolution)
         || !whole(rtspPortOption, 65535, "RTSP port", &rtspPort)
         || !whole(refuseOption, 24 * 3600, "refusal time", &refuseSeconds)
@@ -112,7 +129,10 @@ int main(int argc, char* argv[])
         || !milliseconds(lateByOption, "lateness of photos", &lateBy)
         || !whole(cutOption, 1000, "count of cut photos", &cut)
         || !milliseconds(photoDelayOption, "photo delay", &photoDelay)
-        || !milliseconds(defaultsDelayOption, "defaults delay", &defaultsDelay))
+        || !milliseconds(defaultsDelayOption, "defaults delay", &defaultsDelay)
+        || !whole(splitOption, 1000, "bytes before a reply's cut", &split)
+        || !milliseconds(splitDelayOption, "delay between a reply's pieces", &splitDelay)
+        || !whole(photoRateOption, 1000 * 1000 * 1000, "photo rate", &photoRate))
         return 2;
     const QString qualityText = parser.value(qualityOption);
     const QByteArray quality = QByteArray::fromHex(qualityText.toLatin1());
@@ -125,6 +145,10 @@ int main(int argc, char* argv[])
         err << "--silent-connections and --garbled-connections cannot be given together\n";
         return 2;
     }
+    if (split > 0 && parser.isSet(bytewiseOption)) {
+        err << "--split-replies and --bytewise-replies cannot be given together\n";
+        return 2;
+    }
 
     ISimulatedWifiCamera camera;
     camera.setPhotoDelay(photoDelay);
@@ -135,6 +159,10 @@ int main(int argc, char* argv[])
         camera.setUnboundConnections(ISimulatedWifiCamera::Unbound::Silent, int(silent));
     camera.setPictureCut(ISimulatedWifiCamera::PictureCut::Close, int(cut));
     camera.setDefaultsDelay(defaultsDelay);
+    camera.setSplitReplies(int(split), splitDelay);
+    if (parser.isSet(bytewiseOption))
+        camera.setBytewiseReplies(true, splitDelay);
+    camera.setPhotoRate(int(photoRate));
     camera.setResolutionIndex(quint8(resolution));
     camera.setQuality(quality);
     camera.setCoalesceReplies(parser.isSet(coalesceOption));
