@@ -181,16 +181,29 @@ void OcrEndToEndTest::photographedPageBecomesSearchablePdf()
         = QTest::qWaitFor([&] { return QFile::exists(target + QStringLiteral(".pdf")); }, 2 * x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("3-job"));
     QVERIFY2(written, qPrintable(QDir(scratch).entryList().join(' ')));
+    // The file is there while the progress window still shows, centred and about the box's size:
+    // the box is the window with no progress chunk in it and a grey button where its Ok is.
     const QImage mainAgain = beforeDialog;
+    const auto isChunk = [](QRgb pixel) {
+        return qBlue(pixel) > 180 && qRed(pixel) < 60 && qGreen(pixel) > 120 && qGreen(pixel) < 200;
+    };
+    const auto isButton = [](QRgb pixel) {
+        return qGray(pixel) >= 30 && qAbs(qRed(pixel) - qBlue(pixel)) < 12 && qAbs(qRed(pixel) - qGreen(pixel)) < 12;
+    };
     QRect box;
+    QPoint ok;
     WAIT_VERIFY(
         [&] {
-            box = appearedWindow(mainAgain, grabScreen(), 100);
-            return box.width() > 250 && box.height() > 80 && box.contains(QPoint(960, 540));
+            const QImage screen = grabScreen();
+            box = appearedWindow(mainAgain, screen, 100);
+            ok = box.bottomRight() - QPoint(10 + 40, 10 + 15);
+            return box.width() > 250 && box.height() > 80 && box.contains(QPoint(960, 540))
+                && e2e::share(screen, box, isChunk) == 0.0
+                && e2e::share(screen, QRect(ok - QPoint(10, 5), QSize(20, 10)), isButton) > 0.8;
         }(),
         x11::waitMs);
     keepShot(grabScreen(), QStringLiteral("4-box"));
-    x11::click(box.bottomRight() - QPoint(10 + 40, 10 + 15));
+    x11::click(ok);
     WAIT_VERIFY(!appearedWindow(mainAgain, grabScreen(), 100).contains(QPoint(960, 540)), x11::waitMs);
 
     QProcess pdftotext;
