@@ -285,8 +285,8 @@ void DeskCaptureTest::commandsTakeEffectWhereGiven()
     QVERIFY2(startRecording(&link, &replies, file), qPrintable(standin::messages(replies).join(QLatin1Char(' '))));
     QElapsedTimer clock;
     clock.start();
-    // The waits set how long is recorded; every result below is waited for, and the file is checked
-    // against the clock's readings.
+    // The waits only set how long each part lasts: what is recorded is read off the clock at each
+    // command, every result below is waited for, and the file is checked against those readings.
     QTest::qWait(2000);
     const qint64 pid = link.recorderProcessId();
     double recorded = 0;
@@ -297,16 +297,16 @@ void DeskCaptureTest::commandsTakeEffectWhereGiven()
         QTest::qWait(1000);
     }
     QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
-    clock.restart();
     if (command == "stop") {
+        recorded += clock.elapsed() / 1000.0;
         link.sendStop();
-        recorded += 2.0;
         QVERIFY(backdrop.show(Qt::blue));
     } else if (command == "pause") {
+        recorded += clock.elapsed() / 1000.0;
         link.sendPause(true);
-        recorded += 2.0;
         QVERIFY(backdrop.show(Qt::blue));
     } else {
+        clock.restart();
         link.sendPause(false);
         QVERIFY(backdrop.show(Qt::green));
     }

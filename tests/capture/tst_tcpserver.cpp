@@ -358,6 +358,23 @@ bool processGone(qint64 pid)
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A SIGKILL sent to the process waits to take effect (it is held in the kernel).
+bool killPending(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const quint64 kill = quint64(1) << (SIGKILL - 1);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:")) {
+            bool ok = false;
+            if (line.mid(7).trimmed().toULongLong(&ok, 16) & kill)
+                return ok;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void TcpServerTest::stoppedRecorderIsHeardOut_data()
@@ -532,9 +549,7 @@ void TcpServerTest::commandsGoWithTheirMoments()
         after << linkmoment::now();
     };
     give([&] { link.sendPause(true); });
-    QTest::qWait(50);
     give([&] { link.sendPause(false); });
-    QTest::qWait(50);
     give([&] { link.sendStop(); });
     QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
     QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
@@ -674,13 +689,20 @@ void TcpServerTest::killedRecorderIsReapedWithoutWaiting()
     // How long the window's thread is away at a time, from the stop until the user is told.
     QElapsedTimer sinceTick;
     qint64 longestAway = 0;
+    int tickCount = 0;
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longestAway = qMax(longestAway, sinceTick.restart()); });
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestAway = qMax(longestAway, sinceTick.restart());
+        ++tickCount;
+    });
     sinceTick.start();
     ticks.start(20);
     link.sendStop();
-    // Past its deadline it is killed, and stays: not told while it may still write its file.
-    QTest::qWait(3000);
+    // Past its deadline it is killed, and stays: not told while it may still write its file. The
+    // window's thread has gone on since: ticks came after the kill.
+    QTRY_VERIFY_WITH_TIMEOUT(killPending(pid), 10000);
+    const int ticksAtKill = tickCount;
+    QTRY_VERIFY_WITH_TIMEOUT(tickCount >= ticksAtKill + 2, 10000);
     QCOMPARE(seen.events, (QStringList { "0:", "2:" }));
     QVERIFY(!processGone(pid));
     QVERIFY2(longestAway < 1000, qPrintable(QString::number(longestAway)));
