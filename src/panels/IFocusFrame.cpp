@@ -66,10 +66,10 @@ void IFocusFrame::refreshParameters()
 void IFocusFrame::showCameraValues()
 {
     parameters = ICamera::instance()->parameters();
+    // A hand-set value too: a camera that restarted no longer holds it. The kept value stays the
+    // user's own, applied at the next start as always.
     for (const Control& control : { exposureRow(), focusRow() }) {
-        if (*control.kept != keptAutomatic)
-            continue;
-        if (control.automatic)
+        if (*control.kept == keptAutomatic && control.automatic)
             showAutomatic(control);
         else
             showCameraHeld(control);

@@ -21,7 +21,7 @@ public:
     virtual void showFrame(const bool& show);
     // Reloads the ranges from the camera and applies the kept focus and exposure to it.
     virtual void refreshParameters();
-    // Reloads the ranges and shows them, sending nothing: the camera reported its values.
+    // Reloads the ranges and shows the values the camera reported, sending nothing.
     virtual void showCameraValues();
 
     CameraParameterSet cameraParameters() const;

@@ -694,21 +694,34 @@ void IWifiRtspThread::photoTimedOut()
 {
     bool pending = false;
     bool givenUp = false;
-    bool owedOnThisLink = false;
+    bool arriving = false;
     int link = 0;
     {
         QMutexLocker locker(&mutex);
         pending = photo.pending();
         link = photo.link();
+        arriving = photo.arriving();
         givenUp = photo.waitEnded() == WifiPhotoRequest::Outcome::GivenUp;
-        owedOnThisLink = givenUp && socket && link == linkNumber;
     }
     qDebug() << "10秒定时器---------------->" << pending;
     if (!pending)
         return;
     if (!givenUp) {
-        qDebug().noquote() << QStringLiteral("photo wait passed with its picture arriving: the read decides");
+        qDebug().noquote() << (arriving
+                ? QStringLiteral("photo wait passed with its picture arriving: the read decides")
+                : QStringLiteral("photo wait passed with its answer begun: its rest decides"));
         return;
+    }
+    photoUnanswered(link);
+}
+
+// In this object's thread, the photo given up with no answer begun to it on the link numbered `link`.
+void IWifiRtspThread::photoUnanswered(int link)
+{
+    bool owedOnThisLink = false;
+    {
+        QMutexLocker locker(&mutex);
+        owedOnThisLink = socket && link == linkNumber;
     }
     photoGivenUp(QStringLiteral("no answer within %1 ms").arg(photoTimer->interval()));
     if (!owedOnThisLink)
@@ -845,7 +858,7 @@ void IWifiRtspThread::bindingDone(int link)
     int lamp = -1;
     {
         QMutexLocker locker(&mutex);
-        if (link != linkNumber || clientId.isEmpty())
+        if (link != linkNumber || !socket || clientId.isEmpty())
             return;
         // Decided here, in the one thread that takes photos and makes links: a photo asked for on
         // this link already is not asked again; one whose link was lost is, once.
@@ -1017,30 +1030,36 @@ QByteArray IWifiRtspThread::buildCommand(int type, const QVariant& payload)
 QByteArray IWifiRtspThread::parseReply(QByteArray packet)
 {
     ITcpSocket* link = nullptr;
+    int number = 0;
     {
         QMutexLocker locker(&mutex);
         // A link being ended says nothing more.
         if (!socket)
             return packet;
         link = socket;
+        number = linkNumber;
     }
     replies.feed(packet);
     WifiReplyStream::Piece piece;
     bool connected = true;
     while (connected && replies.next(&piece)) {
+        // What the photo took for the beginning of its answer was not.
+        if (piece.kind != WifiReplyStream::Kind::Picture)
+            answerNotBegun(number, link);
         switch (piece.kind) {
         case WifiReplyStream::Kind::ClientId:
-            bindClient(piece.bytes);
+            bindClient(piece.bytes, link);
             break;
         case WifiReplyStream::Kind::NoClientId: {
             QMutexLocker locker(&mutex);
-            awaitingClientId = false;
+            if (socket == link)
+                awaitingClientId = false;
             locker.unlock();
             qDebug().noquote() << "bind port error.";
             break;
         }
         case WifiReplyStream::Kind::Reply:
-            handleReply(piece.bytes);
+            handleReply(piece.bytes, link);
             break;
         case WifiReplyStream::Kind::Picture:
             connected = handlePictureReply(piece, link);
@@ -1050,16 +1069,38 @@ QByteArray IWifiRtspThread::parseReply(QByteArray packet)
             break;
         }
     }
+    // The camera's answer to a photo begins with its first byte, even when the network holds back
+    // the rest of its header past the photo wait.
+    if (connected && replies.pictureMayBegin()) {
+        QMutexLocker locker(&mutex);
+        if (socket == link)
+            photo.begun(number);
+    }
     // A reply begun waits for its rest, with the bound of a picture's bytes.
     link->awaitRest(connected ? replies.heldBytes() : 0, replies.wholeBytes());
     return packet;
 }
 
-void IWifiRtspThread::bindClient(const QByteArray& id)
+void IWifiRtspThread::answerNotBegun(int number, ITcpSocket* link)
+{
+    WifiPhotoRequest::Outcome outcome = WifiPhotoRequest::Outcome::Nothing;
+    {
+        QMutexLocker locker(&mutex);
+        if (socket == link)
+            outcome = photo.anotherReply(number);
+    }
+    if (outcome == WifiPhotoRequest::Outcome::GivenUp)
+        inOwnThread([this, number]() { photoUnanswered(number); });
+}
+
+void IWifiRtspThread::bindClient(const QByteArray& id, ITcpSocket* link)
 {
     int number = 0;
     {
         QMutexLocker locker(&mutex);
+        // Released meanwhile: it binds nothing, and no report of it may pass for the next link's.
+        if (socket != link)
+            return;
         awaitingClientId = false;
         clientId = id;
         number = linkNumber;
@@ -1070,13 +1111,13 @@ void IWifiRtspThread::bindClient(const QByteArray& id)
     inOwnThread([this, number]() { bindingDone(number); });
 }
 
-void IWifiRtspThread::handleReply(const QByteArray& reply)
+void IWifiRtspThread::handleReply(const QByteArray& reply, ITcpSocket* link)
 {
     if (reply.at(2) == noticeCode) {
         handleNotice(reply);
         return;
     }
-    noteAnswered();
+    noteAnswered(link);
     if (logWifiAcknowledgement(reply))
         return;
     if (reply.at(2) == 0x06)
@@ -1120,14 +1161,17 @@ void IWifiRtspThread::handleEncoderReply(const QByteArray& reply)
     const WifiEncodeState fields = wifiEncoderFields(reply);
     qDebug().noquote() << QStringLiteral("image encod state: ") + hex(reply.mid(4, 1));
 
-    reportResolution(resolutionIndexToSize(fields.ResIndex).toSize(), false);
+    const int number = currentLinkNumber();
+    reportResolution(resolutionIndexToSize(fields.ResIndex).toSize(), false, number);
 
     qDebug().noquote() << "RateCtrl:" << hex(fields.RateCtrl) << "IDR:" << hex(fields.IDR)
                        << "FrameRate:" << hex(fields.FrameRate) << "ResIndex:" << hex(fields.ResIndex)
                        << "BitRate:" << hex(fields.BitRate);
 
-    const int number = currentLinkNumber();
-    inOwnThread([this, number, fields]() { controls->encoderReported(number, fields); });
+    inOwnThread([this, number, fields]() {
+        if (linkStands(number))
+            controls->encoderReported(number, fields);
+    });
 }
 
 void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
@@ -1140,7 +1184,10 @@ void IWifiRtspThread::handleQualityReply(const QByteArray& reply)
                        << "focus:" << hex(received.focus) << "reserve:" << hex(received.reserve);
 
     const int number = currentLinkNumber();
-    inOwnThread([this, number, received, reply]() { controls->qualityReported(number, received, reply); });
+    inOwnThread([this, number, received, reply]() {
+        if (linkStands(number))
+            controls->qualityReported(number, received, reply);
+    });
 }
 
 int IWifiRtspThread::currentLinkNumber()
@@ -1149,10 +1196,16 @@ int IWifiRtspThread::currentLinkNumber()
     return linkNumber;
 }
 
-void IWifiRtspThread::noteAnswered()
+bool IWifiRtspThread::linkStands(int link)
 {
     QMutexLocker locker(&mutex);
-    if (linkAnswered)
+    return link == linkNumber && socket;
+}
+
+void IWifiRtspThread::noteAnswered(ITcpSocket* link)
+{
+    QMutexLocker locker(&mutex);
+    if (linkAnswered || socket != link)
         return;
     linkAnswered = true;
     // The next outage starts again from the shortest pause, and says so.
@@ -1168,13 +1221,13 @@ bool IWifiRtspThread::handlePictureReply(const WifiReplyStream::Piece& reply, IT
         QMutexLocker locker(&mutex);
         number = linkNumber;
         // From here the read's own bounds decide, not the photo wait.
-        awaited = photo.announced(number);
+        awaited = socket == link && photo.announced(number);
     }
     const QImage picture = link->readImage(reply.pictureSize, reply.pictureBytes);
     // A read cut short took the connection with it: the link's end decides what becomes of the photo.
     if (picture.isNull() && !link->connectionUp())
         return false;
-    noteAnswered();
+    noteAnswered(link);
     if (picture.isNull()) {
         // Read whole but no picture: the connection is still in step.
         if (awaited)
@@ -1228,16 +1281,16 @@ void IWifiRtspThread::dropPicture(qint64 size)
 
 void IWifiRtspThread::handleNotice(const QByteArray& reply)
 {
-    reportResolution(resolutionIndexToSize(reply.mid(8, 1)).toSize(), true);
+    reportResolution(resolutionIndexToSize(reply.mid(8, 1)).toSize(), true, currentLinkNumber());
 }
 
 // cameraResolution belongs to the thread this object lives in; compare and replace it there.
-void IWifiRtspThread::reportResolution(const QSize& size, bool fromNotice)
+void IWifiRtspThread::reportResolution(const QSize& size, bool fromNotice, int link)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, size, fromNotice]() {
-            if (size == cameraResolution)
+        [this, size, fromNotice, link]() {
+            if (size == cameraResolution || !linkStands(link))
                 return;
             if (fromNotice) {
                 qDebug().noquote() << "other app chaneg resolution:" << cameraResolution << size;

@@ -168,8 +168,13 @@ private:
     void closeInput();
     void releaseStream();
     void pauseAfterFailedRead();
-    void bindClient(const QByteArray& id);
-    void handleReply(const QByteArray& reply);
+    // Each of the link `link`, whose parse is running: what it reports once released counts for
+    // nothing.
+    void bindClient(const QByteArray& id, ITcpSocket* link);
+    void handleReply(const QByteArray& reply, ITcpSocket* link);
+    // A whole reply other than a picture came on `link`, numbered `number`: a photo that took its
+    // first bytes for its answer is asked still, or given up when its wait passed meanwhile.
+    void answerNotBegun(int number, ITcpSocket* link);
     void logDropped(const QByteArray& bytes);
     void handleEncoderReply(const QByteArray& reply);
     void handleQualityReply(const QByteArray& reply);
@@ -183,7 +188,7 @@ private:
     void photoGivenUp(const QString& why);
     void handleNotice(const QByteArray& reply);
     void logInvalidPacket(const QString& reason, const QByteArray& field, const QByteArray& packet);
-    void reportResolution(const QSize& size, bool fromNotice);
+    void reportResolution(const QSize& size, bool fromNotice, int link);
     // Sends on the link numbered `link` only while it is the bound one; the request's place on
     // that link, 0 when it was not sent.
     quint64 sendOnBoundLink(int link, int type, const QByteArray& payload);
@@ -191,11 +196,16 @@ private:
     quint64 writtenOn(int link);
     // The number of the link whose replies are parsed now.
     int currentLinkNumber();
+    // The link numbered `link` is the current one and not released: its reports count.
+    bool linkStands(int link);
     // The camera has named the client on the current link.
     bool isBound();
     void photoTimedOut();
+    // The photo asked on the link numbered `link` got no answer within its wait: told, and the
+    // connection goes with the request.
+    void photoUnanswered(int link);
     // The current link has answered a request: the next outage starts from the shortest pause.
-    void noteAnswered();
+    void noteAnswered(ITcpSocket* link);
     // The current link closed or was given up: a new one at once when it had answered a request,
     // else after the pause.
     void replaceLostLink();

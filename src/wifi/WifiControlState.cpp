@@ -196,6 +196,12 @@ void WifiControlState::encoderReported(int reportingLink, const WifiEncodeState&
 {
     if (reportingLink != link)
         return;
+    // Each link fills the record from its first report, as the first link did: a camera that
+    // restarted may hold other values.
+    if (encoderLink != link) {
+        encoderLink = link;
+        encode.BitRate.clear();
+    }
     // A size held for want of this record goes now.
     if (fillWifiEncodeState(encode, fields, wifiResolutionIndex(sizes, resolution()), QByteArray::fromHex("ffffffff"))
         && bound && ready() && !held.isEmpty())

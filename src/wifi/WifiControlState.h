@@ -127,6 +127,8 @@ private:
     // The camera's values: its defaults, then, field by field, its current values.
     WifiQualityState camera;
     WifiEncodeState encode;
+    // The link whose report filled `encode`.
+    int encoderLink = -1;
     // Values sent, which the camera's later reports on their link do not replace: the camera
     // holds them on top of its own values. The current values a later link learns do.
     QMap<Control, QVariant> sent;

@@ -21,19 +21,43 @@ bool WifiPhotoRequest::ask(int link)
     return true;
 }
 
-bool WifiPhotoRequest::announced(int link)
+bool WifiPhotoRequest::begun(int link)
 {
     if (stage != Stage::Asked || on != link)
         return false;
+    stage = Stage::Begun;
+    return true;
+}
+
+WifiPhotoRequest::Outcome WifiPhotoRequest::anotherReply(int link)
+{
+    if (stage != Stage::Begun || on != link)
+        return Outcome::Nothing;
+    stage = Stage::Asked;
+    if (!waitPassed)
+        return Outcome::Nothing;
+    stage = Stage::None;
+    return Outcome::GivenUp;
+}
+
+bool WifiPhotoRequest::announced(int link)
+{
+    if ((stage != Stage::Asked && stage != Stage::Begun) || on != link)
+        return false;
     stage = Stage::Arriving;
     return true;
+}
+
+bool WifiPhotoRequest::arriving() const
+{
+    return stage == Stage::Arriving;
 }
 
 WifiPhotoRequest::Outcome WifiPhotoRequest::waitEnded()
 {
     if (stage == Stage::None)
         return Outcome::Nothing;
-    if (stage == Stage::Arriving) {
+    if (stage == Stage::Begun || stage == Stage::Arriving) {
         waitPassed = true;
         return Outcome::Nothing;
     }
@@ -58,7 +82,7 @@ WifiPhotoRequest::Outcome WifiPhotoRequest::damaged(int link)
 
 WifiPhotoRequest::Outcome WifiPhotoRequest::linkEnded(int link)
 {
-    if ((stage != Stage::Asked && stage != Stage::Arriving) || on != link)
+    if ((stage != Stage::Asked && stage != Stage::Begun && stage != Stage::Arriving) || on != link)
         return Outcome::Nothing;
     return again(Stage::Relinking);
 }

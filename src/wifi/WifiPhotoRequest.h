@@ -15,11 +15,19 @@ public:
     int link() const;
     // A press, asked on the link numbered `link`; false while a photo is pending.
     bool ask(int link);
+    // The first bytes of what may be this photo's picture came on `link`: the camera has begun to
+    // answer, and the rest of its reply decides. True when that is news.
+    bool begun(int link);
+    // The reply begun on `link` was another: the photo is asked still, and given up when its wait
+    // passed meanwhile.
+    Outcome anotherReply(int link);
     // A picture announced on `link`: true when it is this photo's, whose read's own bounds decide
     // from now on.
     bool announced(int link);
+    // Its picture is announced, not only begun.
+    bool arriving() const;
     // The photo wait ended. GivenUp when the camera had not begun to answer, or no link took the
-    // photo again meanwhile; Nothing while its picture is arriving.
+    // photo again meanwhile; Nothing once its answer has begun.
     Outcome waitEnded();
     // A picture read whole on `link` and decoded: true when it answers the photo, which is done.
     bool answered(int link);
@@ -33,7 +41,7 @@ public:
     bool linkBound(int link);
 
 private:
-    enum class Stage { None, Asked, Arriving, Relinking };
+    enum class Stage { None, Asked, Begun, Arriving, Relinking };
     // Asked again where the press allows it, else given up.
     Outcome again(Stage next);
 

@@ -131,7 +131,8 @@ bool WifiReplyStream::next(Piece* piece)
 
 int WifiReplyStream::heldBytes() const
 {
-    return state == State::Bound && inStep ? buffer.size() : 0;
+    // Out of step, next() has left only bytes that may begin a reply: as much a reply begun.
+    return state == State::Bound ? buffer.size() : 0;
 }
 
 int WifiReplyStream::wholeBytes() const
@@ -141,4 +142,12 @@ int WifiReplyStream::wholeBytes() const
     int length = kindBytes;
     startAt(0, &length);
     return length;
+}
+
+bool WifiReplyStream::pictureMayBegin() const
+{
+    const int held = heldBytes();
+    if (held == 0 || buffer.left(2) != id.left(qMin(held, 2)))
+        return false;
+    return held < 3 || buffer.at(2) == pictureCode;
 }

@@ -38,10 +38,13 @@ public:
     void feed(const QByteArray& bytes);
     // The next piece, in the order of the stream; false while the bytes fed hold no further one.
     bool next(Piece* piece);
-    // A reply begun whose rest has not come: how many of its bytes are held and how many it has
-    // (its header's, while its kind is not known yet). 0 while none is.
+    // A reply begun whose rest has not come, once next() has handed out all it could: how many of
+    // its bytes are held and how many it has (its header's, while its kind is not known yet). 0
+    // while none is. Bytes after a dropped run that may begin a reply count as one begun.
     int heldBytes() const;
     int wholeBytes() const;
+    // The reply begun may be a picture of this connection: its first byte is enough.
+    bool pictureMayBegin() const;
 
 private:
     enum class State { AwaitingId, Bound, Refused };

@@ -408,21 +408,42 @@ void WifiLateCameraTest::restartedCameraIsShownAsItIs()
 {
     camera.setDefaultsDelay(0);
     camera.setCurrentValuesDelay(0);
-    // A brightness step the camera takes.
-    const int sent = requestsOf(qualityHeader).size();
+    // A brightness step, exposure 42 and focus 90 set by hand, its automatic box unticked: the
+    // camera takes each.
+    ICustomSlider* focus = frame->focusFrame->focusControl();
+    ICustomSlider* exposure = frame->focusFrame->exposureControl();
     QTest::keyClick(frame->parameterFrame->slider(1)->slider(), Qt::Key_Right);
-    QTRY_COMPARE_WITH_TIMEOUT(requestsOf(qualityHeader).size(), sent + 1, 30000);
+    exposure->slider()->setValue(42);
+    QVERIFY(focus->checkBox()->isChecked());
+    focus->checkBox()->click();
+    QVERIFY(!focus->checkBox()->isChecked());
+    focus->slider()->setValue(90);
+    // Exposure and focus are the record's sixth and seventh bytes.
+    QTRY_COMPARE_WITH_TIMEOUT(camera.heldQuality().mid(5, 2), hex("2a5a"), 30000);
+    const int sent = requestsOf(qualityHeader).size();
 
-    // The camera restarts, its connection reset: it lost the step, and holds brightness 45,
-    // saturation 55 and contrast 40. The panel shows that once the program is back on it, and
-    // nothing is sent uninvited.
+    // The camera restarts, its connection reset: it lost the choices, and holds brightness 45,
+    // saturation 55, contrast 40, exposure 32 and focus 72. The panels show that once the program
+    // is back on it, and nothing is sent uninvited.
     const QByteArray restarted = hex("2d37280000204800");
     QVERIFY(camera.closeCommandPort());
     camera.setCurrentQuality(restarted);
     QVERIFY(camera.openCommandPort());
     QTRY_COMPARE_WITH_TIMEOUT(colourPositions(), (QList<int> { 40, 45, 55 }), 30000);
-    QCOMPARE(requestsOf(qualityHeader).size(), sent + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(exposure->value(), 32, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(focus->value(), 72, 30000);
+    QVERIFY(!focus->checkBox()->isChecked());
+    // The pop-up reopened shows the same.
+    frame->focusFrame->showFrame(true);
+    QTRY_VERIFY(frame->focusFrame->isVisible());
+    QCOMPARE(exposure->value(), 32);
+    QCOMPARE(focus->value(), 72);
+    frame->focusFrame->showFrame(false);
+    QCOMPARE(requestsOf(qualityHeader).size(), sent);
     QCOMPARE(camera.heldQuality(), restarted);
+    // What the user chose stays the choice the next start applies.
+    QCOMPARE(::cameraExposure, 42);
+    QCOMPARE(::cameraFocus, 90);
 }
 
 int main(int argc, char** argv)

@@ -25,7 +25,9 @@
 //   however it was cut (after its 5th byte, a byte at a time), a picture's header included; one
 //   begun whose rest stops for the read wait (4 s) drops the connection, as a picture's does.
 //   Joined: every reply in a read is read, a picture's bytes and what follows them included.
-//   Slow: a picture announced within the photo wait is read to the read's own bounds (4 s of
+//   Slow: the camera's answer begins with its first byte: a picture whose header is cut across
+//   the photo wait is awaited (its rest within the read wait) and saved. A picture announced
+//   within the photo wait is read to the read's own bounds (4 s of
 //   silence, 60 s in all); once they end it, the photo is asked again on the next link if its
 //   wait still runs, else told failed once. Damaged: bytes that can be no reply of this
 //   connection are dropped once, logged once, up to where a reply begins; a whole picture that
@@ -38,8 +40,9 @@
 // The camera restarts: its connection ends as on a close; the next link learns its values anew,
 //   as every link does, and the panels show what it holds: the choices sent before are not sent
 //   again, those not yet written are.
-// An event of a link already ended (its close or failure to connect, queued before it ended):
-//   dropped; the link made in its place stays.
+// An event of a link already ended (its close or failure to connect, queued before it ended;
+//   its bytes, parsed as it is released): dropped, it binds nothing and nothing is sent on it; the
+//   link made in its place stays, and takes a photo waiting for a link.
 // Silence: connecting, 30 s then the pause; waiting for the client id or after a first reply
 //   that is no client id, closed at the binding wait (5 s) and made anew after the pause; bound,
 //   nothing waits but a photo, for its answer to begin (10 s, a precise timer); reading a
@@ -54,6 +57,7 @@
 #include "wifi/ITcpSocket.h"
 #include "wifi/IWifiRtspThread.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -78,6 +82,9 @@ const QByteArray restartedValues = hex("30342e0000204800");
 // enough for a row to wait it out.
 const int photoWait = 2500;
 
+// A link thread's wait for the window's thread; a row fails long before it.
+const int awaitLinkMs = 30000;
+
 // The camera thread whose links read pictures with the row's waits.
 class LinkThread : public IWifiRtspThread
 {
@@ -86,6 +93,23 @@ public:
     int readLimit = 0;
     // The link made last.
     ITcpSocket* made = nullptr;
+    // The link, by the order made, released as its first bytes are parsed, before they are.
+    std::atomic<int> releaseAsParsed { 0 };
+
+    QByteArray parseReply(QByteArray packet) override
+    {
+        if (releaseAsParsed.load() > 0 && releaseAsParsed.load() == linksMade.load()) {
+            releaseAsParsed = 0;
+            // The link's close, handled in the window's thread while this parse runs: its
+            // release has begun once it asks this thread to end.
+            QMetaObject::invokeMethod(
+                this, [this]() { slTcpDisconnect(); }, Qt::QueuedConnection);
+            QDeadlineTimer deadline(awaitLinkMs);
+            while (!QThread::currentThread()->isInterruptionRequested() && !deadline.hasExpired())
+                QThread::msleep(1);
+        }
+        return IWifiRtspThread::parseReply(std::move(packet));
+    }
 
 protected:
     ITcpSocket* createLink() override
@@ -96,8 +120,12 @@ protected:
         if (readLimit > 0)
             link->setReadLimit(readLimit);
         made = link;
+        ++linksMade;
         return link;
     }
+
+private:
+    std::atomic<int> linksMade { 0 };
 };
 
 // Snap on the window's thread at the moment the link thread logs a line: the press is handled there
@@ -106,17 +134,22 @@ QString snapLine;
 std::atomic<IWifiRtspThread*> snapAtLine { nullptr };
 QStringList* snapResults = nullptr;
 QtMessageHandler chainedHandler = nullptr;
-// The link's close reported, queued as from its own thread, at the moment the window's thread logs
-// a line: the link may be ended and replaced before the report is handled.
+// The link's close, or its failure to connect, reported, queued as from its own thread, at the
+// moment the window's thread logs a line: the link may be ended and replaced before the report is
+// handled.
 QString closeLine;
 std::atomic<LinkThread*> closeAtLine { nullptr };
+bool closeAsFailure = false;
 
 void snapOnLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (closeAtLine.load() && text.startsWith(closeLine)) {
         if (LinkThread* thread = closeAtLine.exchange(nullptr)) {
             ITcpSocket* link = thread->made;
-            std::thread([link]() { emit link->sgDisconnect(); }).join();
+            if (closeAsFailure)
+                std::thread([link]() { emit link->sgConnectFailed(QStringLiteral("Connection refused")); }).join();
+            else
+                std::thread([link]() { emit link->sgDisconnect(); }).join();
         }
     }
     if (snapAtLine.load() && text.startsWith(snapLine)) {
@@ -318,7 +351,14 @@ void WifiCommandLinkTest::play(const QString& step)
         thread->connectTcp();
     } else if (step.startsWith(QLatin1String("close at log "))) {
         closeLine = after(QStringLiteral("close at log "));
+        closeAsFailure = false;
         closeAtLine = thread.get();
+    } else if (step.startsWith(QLatin1String("connect failure at log "))) {
+        closeLine = after(QStringLiteral("connect failure at log "));
+        closeAsFailure = true;
+        closeAtLine = thread.get();
+    } else if (step.startsWith(QLatin1String("release as link "))) {
+        thread->releaseAsParsed = number(3);
     } else if (step.startsWith(QLatin1String("space at log "))) {
         // Armed last: the handler reads the line once it sees the thread.
         snapLine = after(QStringLiteral("space at log "));
@@ -347,7 +387,9 @@ void WifiCommandLinkTest::play(const QString& step)
         QVERIFY2(capturedAfter.last() >= number(4), qPrintable(QString::number(capturedAfter.last())));
     } else if (step.startsWith(QLatin1String("connections "))) {
         QCOMPARE(camera->connectionCount(), number(1));
-    } else if (step == QLatin1String("panels show what the camera holds")) {
+    } else if (step.startsWith(QLatin1String("only the opening on "))) {
+        QCOMPARE(camera->receivedOn(number(4)), opening);
+    } else if (step == QLatin1String("the thread holds what the camera holds")) {
         const auto shown = [&]() {
             const CameraParameterSet values = thread->parameters();
             QByteArray bytes;
@@ -456,18 +498,40 @@ void WifiCommandLinkTest::cells_data()
                   "space", "await captures 2", "connections 2" }
         << QStringList { "space 1", "space 1" } << QStringList { "null", "picture 2" } << 2 << 0 << 0
         << QStringList { "photo not answered within 2500 ms" } << QStringList { "tcp connect again in" } << any;
+    QTest::newRow("bound, the photo given up as a failure to connect is reported: the new link stays")
+        << QStringList { "never 1" } + bound
+            + QStringList { "connect failure at log photo not answered within", "space", "await captures 1",
+                  "await bound 2", "space", "await captures 2", "connections 2" }
+        << QStringList { "space 1", "space 1" } << QStringList { "null", "picture 2" } << 2 << 0 << 0
+        << QStringList { "photo not answered within 2500 ms" } << QStringList { "tcp connect again in" } << any;
+    // Its release had begun: the link binds nothing, and the photo waiting for a link is asked on
+    // the next, which binds after the pause.
+    QTest::newRow(
+        "given up, a binding parsed as the link is released: nothing sent on it, the next link takes the photo")
+        << QStringList { "cut 1" } + bound
+            + QStringList { "release as link 2 binds", "space", "await captures 1", "only the opening on 2" }
+        << QStringList { "space 1" } << QStringList { "picture 2" } << 2 << 0 << 0
+        << QStringList { "tcp connect again in 100 ms", "拍照超时：重连成功，发送拍照命令!" }
+        << QStringList { "photo given up" } << any;
 
     // Bytes as a network delivers them.
     QTest::newRow("bound, each reply cut after its 5th byte: values right, a step sent whole, the picture taken")
         << QStringList { "split 5 20" } + bound
-            + QStringList { "panels show what the camera holds", "choice", "space", "await captures 1" }
+            + QStringList { "the thread holds what the camera holds", "choice", "space", "await captures 1" }
         << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 1 << 0 << QStringList { "picture read: " }
         << QStringList { "invalid tcp packet", "reply incomplete" } << any;
     QTest::newRow("bound, each reply a byte at a time: values right, a step sent whole, the picture taken")
         << QStringList { "bytewise 2" } + bound
-            + QStringList { "panels show what the camera holds", "choice", "space", "await captures 1" }
+            + QStringList { "the thread holds what the camera holds", "choice", "space", "await captures 1" }
         << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 1 << 0 << QStringList { "picture read: " }
         << QStringList { "invalid tcp packet", "reply incomplete" } << any;
+    // The first 5 bytes well inside the wait, the rest of the header well past it.
+    QTest::newRow("bound, a picture's header cut across the photo wait: saved, nothing told")
+        << QStringList { "photo wait 4000", "read wait 30000" } + bound
+            + QStringList { "split 5 12000", "space", "await captures 1" }
+        << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 0 << 0
+        << QStringList { "photo wait passed with its answer begun: its rest decides", "picture read: " }
+        << QStringList { "photo not answered", "photo given up", "reply incomplete" } << any;
     QTest::newRow("bound, a picture sent steadily over 15 s: saved, no failure told")
         << QStringList { "photo wait 10000", "photos over 15" } + bound + QStringList { "space", "await captures 1" }
         << QStringList { "space 1" } << QStringList { "picture 1" } << 1 << 0 << 0
@@ -487,10 +551,11 @@ void WifiCommandLinkTest::cells_data()
         << QStringList { "拍照超时：TCP接收数据包不全，重新发送拍照命令!",
                "photo given up: its picture does not decode" }
         << QStringList { "photo not answered" } << any;
-    QTest::newRow("bound, the camera restarts with other values: the panels show them, the choice not sent again")
+    QTest::newRow(
+        "bound, the camera restarts with other values: the thread holds them for the panels, the choice not sent again")
         << bound
             + QStringList { "choice", "await choice", "restart", "await bound 2", "await current values 2",
-                  "panels show what the camera holds" }
+                  "the thread holds what the camera holds" }
         << none << none << 0 << 1 << 0 << none << none << any;
 
     QTest::newRow("connecting, Space and a choice: refused; the choice goes once bound") << QStringList {

@@ -16,6 +16,8 @@ using Control = WifiControlState::Control;
 const QByteArray defaults = QByteArray::fromHex("32323200001e5000");
 const QByteArray current = QByteArray::fromHex("30342e0000204800");
 const QByteArray encoder = QByteArray::fromHex("011e1e0800400000");
+// Another rate control and key-frame interval, as a camera may hold after a restart.
+const QByteArray otherEncoder = QByteArray::fromHex("02141e0800400000");
 
 WifiQualityState qualityRecord(const QByteArray& bytes)
 {
@@ -84,7 +86,8 @@ void WifiControlStateTest::play(WifiControlState& state, const QString& step)
         // The photo asked for is in or given up.
         state.photoDone(link);
     } else if (what == QLatin1String("encoder")) {
-        state.encoderReported(link, wifiEncoderFields(QByteArray::fromHex("1234060000") + encoder));
+        const QByteArray& fields = argument == QLatin1String("other") ? otherEncoder : encoder;
+        state.encoderReported(link, wifiEncoderFields(QByteArray::fromHex("1234060000") + fields));
     } else if (what == QLatin1String("defaults")) {
         quality(defaults);
     } else if (what == QLatin1String("current")) {
@@ -213,6 +216,11 @@ void WifiControlStateTest::sequences_data()
         << QStringList { "link", "bind", "encoder", "defaults", "current", "brightness 49", "drop", "bind", "encoder",
                "defaults", "current" }
         << queries + QStringList { "7 31342e0000204800" } + queries
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
+    QTest::newRow("the camera restarted with another encoder record: a size chosen after carries it")
+        << QStringList { "opening", "link", "bind", "encoder", "defaults", "current", "drop", "bind", "encoder other",
+               "defaults", "current", "size" }
+        << queries + queries + QStringList { "5 02141e0affffffff" }
         << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
     QTest::newRow("what a replaced link says is not heard")
         << QStringList { "link", "bind", "drop", "bind stale", "defaults stale", "brightness 5", "wait" }

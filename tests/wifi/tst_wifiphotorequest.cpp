@@ -37,7 +37,9 @@ private Q_SLOTS:
 
 void WifiPhotoRequestTest::events_data()
 {
-    // Each event and what it decided: "press 1" (taken?), "announced 1" (the photo's?), "wait"
+    // Each event and what it decided: "press 1" (taken?), "begun 1" (the first bytes of what may be
+    // its picture: news?), "another 1" (what had begun was another reply), "announced 1" (the
+    // photo's?), "wait"
     // (the photo wait ends), "answered 1" (the photo's?), "damaged 1", "ended 1" (the link),
     // "bound 2" (asked again on it?).
     QTest::addColumn<QStringList>("played");
@@ -70,9 +72,25 @@ void WifiPhotoRequestTest::events_data()
         << true;
     QTest::newRow("not decodable past its wait: given up")
         << QStringList { "press 1: yes", "announced 1: yes", "wait: nothing", "damaged 1: given up" } << false;
+    // The camera's answer begins with its first byte, however late the network hands over the rest
+    // of its header.
+    QTest::newRow("begun within the wait, its header whole after it: the read decides") << QStringList { "press 1: yes",
+        "begun 1: yes", "wait: nothing", "announced 1: yes", "answered 1: yes" } << false;
+    QTest::newRow("begun, another reply after all, within the wait: still asked, given up at the wait")
+        << QStringList { "press 1: yes", "begun 1: yes", "another 1: nothing", "wait: given up" } << false;
+    QTest::newRow("begun, the wait passed, another reply after all: given up then") << QStringList { "press 1: yes",
+        "begun 1: yes", "wait: nothing", "another 1: given up", "announced 1: no" } << false;
+    QTest::newRow("begun, its link ends within the wait: asked again on the next") << QStringList { "press 1: yes",
+        "begun 1: yes", "ended 1: ask again", "bound 2: yes", "begun 2: yes", "announced 2: yes", "answered 2: yes" }
+                                                                                   << false;
+    QTest::newRow("begun, the wait passed, its link ends: given up")
+        << QStringList { "press 1: yes", "begun 1: yes", "wait: nothing", "ended 1: given up" } << false;
+    QTest::newRow("begun twice, or once it arrives: no news") << QStringList { "press 1: yes", "begun 1: yes",
+        "begun 1: no", "announced 1: yes", "begun 1: no", "another 1: nothing", "answered 1: yes" }
+                                                              << false;
     QTest::newRow("what another link says changes nothing") << QStringList { "press 2: yes", "announced 1: no",
-        "damaged 1: nothing", "ended 1: nothing", "answered 1: no", "bound 3: no", "announced 2: yes",
-        "answered 2: yes" } << false;
+        "damaged 1: nothing", "ended 1: nothing", "answered 1: no", "bound 3: no", "begun 1: no", "another 1: nothing",
+        "announced 2: yes", "answered 2: yes" } << false;
 }
 
 void WifiPhotoRequestTest::events()
@@ -87,6 +105,10 @@ void WifiPhotoRequestTest::events()
         QString decided;
         if (words.first() == QLatin1String("press"))
             decided = yesNo(photo.ask(link));
+        else if (words.first() == QLatin1String("begun"))
+            decided = yesNo(photo.begun(link));
+        else if (words.first() == QLatin1String("another"))
+            decided = outcomeText(photo.anotherReply(link));
         else if (words.first() == QLatin1String("announced"))
             decided = yesNo(photo.announced(link));
         else if (words.first() == QLatin1String("wait"))

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void binding();
     void replyStillComing_data();
     void replyStillComing();
+    void pictureMayBegin_data();
+    void pictureMayBegin();
 };
 
 void WifiReplyStreamTest::cuts_data()
@@ -235,10 +237,10 @@ void WifiReplyStreamTest::replyStillComing_data()
     QTest::newRow("a picture's header, cut after its kind")
         << hex("1234") + hex("12340900") << QStringList { "id 1234", "held 4 of 9" };
     QTest::newRow("a reply's first byte") << hex("1234") + hex("12") << QStringList { "id 1234", "held 1 of 4" };
-    // Bytes that may yet begin a reply after a run dropped are no reply begun: nothing waits for
-    // them.
+    // Bytes that may yet begin a reply after a run dropped are awaited as a reply begun: were they
+    // one, what came after them could not be told from the replies.
     QTest::newRow("after junk, what may begin a reply")
-        << hex("1234") + hex("99881234") << QStringList { "id 1234", "dropped" };
+        << hex("1234") + hex("99881234") << QStringList { "id 1234", "dropped", "held 2 of 4" };
 }
 
 void WifiReplyStreamTest::replyStillComing()
@@ -247,6 +249,38 @@ void WifiReplyStreamTest::replyStillComing()
     QFETCH(QStringList, expected);
 
     QCOMPARE(readBack(bytes, {}), expected);
+}
+
+void WifiReplyStreamTest::pictureMayBegin_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("mayBegin");
+
+    QTest::newRow("the id's first byte") << hex("12") << true;
+    QTest::newRow("the id") << hex("1234") << true;
+    QTest::newRow("a picture's kind") << hex("123409") << true;
+    QTest::newRow("a picture's header but its last byte") << hex("1234090000150000") << true;
+    QTest::newRow("another kind") << hex("12340800") << false;
+    QTest::newRow("a notice") << hex("0f0f10") << false;
+    QTest::newRow("after junk, the id") << hex("99881234") << true;
+    QTest::newRow("a whole header: the picture is handed out") << hex("123409000015000000") << false;
+    QTest::newRow("nothing held") << QByteArray() << false;
+}
+
+void WifiReplyStreamTest::pictureMayBegin()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, mayBegin);
+
+    WifiReplyStream stream;
+    stream.restart();
+    WifiReplyStream::Piece piece;
+    // The id alone first: nothing but a notice can come with it.
+    for (const QByteArray& read : { hex("1234"), bytes }) {
+        stream.feed(read);
+        while (stream.next(&piece)) { }
+    }
+    QCOMPARE(stream.pictureMayBegin(), mayBegin);
 }
 
 QTEST_GUILESS_MAIN(WifiReplyStreamTest)
