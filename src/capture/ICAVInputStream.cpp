@@ -303,7 +303,7 @@ bool ICAVInputStream::start()
         connect(m_pCapVideoThread, &IStreamThread::sgReadStream, this, &ICAVInputStream::slReadVideoPackets,
             Qt::DirectConnection);
         connect(m_pCapVideoThread, &QThread::finished, this, &ICAVInputStream::onReaderEnded, Qt::QueuedConnection);
-        m_pCapVideoThread->start(QThread::InheritPriority);
+        m_pCapVideoThread->begin();
     }
     if (m_bUseQtAudio) {
         IAudioInputFromQt::instance()->start();
@@ -312,7 +312,7 @@ bool ICAVInputStream::start()
         connect(m_pCapAudioThread, &IStreamThread::sgReadStream, this, &ICAVInputStream::slReadAudioPackets,
             Qt::DirectConnection);
         connect(m_pCapAudioThread, &QThread::finished, this, &ICAVInputStream::onReaderEnded, Qt::QueuedConnection);
-        m_pCapAudioThread->start(QThread::InheritPriority);
+        m_pCapAudioThread->begin();
     }
     if (!m_videoDevice.isEmpty() || !m_audioDevice.isEmpty() || m_bUseQtAudio) {
         if (!m_pEncodeThread) {
@@ -324,7 +324,7 @@ bool ICAVInputStream::start()
         // thread would be lost.
         m_pEncodeThread->wait();
         m_pEncodeThread->setInterval(10);
-        m_pEncodeThread->start(QThread::InheritPriority);
+        m_pEncodeThread->begin();
     }
     return true;
 }

@@ -80,7 +80,8 @@ bool ICAVOutputStream::openOutputStream(const QString& file)
     m_droppedPictures = 0;
     m_audioFrameCounter = 0;
     m_lastVideoPts = m_lastAudioPts = 0;
-    m_bVideoWritten = m_bAudioWritten = false;
+    m_bVideoWritten = false;
+    m_bAudioWritten = false;
     m_bVideoSent = false;
 
     const QByteArray path = file.toUtf8();

@@ -59,6 +59,8 @@ public:
     qint64 droppedPictures() const { return m_droppedPictures; }
     // Packets written to the file so far, for anyone watching it make progress.
     qint64 packetsWritten() const { return m_packetsWritten; }
+    // The file has taken a picture since it was opened.
+    bool pictureWritten() const { return m_bVideoWritten; }
 
 Q_SIGNALS:
     // Sent from the encode thread once the file is closed; false when a write failed, so the
@@ -135,7 +137,7 @@ private:
     int64_t m_lastAudioPts = 0;
     int64_t m_lastWrittenVideoDts = 0;
     int64_t m_lastWrittenAudioDts = 0;
-    bool m_bVideoWritten = false;
+    std::atomic_bool m_bVideoWritten { false };
     bool m_bVideoSent = false;
     int64_t m_lastSentVideoPts = 0;
     bool m_bAudioWritten = false;

@@ -46,14 +46,17 @@ public:
     // before it reached here; nothing seen or heard after it is recorded.
     bool stopRecordAt(qint64 at);
     bool pauseRecordAt(bool pause, qint64 at);
-    // In-process, for the recorder program: pictures and sound wait until its link has been read
-    // past their moment (clearCaptureUntil), so that a command given before it is known in time.
+    // In-process, for the recorder program: pictures and sound wait until the application has said
+    // it sent every command given up to their moment (clearCaptureUntil), so that a command given
+    // before it is known in time.
     void holdCaptureForCommands(bool on) { m_input.holdForCommands(on); }
     void clearCaptureUntil(qint64 at) { m_input.clearUntil(at); }
     // In-process, after a stop: the capture still awaits the sound up to it, and how many packets
     // the file has taken so far; what a recorder finishing its file shows of its work.
     bool isCaptureEnding() const { return m_input.isEnding(); }
     qint64 packetsWritten() const { return m_output.packetsWritten(); }
+    // In-process: the file of the current or last recording has taken a picture.
+    bool pictureWritten() const { return m_output.pictureWritten(); }
 
 Q_SIGNALS:
     // A screen recording has been written whole to `path`.

@@ -15,6 +15,12 @@ IStreamThread::~IStreamThread()
     wait();
 }
 
+void IStreamThread::begin(QThread::Priority priority)
+{
+    m_bRunning = true;
+    start(priority);
+}
+
 void IStreamThread::setInterval(const int& ms)
 {
     m_interval = ms;
@@ -37,7 +43,6 @@ void IStreamThread::requestStop()
 
 void IStreamThread::run()
 {
-    m_bRunning = true;
     do {
         Q_EMIT sgReadStream();
         QThread::msleep(static_cast<unsigned long>(m_interval));

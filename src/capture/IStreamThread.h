@@ -13,6 +13,10 @@ public:
     explicit IStreamThread(QObject* parent = nullptr);
     ~IStreamThread() override;
 
+    // Starts the loop anew; a stop asked for after this call, even before the thread has begun,
+    // ends it.
+    void begin(QThread::Priority priority = QThread::InheritPriority);
+
 public Q_SLOTS:
     virtual void setInterval(const int& ms);
     // Ends the loop and waits for it; never from the thread itself.

@@ -31,6 +31,9 @@ constexpr int closeLookMs = 4 * ITcpServer::finishingIntervalMs;
 // How long the link of a recorder whose process has ended may take to hand over its last replies
 // and drop, which the system does right after.
 constexpr int lastWordsWaitMs = 2000;
+// How often the recorder is told how far commands have been sent: what it captures waits about this
+// long before it goes to its file, well under the 100 ms between its pictures.
+constexpr int allSentIntervalMs = 20;
 
 QByteArray freshToken()
 {
@@ -67,6 +70,8 @@ ITcpServer::ITcpServer(QObject* parent)
     // A bound is kept to the millisecond: a coarse timer may end a wait up to 5 % early.
     m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &ITcpServer::onDeadline);
+    m_allSent.setInterval(allSentIntervalMs);
+    connect(&m_allSent, &QTimer::timeout, this, &ITcpServer::sayAllSent);
     startServer();
 }
 
@@ -74,15 +79,14 @@ ITcpServer::~ITcpServer()
 {
     delete m_pCheck;
     // Released at the exit, once waitUntilClosed has heard every recording out: whatever still runs
-    // (nothing, unless a recorder did not go when killed) is ended, within a bound.
+    // (nothing, unless a recorder did not go when killed) is killed and left to the system. Waiting
+    // for it would hold the exit, and so would deleting it: QProcess waits 30 s for its process.
     takeProcess();
     const auto left = findChildren<QProcess*>();
     for (QProcess* process : left) {
         process->disconnect();
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(leaveWaitMs);
-        }
+        if (process->state() != QProcess::NotRunning)
+            abandon(process);
     }
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         delete it.key();
@@ -181,6 +185,7 @@ void ITcpServer::readPending(QTcpSocket* socket)
     m_clientFrames = m_pending.take(socket);
     m_pClient = socket;
     m_state = State::AwaitingStart;
+    m_allSent.start();
     // Opening the screen and the sound takes seconds, busy or not: a deadline of its own, so that a
     // recorder that hangs there is ended and the user told.
     m_deadline.start(m_startReplyTimeoutMs);
@@ -237,8 +242,13 @@ void ITcpServer::handleReply(const QByteArray& payload)
         if (m_state != State::CheckingNamed)
             break;
         if (info.isEmpty() || !QFileInfo::exists(info)) {
-            // Nothing to read: told as it was named.
-            onNamedChecked(playablevideo::Content::Unknown);
+            // "Open file" could not open it: no recording to show.
+            qDebug().noquote() << "the file the recorder named is not there:" << info;
+            m_namedFile.clear();
+            m_state = State::Idle;
+            m_recordingFile.clear();
+            emit recorderNotFinished(QString(), false);
+            launchWaiting();
             break;
         }
         // A recording stopped as it started may hold no picture: such a file is no recording.
@@ -377,7 +387,8 @@ void ITcpServer::onDeadline()
         break;
     case State::EndingStart:
     case State::EndingRecording:
-        qDebug() << "recorder process not gone" << leaveWaitMs << "ms after it was killed; left to end";
+        qDebug() << "recorder process not gone" << (m_bClosing ? closeLeaveWaitMs : leaveWaitMs)
+                 << "ms after it was killed; left to end";
         processEnded();
         break;
     default:
@@ -422,7 +433,15 @@ void ITcpServer::endProcess()
     // Its work is not wanted, or it does not answer: a stopped process would not even take a request
     // to terminate. Its file is read, or removed, once it is gone: not while it may still write.
     m_pProcess->kill();
-    m_deadline.start(leaveWaitMs);
+    m_deadline.start(m_bClosing ? closeLeaveWaitMs : leaveWaitMs);
+}
+
+void ITcpServer::abandon(QProcess* process)
+{
+    qDebug() << "recorder process" << process->processId() << "not gone when killed; left to the system";
+    process->kill();
+    process->setParent(nullptr);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
 }
 
 void ITcpServer::processEnded()
@@ -434,8 +453,8 @@ void ITcpServer::processEnded()
             // It may be the sender of the signal being handled.
             process->deleteLater();
         } else {
-            // Stuck in the system (a stalled disk): reaped whenever it goes.
-            connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process, &QObject::deleteLater);
+            // Stuck in the system (a stalled disk): reaped whenever it goes, and never waited for.
+            abandon(process);
         }
     }
     if (m_state == State::EndingStart) {
@@ -527,32 +546,47 @@ bool ITcpServer::sendMessage(const QByteArray& payload)
     if (!m_pClient)
         return false;
     const qint64 written = m_pClient->write(packMessage(payload));
+    m_pClient->flush();
     qDebug().noquote() << QString::fromUtf8(payload) + QStringLiteral("socket send data len:%1").arg(written);
     return true;
 }
 
-bool ITcpServer::sendCommand(const QByteArray& command)
+bool ITcpServer::sendCommand(const QByteArray& command, qint64 givenAt)
 {
     if (!m_pClient)
         return false;
     // The moment first, in the same write: the recorder has it when it reads the command.
-    const QByteArray frames = packMessage(linkmoment::payload(linkmoment::now())) + packMessage(command);
+    const qint64 moment = givenAt < 0 ? linkmoment::now() : givenAt;
+    const QByteArray frames = packMessage(linkmoment::payload(moment)) + packMessage(command);
     const qint64 written = m_pClient->write(frames);
+    // Out now, not on a later pass of the event loop: till then the recorder would go on recording.
+    m_pClient->flush();
     qDebug().noquote() << QString::fromUtf8(command) + QStringLiteral("socket send data len:%1").arg(written);
     return true;
 }
 
-bool ITcpServer::sendStop()
+void ITcpServer::sayAllSent()
+{
+    // Commands are given and sent on this thread: when this runs, each given before now has gone.
+    if (!m_pClient || (m_state != State::AwaitingStart && m_state != State::Recording)) {
+        m_allSent.stop();
+        return;
+    }
+    m_pClient->write(packMessage(linkmoment::sentPayload(linkmoment::now())));
+    m_pClient->flush();
+}
+
+bool ITcpServer::sendStop(qint64 givenAt)
 {
     // A recorder already told, or not linked yet, is not told.
     if (m_state == State::AwaitingStart || m_state == State::Recording)
-        stopRecording();
+        stopRecording(givenAt);
     return true;
 }
 
-void ITcpServer::stopRecording()
+void ITcpServer::stopRecording(qint64 givenAt)
 {
-    sendCommand("1");
+    sendCommand("1", givenAt);
     m_state = State::Finishing;
     m_sinceStop.start();
     m_finishingSaidAt = -1;
@@ -602,6 +636,7 @@ void ITcpServer::launch(const QString& file, const QRect& area)
     const QStringList arguments { file, QString::number(area.left()), QString::number(area.top()),
         QString::number(area.width()), QString::number(area.height()), m_bFirstStart ? "1" : "0" };
     m_bFirstStart = false;
+    m_bClosing = false;
 
     retireProcess();
     releaseClient();
@@ -639,6 +674,7 @@ void ITcpServer::launch(const QString& file, const QRect& area)
 
 void ITcpServer::closeRecorder(int stopWaitMs)
 {
+    m_bClosing = true;
     m_waitingFile.clear();
     switch (m_state) {
     case State::Launching:

@@ -21,7 +21,8 @@ class RecordingCheck;
 // recorder only once its first message is "0;<token>" with the token of the last launch; the
 // port and the token reach the recorder through its environment. Each command goes with the
 // moment it was given (LinkMoment), so that a recorder slow to read it acts on it where it was
-// given.
+// given; it leaves this program as it is given, and between commands the recorder is told how far
+// this program has sent, so that it holds what it captured while this program is too busy to send.
 //
 // One recorder at a time, in one state, with one deadline for the wait in hand: its token, its
 // start reply, after a stop its file, the end of a process ended by us. Every recording ends with
@@ -73,8 +74,9 @@ public:
 
     // Launches a recorder, once the last recording's outcome has been told.
     virtual bool startRecorder(const QString& file, const QRect& area);
-    // Tells the recorder to stop; from then it has the file deadline to name its file.
-    virtual bool sendStop();
+    // Tells the recorder to stop as from `givenAt` (linkmoment's clock; now when negative), which
+    // must be on this thread's current pass; from then it has the file deadline to name its file.
+    virtual bool sendStop(qint64 givenAt = -1);
     virtual bool sendPause(const bool& pause);
     virtual bool isConnected() const;
     // The program closes; returns at once. A recorder still starting is ended; one that records is
@@ -148,10 +150,15 @@ private:
     // the bound.
     void endProcess();
     void processEnded();
+    // Kills a process that may not go (stuck in the system) and lets it be: nothing waits for it,
+    // its QProcess not even at the exit; deleted should it go.
+    void abandon(QProcess* process);
     void onChecked(playablevideo::Content content);
     void onNamedChecked(playablevideo::Content content);
-    bool sendCommand(const QByteArray& command);
-    void stopRecording();
+    bool sendCommand(const QByteArray& command, qint64 givenAt = -1);
+    // Tells the recorder every command given up to now has been sent.
+    void sayAllSent();
+    void stopRecording(qint64 givenAt = -1);
     // At the close, past its wait: a recorder that says it is still finishing its file is given
     // more, up to its file deadline; one that does not is ended.
     void lookAtTheClose();
@@ -166,6 +173,8 @@ private:
     QTcpSocket* m_pClient = nullptr;
     bool m_bConnected = false;
     bool m_bFirstStart = true;
+    // The program closes: a killed recorder is waited for the close's short while only.
+    bool m_bClosing = false;
     QProcess* m_pProcess = nullptr;
     QString m_program;
     QByteArray m_token;
@@ -177,6 +186,8 @@ private:
     QTimer m_deadline;
     // Since the stop was sent.
     QElapsedTimer m_sinceStop;
+    // While the recorder may still be given a command.
+    QTimer m_allSent;
     // The name the launched recorder takes for its file, the first one free at the launch; until
     // the recording's outcome is told.
     QString m_recordingFile;

@@ -249,8 +249,10 @@ bool IVideoRecordFrame::isRecording() const
 
 void IVideoRecordFrame::stopRecording()
 {
-    leaveRecording();
+    // The stop's moment is taken, and the stop sent, before the windows change: hiding and
+    // repainting them takes time that is not the user's.
     IFFmpegApi::instance()->stopRecord();
+    leaveRecording();
 }
 
 void IVideoRecordFrame::reject()

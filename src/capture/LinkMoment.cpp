@@ -6,6 +6,19 @@
 namespace {
 
 const QByteArray prefix("at;");
+const QByteArray sentPrefix("sent;");
+
+bool parseWith(const QByteArray& start, const QByteArray& payload, qint64* microseconds)
+{
+    if (!payload.startsWith(start))
+        return false;
+    bool ok = false;
+    const qint64 value = payload.mid(start.size()).toLongLong(&ok);
+    if (!ok || value < 0)
+        return false;
+    *microseconds = value;
+    return true;
+}
 
 } // namespace
 
@@ -23,14 +36,17 @@ QByteArray linkmoment::payload(qint64 microseconds)
 
 bool linkmoment::parse(const QByteArray& payload, qint64* microseconds)
 {
-    if (!payload.startsWith(prefix))
-        return false;
-    bool ok = false;
-    const qint64 value = payload.mid(prefix.size()).toLongLong(&ok);
-    if (!ok || value < 0)
-        return false;
-    *microseconds = value;
-    return true;
+    return parseWith(prefix, payload, microseconds);
+}
+
+QByteArray linkmoment::sentPayload(qint64 microseconds)
+{
+    return sentPrefix + QByteArray::number(microseconds);
+}
+
+bool linkmoment::parseSent(const QByteArray& payload, qint64* microseconds)
+{
+    return parseWith(sentPrefix, payload, microseconds);
 }
 
 qint64 linkmoment::onClock(qint64 moment, qint64 clockNow)

@@ -14,6 +14,11 @@ qint64 now();
 QByteArray payload(qint64 microseconds);
 // Whether `payload` is a moment; its microseconds into `microseconds`.
 bool parse(const QByteArray& payload, qint64* microseconds);
+// "Sent up to": every command given before `microseconds` has been sent ahead of this frame. A
+// recorder learns from it, not from a link that merely looks quiet, that no command can still come
+// for a moment up to then: the program may be slow to send what it was given.
+QByteArray sentPayload(qint64 microseconds);
+bool parseSent(const QByteArray& payload, qint64* microseconds);
 // `moment` on a clock that reads `clockNow` now: as long ago as it is on the monotonic clock, and
 // never later than now.
 qint64 onClock(qint64 moment, qint64 clockNow);

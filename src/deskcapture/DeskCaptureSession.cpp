@@ -1,21 +1,20 @@
 #include "DeskCaptureSession.h"
 
+#include "app/ProcessExit.h"
 #include "capture/ICAVInputStream.h"
 #include "capture/IFFmpegApi.h"
 #include "capture/ITcpServer.h"
 #include "capture/LinkMoment.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QHostAddress>
-
-#include <cerrno>
-#include <sys/socket.h>
 
 namespace {
 
-// How often the link is looked at for commands while recording: what is seen and heard waits at
-// most about this long (on an idle machine) before it goes to the file.
-constexpr int clearingIntervalMs = 10;
+// With its link gone, the recorder has as long to finish its file as the application would have
+// given it after a stop; past that it ends as it is.
+constexpr int orphanBoundMs = 30000;
 
 } // namespace
 
@@ -30,16 +29,21 @@ DeskCaptureSession::DeskCaptureSession(const QString& file, const QRect& area, q
     connect(api, &IFFmpegApi::sgRecordError, this, &DeskCaptureSession::onRecordError);
     connect(&m_socket, &QTcpSocket::connected, this, &DeskCaptureSession::onConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &DeskCaptureSession::onReadyRead);
-    connect(&m_socket, &QTcpSocket::disconnected, this, &DeskCaptureSession::onDisconnected);
-    m_clearing.setInterval(clearingIntervalMs);
-    connect(&m_clearing, &QTimer::timeout, this, &DeskCaptureSession::clearCapture);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &DeskCaptureSession::onLinkEnded);
+    m_orphanBound.setSingleShot(true);
+    m_orphanBound.setInterval(orphanBoundMs);
+    connect(&m_orphanBound, &QTimer::timeout, this, &DeskCaptureSession::giveUp);
     m_finishing.setInterval(ITcpServer::finishingIntervalMs);
     connect(&m_finishing, &QTimer::timeout, this, &DeskCaptureSession::sayFinishing);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (m_socket.state() != QAbstractSocket::ConnectedState && !m_bRecording) {
-            qDebug().noquote() << "DeskCapture: no link to the application:" << m_socket.errorString();
-            end(1);
+        if (m_socket.state() == QAbstractSocket::ConnectedState)
+            return;
+        if (m_bLinked) {
+            onLinkEnded();
+            return;
         }
+        qDebug().noquote() << "DeskCapture: no link to the application:" << m_socket.errorString();
+        end(1);
     });
 }
 
@@ -58,22 +62,23 @@ void DeskCaptureSession::send(const QByteArray& payload)
 
 void DeskCaptureSession::onConnected()
 {
+    m_bLinked = true;
     send("0;" + m_token);
     IFFmpegApi* api = IFFmpegApi::instance();
     api->setExternalRecorder(false);
     api->init();
     api->holdCaptureForCommands(true);
-    m_bRecording = api->startRecordTo(m_file, m_area);
-    if (m_bRecording)
-        m_clearing.start();
+    const bool started = api->startRecordTo(m_file, m_area);
+    m_bRecording = started;
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         // The link dropped while the capture was being opened.
-        finish();
+        onLinkEnded();
         return;
     }
-    // The reason goes to the application, which tells the user: this process has no window.
-    send(m_bRecording ? QByteArray("2") : api->startFailure().reply());
-    if (!m_bRecording)
+    // The reason goes to the application, which tells the user: this process has no window. A link
+    // found gone as this is sent has the run finish meanwhile.
+    send(started ? QByteArray("2") : api->startFailure().reply());
+    if (!started)
         end(1);
 }
 
@@ -82,6 +87,11 @@ void DeskCaptureSession::onReadyRead()
     const QList<QByteArray> commands = m_frames.feed(m_socket.readAll());
     for (const QByteArray& command : commands) {
         qint64 moment = 0;
+        if (linkmoment::parseSent(command, &moment)) {
+            if (m_nextCommandAt < 0)
+                IFFmpegApi::instance()->clearCaptureUntil(linkmoment::onClock(moment, ICAVInputStream::clock()));
+            continue;
+        }
         if (linkmoment::parse(command, &moment)) {
             m_nextCommandAt = linkmoment::onClock(moment, ICAVInputStream::clock());
             continue;
@@ -98,23 +108,6 @@ void DeskCaptureSession::onReadyRead()
     }
 }
 
-bool DeskCaptureSession::linkIsQuiet()
-{
-    if (m_socket.bytesAvailable() > 0 || m_frames.pending() > 0 || m_nextCommandAt >= 0)
-        return false;
-    char byte = 0;
-    const ssize_t peeked = ::recv(int(m_socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-}
-
-void DeskCaptureSession::clearCapture()
-{
-    // The time is taken first: a command written after it is the next look's.
-    const qint64 now = ICAVInputStream::clock();
-    if (linkIsQuiet())
-        IFFmpegApi::instance()->clearCaptureUntil(now);
-}
-
 void DeskCaptureSession::sayFinishing()
 {
     // A file that stopped taking packets once the capture has ended (a stalled disk) is no work
@@ -126,15 +119,35 @@ void DeskCaptureSession::sayFinishing()
     m_packetsSaid = written;
 }
 
-void DeskCaptureSession::onDisconnected()
+void DeskCaptureSession::onLinkEnded()
 {
+    if (m_bLinkEnded || m_bEnded)
+        return;
+    m_bLinkEnded = true;
     qDebug() << "DeskCapture: link dropped";
+    m_orphanBound.start();
     finish();
+}
+
+void DeskCaptureSession::giveUp()
+{
+    qDebug() << "DeskCapture: file not finished" << orphanBoundMs << "ms after the link dropped; ending";
+    removeIfNoPicture(IFFmpegApi::instance()->recordPath());
+    // Its capture or its file is stuck: nothing held here can be released in order.
+    ProcessExit::withoutStaticDestructors(1);
+}
+
+void DeskCaptureSession::removeIfNoPicture(const QString& path)
+{
+    if (!m_bLinkEnded || path.isEmpty() || IFFmpegApi::instance()->pictureWritten() || !QFile::exists(path))
+        return;
+    const bool removed = QFile::remove(path);
+    qDebug().noquote() << "DeskCapture: file without a picture" << (removed ? "removed:" : "could not be removed:")
+                       << path;
 }
 
 void DeskCaptureSession::finish(qint64 at)
 {
-    m_clearing.stop();
     if (m_bRecording) {
         m_bRecording = false;
         // The capture waits for the sound heard up to the stop, then the encoder writes out the
@@ -152,6 +165,7 @@ void DeskCaptureSession::finish(qint64 at)
 
 void DeskCaptureSession::onRecorded(const QString& path)
 {
+    removeIfNoPicture(path);
     send("1;" + path.toUtf8());
     end(0);
 }
@@ -168,6 +182,7 @@ void DeskCaptureSession::end(int exitCode)
         return;
     m_bEnded = true;
     m_finishing.stop();
+    m_orphanBound.stop();
     if (m_socket.state() == QAbstractSocket::ConnectedState) {
         m_socket.waitForBytesWritten(3000);
         m_socket.disconnectFromHost();

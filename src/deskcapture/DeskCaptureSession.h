@@ -11,11 +11,12 @@
 // One run of the screen recorder: connects to the application over the loopback link, shows the
 // token, records the area into the file through the in-process recorder and obeys stop, pause and
 // resume, each at the moment the application gave it when it says so: what came after a stop or a
-// pause is not recorded, however late the command is read. The capture is held until the link has
-// been read past its moment. While it finishes its file, and only while it gets on with it (the
-// sound up to the stop still awaited, or the file taking packets), it says so several times a
-// second. The run ends once the file is finished, also when the link drops or the process is asked
-// to terminate.
+// pause is not recorded, however late the command is read or sent. The capture is held until the
+// application has said it sent every command given up to its moment. While it finishes its file,
+// and only while it gets on with it (the sound up to the stop still awaited, or the file taking
+// packets), it says so several times a second. The run ends once the file is finished, also when
+// the link drops or the process is asked to terminate; with its link gone, within a bound, and a
+// file without a picture is removed, as nobody else is left to.
 class DeskCaptureSession : public QObject
 {
     Q_OBJECT
@@ -33,14 +34,15 @@ Q_SIGNALS:
 private:
     void onConnected();
     void onReadyRead();
-    void onDisconnected();
+    void onLinkEnded();
+    // The link has been gone for the bound and the file is still not finished.
+    void giveUp();
     void onRecorded(const QString& path);
     void onRecordError(const QString& message);
     void send(const QByteArray& payload);
     void end(int exitCode);
-    // Nothing unread on the link: no command given before now can still come.
-    bool linkIsQuiet();
-    void clearCapture();
+    // Removes a file that has taken no picture, once nobody is linked to be told of it.
+    void removeIfNoPicture(const QString& path);
     // Says the recorder is finishing its file, while it is getting on with it.
     void sayFinishing();
 
@@ -52,9 +54,11 @@ private:
     LinkFrameParser m_frames;
     bool m_bRecording = false;
     bool m_bEnded = false;
+    bool m_bLinked = false;
+    bool m_bLinkEnded = false;
     // The moment the application gave with the next command, on the capture's clock; -1 for none.
     qint64 m_nextCommandAt = -1;
-    QTimer m_clearing;
+    QTimer m_orphanBound;
     // While the file is being finished: tells the application the recorder is still at work.
     QTimer m_finishing;
     // Packets the file had at the last word; -1 before the first.

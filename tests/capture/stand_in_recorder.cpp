@@ -1,6 +1,7 @@
 // A scripted stand-in for the screen recorder, launched by the recording link under test.
 // STAND_IN_MODE picks the behaviour:
-//   normal     token, reply 2; commands are logged; "1" replies "1;<file>" and exits
+//   normal     token, reply 2; commands are logged; "1" writes a one-second video into <file>
+//              unless it is there, replies "1;<file>" and exits
 //   written    as normal, its file the bytes of STAND_IN_WRITTEN from the start
 //   split      as normal, but every reply goes out one byte at a time
 //   slowstop   as normal, but "1" waits STAND_IN_STOP_DELAY_MS (a second without it) before replying
@@ -17,18 +18,21 @@
 //   exit       exits at once
 //   hang       token, reply 2, then ignores commands and SIGTERM
 //   held       token, reply 2 only once "<file>.go" exists, then as normal
-//   stopped    token, makes the file as the recorder reserves it, then stops itself (SIGSTOP)
+//   stopped    token, makes the file as the recorder reserves it (the first free name), then stops
+//              itself (SIGSTOP)
 //   stophang   as normal, its file the bytes of STAND_IN_WRITTEN as far as it got; "1" stops it
 //              (SIGSTOP) before it names the file. STAND_IN_WRITTEN "unreadable" makes the file one
 //              whose reading fails (EIO), "fifo" one whose reader waits until someone writes to it
 // The arguments and the link's environment are written to "<file>.args" as lines, the commands to
 // "<file>.log", the moments that come with them to "<file>.moments".
+#include "capture/FreeFileName.h"
 #include "capture/LinkFrameParser.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +53,18 @@ void writeLines(const QString& path, const QStringList& lines, QIODevice::OpenMo
     QFile file(path);
     if (file.open(mode | QIODevice::Text))
         file.write((lines.join('\n') + '\n').toUtf8());
+}
+
+// A short video with a picture in every frame, as a recorder names it.
+void writeVideo(const QString& path)
+{
+    if (QFile::exists(path))
+        return;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "1", "-c:v", "libx264", "-pix_fmt",
+            "yuv420p", path });
+    ffmpeg.waitForFinished(60000);
 }
 
 // Replies `frame` on the socket `fd` after `delayMs` from a process of its own, which the end of this
@@ -116,7 +132,8 @@ int main(int argc, char** argv)
     if (mode == "tokenexit")
         return 0;
     if (mode == "stopped") {
-        QFile reserved(file);
+        // As the recorder reserves it: a recording of the same second may have the name.
+        QFile reserved(freefilename::firstFree(file));
         if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return 5;
         reserved.close();
@@ -178,6 +195,8 @@ int main(int argc, char** argv)
         : 1000;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
         for (const QByteArray& command : frames.feed(socket.readAll())) {
+            if (command.startsWith("sent;"))
+                continue;
             if (command.startsWith("at;")) {
                 writeLines(file + ".moments", { QString::fromUtf8(command.mid(3)) }, QIODevice::Append);
                 continue;
@@ -215,6 +234,7 @@ int main(int argc, char** argv)
                 step->start(200);
                 continue;
             }
+            writeVideo(file);
             if (mode == "slowstop")
                 QThread::msleep(stopDelayMs);
             send("1;" + file.toUtf8());

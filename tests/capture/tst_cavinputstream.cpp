@@ -88,6 +88,7 @@ private Q_SLOTS:
     void soundIsCutByWhenItWasHeard_data();
     void soundIsCutByWhenItWasHeard();
     void startBeforeOpenAndStopTwice();
+    void stopAsTheReadersBegin();
     void qtMicrophone();
     void lostDisplay();
 
@@ -534,6 +535,21 @@ void TestCAVInputStream::startBeforeOpenAndStopTwice()
     rig.input.stop();
     QCOMPARE(log.linesStartingWith("采集用时").size(), 1);
     QVERIFY(media::probe(path("twice.mp4")).stream("video"));
+}
+
+// A stop asked for as the capture starts, before its readers have begun: every reader ends, each
+// time.
+void TestCAVInputStream::stopAsTheReadersBegin()
+{
+    for (int run = 0; run < 8; ++run) {
+        RecordingRig rig;
+        rig.input.setVideoDevice("desktop");
+        QSignalSpy ended(&rig.input, &ICAVInputStream::sgCaptureEnded);
+        QVERIFY(rig.start(QRect(0, 0, 64, 64), path(QStringLiteral("at-once-%1.mp4").arg(run))));
+        rig.input.requestStopAt(ICAVInputStream::clock());
+        QVERIFY2(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000), qPrintable(QString::number(run)));
+        rig.stop();
+    }
 }
 
 // With the Qt flag the sound comes through Qt Multimedia, whatever device name is given.

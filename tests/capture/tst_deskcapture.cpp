@@ -1,7 +1,9 @@
 #include "MediaProbe.h"
+#include "RecorderOverLink.h"
 #include "StandInRecorder.h"
 #include "app/LogMessageHandler.h"
 #include "capture/ITcpServer.h"
+#include "capture/LinkMoment.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,7 +33,13 @@ private Q_SLOTS:
     void commandsTakeEffectWhereGiven();
     void stopAtTheStartNamesNoEmptyFile();
     void closeLetsTheFinishingRecorderEnd();
+    void linkEndsAtEachStep_data();
+    void linkEndsAtEachStep();
 };
+
+// Where the recorder is in its run when its program goes.
+enum class LinkStep { Launching, Opening, Recording, Paused, Finishing };
+Q_DECLARE_METATYPE(LinkStep)
 
 namespace {
 
@@ -82,9 +90,25 @@ public:
         QWidget::show();
         raise();
         update();
+        return shown(colour, true);
+    }
+    // As show, on the shown window, handling no event meanwhile: as a program too busy to send.
+    bool showHandlingNothing(const QColor& colour)
+    {
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+        repaint();
+        return shown(colour, false);
+    }
+
+private:
+    bool shown(const QColor& colour, bool handleEvents)
+    {
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents();
+            if (handleEvents)
+                QCoreApplication::processEvents();
             const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(0, 150, 100, 1, 1).toImage();
             if (!pixel.isNull() && QColor(pixel.pixel(0, 0)) == colour)
                 return true;
@@ -263,16 +287,20 @@ void DeskCaptureTest::badArgumentsAreRefused()
 void DeskCaptureTest::commandsTakeEffectWhereGiven_data()
 {
     // The recorder is held (stopped by a signal, as a starved machine holds it) when the command is
-    // given, and goes on 3 s later: what came meanwhile is recorded or not as the command says.
+    // given, and goes on 3 s later: what came meanwhile is recorded or not as the command says. Or
+    // the recorder captures all along and the program is the slow one.
     QTest::addColumn<QString>("command");
     QTest::newRow("stop") << "stop";
     QTest::newRow("pause") << "pause";
     QTest::newRow("resume") << "resume";
+    QTest::newRow("stop, the program slow to send it") << "stop sent late";
+    QTest::newRow("stop, the program held right after sending it") << "stop held after";
 }
 
 // Red is recorded 2 s, then the command is given to a recorder that reads it 3 s late. Stop: blue
 // shows meanwhile and is not recorded. Pause: blue meanwhile and 1 s more, then green, resumed and
 // recorded 2 s. Resume (paused on blue): green from the resume, recorded 3 s while held and 2 s more.
+// A stop from a slow program: blue shows from the click and is not recorded.
 void DeskCaptureTest::commandsTakeEffectWhereGiven()
 {
     QFETCH(QString, command);
@@ -290,38 +318,51 @@ void DeskCaptureTest::commandsTakeEffectWhereGiven()
     QTest::qWait(2000);
     const qint64 pid = link.recorderProcessId();
     double recorded = 0;
-    if (command == "resume") {
-        link.sendPause(true);
-        recorded += clock.elapsed() / 1000.0;
-        QVERIFY(backdrop.show(Qt::blue));
-        QTest::qWait(1000);
-    }
-    QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
-    if (command == "stop") {
-        recorded += clock.elapsed() / 1000.0;
-        link.sendStop();
-        QVERIFY(backdrop.show(Qt::blue));
-    } else if (command == "pause") {
-        recorded += clock.elapsed() / 1000.0;
-        link.sendPause(true);
-        QVERIFY(backdrop.show(Qt::blue));
+    if (command.startsWith("stop ")) {
+        // The recorder captures all along; the program handles nothing for 1.5 s, blue on the
+        // screen, between the click and sending the stop or right after sending it.
+        recorded = clock.elapsed() / 1000.0;
+        const qint64 givenAt = linkmoment::now();
+        if (command == "stop held after")
+            link.sendStop(givenAt);
+        QVERIFY(backdrop.showHandlingNothing(Qt::blue));
+        QThread::msleep(1500);
+        if (command == "stop sent late")
+            link.sendStop(givenAt);
     } else {
-        clock.restart();
-        link.sendPause(false);
-        QVERIFY(backdrop.show(Qt::green));
-    }
-    QTest::qWait(3000);
-    QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
-    if (command == "pause") {
-        QTest::qWait(1000);
-        QVERIFY(backdrop.show(Qt::green));
-        clock.restart();
-        link.sendPause(false);
-    }
-    if (command != "stop") {
-        QTest::qWait(2000);
-        recorded += clock.elapsed() / 1000.0;
-        link.sendStop();
+        if (command == "resume") {
+            link.sendPause(true);
+            recorded += clock.elapsed() / 1000.0;
+            QVERIFY(backdrop.show(Qt::blue));
+            QTest::qWait(1000);
+        }
+        QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
+        if (command == "stop") {
+            recorded += clock.elapsed() / 1000.0;
+            link.sendStop();
+            QVERIFY(backdrop.show(Qt::blue));
+        } else if (command == "pause") {
+            recorded += clock.elapsed() / 1000.0;
+            link.sendPause(true);
+            QVERIFY(backdrop.show(Qt::blue));
+        } else {
+            clock.restart();
+            link.sendPause(false);
+            QVERIFY(backdrop.show(Qt::green));
+        }
+        QTest::qWait(3000);
+        QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
+        if (command == "pause") {
+            QTest::qWait(1000);
+            QVERIFY(backdrop.show(Qt::green));
+            clock.restart();
+            link.sendPause(false);
+        }
+        if (command != "stop") {
+            QTest::qWait(2000);
+            recorded += clock.elapsed() / 1000.0;
+            link.sendStop();
+        }
     }
     QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 30000);
 
@@ -340,7 +381,7 @@ void DeskCaptureTest::commandsTakeEffectWhereGiven()
     QVERIFY2(qAbs(audio->duration - video->duration) < 0.5, qPrintable(seen));
     QVERIFY2(!colours.contains('b'), qPrintable(seen));
     QVERIFY2(colours.startsWith('r'), qPrintable(seen));
-    QVERIFY2(colours.endsWith(command == "stop" ? 'r' : 'g'), qPrintable(seen));
+    QVERIFY2(colours.endsWith(command.startsWith("stop") ? 'r' : 'g'), qPrintable(seen));
 }
 
 // Stopped as soon as it says it started: a file it names holds a picture; one without is removed
@@ -375,7 +416,8 @@ void DeskCaptureTest::stopAtTheStartNamesNoEmptyFile()
 }
 
 // The program closes with a wait shorter than the recorder takes to finish its file (it waits for
-// the sound up to the stop): the recorder says it is at work, and is let finish its file whole.
+// the sound up to the stop, and writes out what the encoder holds): the recorder says it is at
+// work, and is let finish its file whole, past that wait.
 void DeskCaptureTest::closeLetsTheFinishingRecorderEnd()
 {
     QTemporaryDir dir;
@@ -388,20 +430,87 @@ void DeskCaptureTest::closeLetsTheFinishingRecorderEnd()
     recorded.start();
     // The wait sets how long is recorded; the file is checked against the clock's reading.
     QTest::qWait(3000);
-    link.closeRecorder(300);
+    const int closeWaitMs = 100;
+    QElapsedTimer sinceClose;
+    qint64 namedMs = -1;
+    QObject::connect(&link, &ITcpServer::recordMessage, &link, [&](int code) {
+        if (code == 1)
+            namedMs = sinceClose.elapsed();
+    });
+    sinceClose.start();
+    link.closeRecorder(closeWaitMs);
     const double seconds = recorded.elapsed() / 1000.0;
     link.waitUntilClosed();
     QCOMPARE(unfinished.size(), 0);
     QCOMPARE(standin::messages(replies).value(2), "1:" + file);
+    // The extra time was given and taken.
+    QVERIFY2(namedMs > closeWaitMs, qPrintable(QString::number(namedMs)));
+    QVERIFY(!logLines(QStringLiteral("Debug: File:() Line:(0) the program closes; the screen recorder is still "
+                                     "finishing its file"))
+                 .isEmpty());
     const media::FileInfo info = media::probe(file);
     const media::StreamInfo* video = info.stream("video");
     const media::StreamInfo* audio = info.stream("audio");
     QVERIFY(video && audio);
-    const QString seen = QStringLiteral("recorded %1 s; pictures %2 s, sound %3 s")
+    const QString seen = QStringLiteral("recorded %1 s; pictures %2 s, sound %3 s; named %4 ms after the close")
                              .arg(seconds)
                              .arg(video->duration)
-                             .arg(audio->duration);
+                             .arg(audio->duration)
+                             .arg(namedMs);
     QVERIFY2(video->duration > seconds - 0.5 && qAbs(audio->duration - video->duration) < 0.5, qPrintable(seen));
+}
+
+void DeskCaptureTest::linkEndsAtEachStep_data()
+{
+    QTest::addColumn<LinkStep>("step");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("launching") << LinkStep::Launching << 1;
+    // Dropped 0 to 2.2 s after the token: through the seconds the capture takes to open, and past.
+    QTest::newRow("linked, opening its capture, 12 runs") << LinkStep::Opening << 12;
+    QTest::newRow("recording") << LinkStep::Recording << 1;
+    QTest::newRow("paused") << LinkStep::Paused << 1;
+    QTest::newRow("finishing") << LinkStep::Finishing << 1;
+}
+
+// The program goes (its link closed, as when it is killed) at a step of the recorder's run: the
+// recorder ends by itself within its bound, and leaves a file that shows a picture, or none.
+void DeskCaptureTest::linkEndsAtEachStep()
+{
+    QFETCH(LinkStep, step);
+    QFETCH(int, runs);
+    // The recorder's own bound once its link has gone, and a little for the process to go.
+    const int boundMs = 30000 + 5000;
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("orphan.mp4");
+        RecorderOverLink recorder(QStringLiteral(DESK_CAPTURE));
+        QVERIFY(recorder.launch(file));
+        if (step != LinkStep::Launching)
+            QVERIFY(recorder.waitFor("0;", 20000));
+        if (step == LinkStep::Opening)
+            QTest::qWait(run * 200);
+        if (step >= LinkStep::Recording) {
+            QVERIFY(recorder.waitFor("2", 30000));
+            QTest::qWait(1000);
+        }
+        if (step == LinkStep::Paused) {
+            recorder.command("2");
+            QTest::qWait(500);
+        }
+        if (step == LinkStep::Finishing)
+            recorder.command("1");
+        recorder.drop();
+        const QString seen = QStringLiteral("run %1").arg(run);
+        QVERIFY2(recorder.process().waitForFinished(boundMs), qPrintable(seen + ": the recorder is left running"));
+        if (step >= LinkStep::Recording)
+            QVERIFY2(QFile::exists(file), qPrintable(seen));
+        if (!QFile::exists(file))
+            continue;
+        const media::FileInfo info = media::probe(file);
+        const media::StreamInfo* video = info.stream("video");
+        QVERIFY2(info.readable && video && video->frames >= 1,
+            qPrintable(seen + QStringLiteral(": a file of %1 bytes without a picture").arg(QFileInfo(file).size())));
+    }
 }
 
 QTEST_MAIN(DeskCaptureTest)

@@ -20,7 +20,8 @@ void TestStreamThread::passes_data()
 {
     QTest::addColumn<Case>("which");
     QTest::newRow("interval 0 calls the receiver again at once") << Case::RepeatsAtOnce;
-    QTest::newRow("requestStop before start: the loop still runs") << Case::StopBeforeStart;
+    QTest::newRow("requestStop before the thread begins: one pass at most; begun again, it runs")
+        << Case::StopBeforeStart;
     QTest::newRow("stopThread with the flag already down: no wait, no line") << Case::StopWhenStopped;
     QTest::newRow("destroying a running thread ends it once") << Case::DestroyRunning;
 }
@@ -41,9 +42,13 @@ void TestStreamThread::passes()
         QTRY_VERIFY_WITH_TIMEOUT(calls >= 2000, 5000);
         break;
     case Case::StopBeforeStart:
+        // As a capture stopped right after its start asks it of its readers.
         thread->setInterval(10);
+        thread->begin();
         thread->requestStop();
-        thread->start();
+        QVERIFY(thread->wait(5000));
+        QVERIFY(calls <= 1);
+        thread->begin();
         QTRY_VERIFY_WITH_TIMEOUT(calls >= 3, 5000);
         QVERIFY(thread->isRunning());
         break;

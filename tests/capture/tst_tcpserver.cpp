@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 class TcpServerTest : public QObject
@@ -60,6 +61,23 @@ QList<QByteArray> feedAll(const QList<QByteArray>& chunks)
         payloads += parser.feed(chunk);
     return payloads;
 }
+
+// The recorder's outcomes in the order they came: the replies as "code:info", a start that failed
+// as "not started", and a recorder ended at its file's deadline as "not finished:<kept file>".
+class LinkEvents : public QObject
+{
+public:
+    explicit LinkEvents(ITcpServer* link)
+    {
+        connect(link, &ITcpServer::recordMessage, this,
+            [this](int code, const QString& info) { events << QString::number(code) + ":" + info; });
+        connect(link, &ITcpServer::recorderNotStarted, this, [this] { events << QStringLiteral("not started"); });
+        connect(link, &ITcpServer::recorderNotFinished, this,
+            [this](const QString& kept) { events << "not finished:" + kept; });
+        connect(link, &ITcpServer::recordingEmpty, this, [this](const QString& file) { events << "empty:" + file; });
+    }
+    QStringList events;
+};
 
 } // namespace
 
@@ -184,12 +202,15 @@ void TcpServerTest::replies_data()
     QTest::newRow("failed to start") << QByteArray("3") << QStringList { "0:", "3:" };
     QTest::newRow("failed to start, saying why")
         << QByteArray("3;folder;Read-only file system") << QStringList { "0:", "3:folder;Read-only file system" };
-    // Named unasked, while recording: that recording has ended (4), then its file is told.
-    QTest::newRow("finished without path") << QByteArray("2|1") << QStringList { "0:", "2:", "4:", "1:" };
+    // Named unasked, while recording: that recording has ended (4), then its file is told; a file
+    // that is not there is told as a failure. %1: a folder of the test's, holding a video "v.mp4".
+    QTest::newRow("finished without path") << QByteArray("2|1") << QStringList { "0:", "2:", "4:", "not finished:" };
+    QTest::newRow("finished, the file not there")
+        << QByteArray("2|1;%1/gone.mp4") << QStringList { "0:", "2:", "4:", "not finished:" };
     QTest::newRow("unknown codes ignored") << QByteArray("7;a|4|2") << QStringList { "0:", "2:" };
     QTest::newRow("code not a number") << QByteArray("2|x;y") << QStringList { "0:", "2:", "0:" };
     QTest::newRow("text after a NUL ignored")
-        << QByteArray("2|1;/a\0/b", 9) << QStringList { "0:", "2:", "4:", "1:/a" };
+        << QByteArray("2|1;%1/v.mp4\0/b", 15) << QStringList { "0:", "2:", "4:", "1:%1/v.mp4" };
 }
 
 void TcpServerTest::replies()
@@ -197,12 +218,19 @@ void TcpServerTest::replies()
     QFETCH(QByteArray, sent);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
+    {
+        const QByteArray video = standin::cutRecording(2);
+        QFile file(dir.filePath("v.mp4"));
+        QVERIFY(!video.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(video) == video.size());
+    }
+    sent.replace("%1", QFile::encodeName(dir.path()));
+    expected.replaceInStrings("%1", dir.path());
     ITcpServer link;
     standin::useStandIn(&link, "replies");
     qputenv("STAND_IN_REPLIES", sent);
-    QSignalSpy replies(&link, &ITcpServer::recordMessage);
+    LinkEvents seen(&link);
     link.startRecorder(dir.filePath("r.mp4"), QRect(0, 0, 64, 48));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, expected, 10000);
     link.closeRecorder();
 }
 
@@ -336,23 +364,6 @@ void TcpServerTest::silentConnectionIsClosed()
 
 namespace {
 
-// The recorder's outcomes in the order they came: the replies as "code:info", a start that failed
-// as "not started", and a recorder ended at its file's deadline as "not finished:<kept file>".
-class LinkEvents : public QObject
-{
-public:
-    explicit LinkEvents(ITcpServer* link)
-    {
-        connect(link, &ITcpServer::recordMessage, this,
-            [this](int code, const QString& info) { events << QString::number(code) + ":" + info; });
-        connect(link, &ITcpServer::recorderNotStarted, this, [this] { events << QStringLiteral("not started"); });
-        connect(link, &ITcpServer::recorderNotFinished, this,
-            [this](const QString& kept) { events << "not finished:" + kept; });
-        connect(link, &ITcpServer::recordingEmpty, this, [this](const QString& file) { events << "empty:" + file; });
-    }
-    QStringList events;
-};
-
 bool processGone(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
@@ -432,7 +443,7 @@ void TcpServerTest::stoppedRecorderIsHeardOut()
         QVERIFY(standin::lines(file, "late").isEmpty());
     if (outcome == "named" || outcome == "empty") {
         QTRY_VERIFY_WITH_TIMEOUT(!link.isRecorderRunning(), 10000);
-        QCOMPARE(QFile::exists(file), outcome == "named" && mode == "written");
+        QCOMPARE(QFile::exists(file), outcome == "named");
     } else {
         // Ended by its process id, stopped as it is, and gone before the user is told.
         QVERIFY(processGone(pid));
@@ -532,7 +543,8 @@ void TcpServerTest::hungRecorderIsEndedByForce()
 }
 
 // Each command goes with the moment it was given on the monotonic clock the recorder shares, in a
-// frame of its own before it.
+// frame of its own before it, and leaves this program as it is given, not on a later pass of its
+// event loop: the recorder has them while this program handles nothing.
 void TcpServerTest::commandsGoWithTheirMoments()
 {
     QTemporaryDir dir;
@@ -551,78 +563,17 @@ void TcpServerTest::commandsGoWithTheirMoments()
     give([&] { link.sendPause(true); });
     give([&] { link.sendPause(false); });
     give([&] { link.sendStop(); });
-    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
+    const QDeadlineTimer deadline(10000);
+    while (standin::lines(file, "log").size() < 3 && !deadline.hasExpired())
+        QThread::msleep(10);
     QCOMPARE(standin::lines(file, "log"), (QStringList { "2", "3", "1" }));
+    QTRY_COMPARE_WITH_TIMEOUT(standin::messages(replies).value(2), "1:" + file, 10000);
     const QStringList moments = standin::lines(file, "moments");
     QCOMPARE(moments.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const qint64 moment = moments.at(i).toLongLong();
         QVERIFY2(moment >= before.at(i) && moment <= after.at(i), qPrintable(moments.join(' ')));
     }
-}
-
-void TcpServerTest::closeGivesAFinishingRecorderItsTime_data()
-{
-    QTest::addColumn<QByteArray>("mode");
-    // How long the finishing stand-in takes from the stop to name its file.
-    QTest::addColumn<int>("stopDelayMs");
-    QTest::addColumn<int>("fileTimeoutMs");
-    // "named" (whole), or "kept" (what it wrote before it was ended).
-    QTest::addColumn<QString>("outcome");
-    // The bounds from the stop within which the close ends: past the close's wait (3 s) for one let
-    // finish, by the file deadline for any.
-    QTest::addColumn<int>("notBeforeMs");
-    QTest::addColumn<int>("notAfterMs");
-    // The close's wait is 3 s.
-    QTest::newRow("still finishing past the close's wait")
-        << QByteArray("slowfinish") << 5000 << 30000 << "named" << 4000 << 30000;
-    QTest::newRow("stopped answering") << QByteArray("stophang") << 0 << 30000 << "kept" << 3000 << 30000;
-    QTest::newRow("says it is finishing past its file deadline")
-        << QByteArray("slowfinish") << 30000 << 8000 << "kept" << 8000 << 30000;
-}
-
-// The program closes while the recorder finishes its file. One that still answers is given the time
-// it would have had, up to its file deadline from the stop; one that does not is ended at the close's
-// wait.
-void TcpServerTest::closeGivesAFinishingRecorderItsTime()
-{
-    QFETCH(QByteArray, mode);
-    QFETCH(int, stopDelayMs);
-    QFETCH(int, fileTimeoutMs);
-    QFETCH(QString, outcome);
-    QFETCH(int, notBeforeMs);
-    QFETCH(int, notAfterMs);
-    QTemporaryDir dir;
-    QVERIFY(standin::writeCutRecording(dir, 2));
-    const QByteArray whole = [&] {
-        QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
-        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-    }();
-    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
-    ITcpServer link;
-    standin::useStandIn(&link, mode, 10000, 30000, fileTimeoutMs);
-    LinkEvents seen(&link);
-    const QString file = dir.filePath("f.mp4");
-    link.startRecorder(file, QRect(0, 0, 64, 48));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
-    QElapsedTimer sinceStop;
-    sinceStop.start();
-    link.closeRecorder(3000);
-    link.waitUntilClosed();
-    const qint64 closedMs = sinceStop.elapsed();
-    QVERIFY2(closedMs >= notBeforeMs && closedMs < notAfterMs, qPrintable(QString::number(closedMs)));
-    QCOMPARE(seen.events.value(2), outcome == "named" ? "1:" + file : "not finished:" + file);
-    QCOMPARE(seen.events.size(), 3);
-    if (outcome == "named") {
-        QFile written(file);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.size(), qint64(whole.size()));
-        const media::FileInfo info = media::probe(file);
-        QVERIFY(info.stream("video") && info.stream("video")->frames >= 20);
-    } else {
-        QVERIFY(QFile::exists(file));
-    }
-    QVERIFY(!link.isRecorderRunning());
 }
 
 namespace {
@@ -648,6 +599,7 @@ public:
             QThread::msleep(10);
         }
     }
+    static bool possible() { return QFileInfo(QStringLiteral("/sys/fs/cgroup/freezer")).isDir() && ::geteuid() == 0; }
     ~FrozenProcess()
     {
         thaw();
@@ -669,11 +621,91 @@ private:
 
 } // namespace
 
+void TcpServerTest::closeGivesAFinishingRecorderItsTime_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    // How long the finishing stand-in takes from the stop to name its file.
+    QTest::addColumn<int>("stopDelayMs");
+    QTest::addColumn<int>("fileTimeoutMs");
+    // "named" (whole), or "kept" (what it wrote before it was ended).
+    QTest::addColumn<QString>("outcome");
+    // The bounds from the stop within which the close, and the link's release at the exit, end:
+    // past the close's wait (3 s) for one let finish, by the file deadline for any.
+    QTest::addColumn<int>("notBeforeMs");
+    QTest::addColumn<int>("notAfterMs");
+    // Frozen by the kernel from its start reply on: killed, it does not go.
+    QTest::addColumn<bool>("stuck");
+    // The close's wait is 3 s; a recorder ended then is given 1 s to go.
+    QTest::newRow("still finishing past the close's wait")
+        << QByteArray("slowfinish") << 5000 << 30000 << "named" << 4000 << 30000 << false;
+    QTest::newRow("stopped answering") << QByteArray("stophang") << 0 << 30000 << "kept" << 3000 << 5000 << false;
+    // The exit does not wait for it.
+    QTest::newRow("stopped answering, stuck in the kernel")
+        << QByteArray("stophang") << 0 << 30000 << "kept" << 3000 << 5000 << true;
+    QTest::newRow("says it is finishing past its file deadline")
+        << QByteArray("slowfinish") << 30000 << 8000 << "kept" << 8000 << 30000 << false;
+}
+
+// The program closes while the recorder finishes its file. One that still answers is given the time
+// it would have had, up to its file deadline from the stop; one that does not is ended at the close's
+// wait.
+void TcpServerTest::closeGivesAFinishingRecorderItsTime()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(int, stopDelayMs);
+    QFETCH(int, fileTimeoutMs);
+    QFETCH(QString, outcome);
+    QFETCH(int, notBeforeMs);
+    QFETCH(int, notAfterMs);
+    QFETCH(bool, stuck);
+    if (stuck && !FrozenProcess::possible())
+        QSKIP("needs root and the cgroup v1 freezer to hold a process in the kernel");
+    QTemporaryDir dir;
+    QVERIFY(standin::writeCutRecording(dir, 2));
+    const QByteArray whole = [&] {
+        QFile written(qEnvironmentVariable("STAND_IN_WRITTEN"));
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }();
+    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
+    auto link = std::make_unique<ITcpServer>();
+    standin::useStandIn(link.get(), mode, 10000, 30000, fileTimeoutMs);
+    LinkEvents seen(link.get());
+    const QString file = dir.filePath("f.mp4");
+    link->startRecorder(file, QRect(0, 0, 64, 48));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    std::unique_ptr<FrozenProcess> frozen;
+    if (stuck) {
+        frozen = std::make_unique<FrozenProcess>(link->recorderProcessId());
+        QVERIFY(frozen->frozen);
+    }
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    link->closeRecorder(3000);
+    link->waitUntilClosed();
+    const qint64 closedMs = sinceStop.elapsed();
+    QVERIFY(!link->isRecorderRunning());
+    link.reset();
+    const qint64 exitMs = sinceStop.elapsed();
+    const QString times = QStringLiteral("closed %1 ms, released %2 ms after the stop").arg(closedMs).arg(exitMs);
+    QVERIFY2(closedMs >= notBeforeMs && exitMs < notAfterMs, qPrintable(times));
+    QCOMPARE(seen.events.value(2), outcome == "named" ? "1:" + file : "not finished:" + file);
+    QCOMPARE(seen.events.size(), 3);
+    if (outcome == "named") {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.size(), qint64(whole.size()));
+        const media::FileInfo info = media::probe(file);
+        QVERIFY(info.stream("video") && info.stream("video")->frames >= 20);
+    } else {
+        QVERIFY(QFile::exists(file));
+    }
+}
+
 // A recorder ended at its deadline that the system does not let go at once (stuck in the kernel): the
 // window is not held while it goes, and the user is told once it has gone.
 void TcpServerTest::killedRecorderIsReapedWithoutWaiting()
 {
-    if (!QFileInfo(QStringLiteral("/sys/fs/cgroup/freezer")).isDir() || ::geteuid() != 0)
+    if (!FrozenProcess::possible())
         QSKIP("needs root and the cgroup v1 freezer to hold a process in the kernel");
     QTemporaryDir dir;
     QVERIFY(standin::writeCutRecording(dir, 2));

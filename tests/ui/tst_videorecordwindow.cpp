@@ -606,6 +606,10 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     // Every box shown, as the user reads and closes it.
     BoxReader boxes;
     const QStringList& shown = boxes.shown;
+    // The recordings of the tests before stay.
+    const auto recordings
+        = [] { return QDir(videoPath).entryList(QStringList { QStringLiteral("*.mp4") }, QDir::Files); };
+    const QStringList before = recordings();
     IVideoRecordFrame* panel = openPanel();
     QTest::mouseClick(buttonWithId(panel, StartButton), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
@@ -624,7 +628,7 @@ void VideoRecordWindowTest::failedStartIsToldOnce()
     QCOMPARE(boxes.parents, QList<QWidget*> { frame });
     QVERIFY(!panel->isVisible());
     QVERIFY(buttonEnabled());
-    QCOMPARE(QDir(videoPath).entryList(QStringList { QStringLiteral("*.mp4") }, QDir::Files), QStringList());
+    QCOMPARE(recordings(), before);
 
     // The next recording works.
     standin::useStandIn(facade->recorderLink(), "normal");
@@ -1065,7 +1069,8 @@ void VideoRecordWindowTest::recordingOutcomes()
         QTest::qWait(1500);
         QVERIFY(::kill(pid_t(pid), SIGCONT) == 0);
         QTRY_COMPARE_WITH_TIMEOUT(standin::lines(recording, "log").value(0), QStringLiteral("1"), 10000);
-        // It acts on it as given: the moment it came with is the click's.
+        // The moment it came with is the click's (what the recorder does with it is the recorder's
+        // own test).
         const QStringList moments = standin::lines(recording, "moments");
         QCOMPARE(moments.size(), 1);
         QVERIFY2(moments.at(0).toLongLong() >= before && moments.at(0).toLongLong() <= after,
@@ -1154,7 +1159,11 @@ void VideoRecordWindowTest::recordingOutcomes()
         QCOMPARE(QFileInfo(recording).size(), QFileInfo(qEnvironmentVariable("STAND_IN_WRITTEN")).size());
         const media::FileInfo info = media::probe(recording);
         QVERIFY(info.stream("video") && info.stream("video")->frames >= 10);
-    } else if (file != "named") {
+    } else if (file == "named") {
+        // The result box names a file "Open file" can open.
+        const media::FileInfo info = media::probe(recording);
+        QVERIFY(info.stream("video") && info.stream("video")->frames >= 1);
+    } else {
         QVERIFY(!QFileInfo(recording).isSymLink() && !QFileInfo::exists(recording));
     }
     QCOMPARE(named.size(), file == "named" ? 1 : 0);
