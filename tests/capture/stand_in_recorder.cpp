@@ -32,7 +32,6 @@
 #include <QFile>
 
 #include <QHostAddress>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -55,16 +54,12 @@ void writeLines(const QString& path, const QStringList& lines, QIODevice::OpenMo
         file.write((lines.join('\n') + '\n').toUtf8());
 }
 
-// A short video with a picture in every frame, as a recorder names it.
+// A short video with a picture in every frame, as a recorder names it; a copy of one made at build
+// time, so that the reply is as quick as the mode says.
 void writeVideo(const QString& path)
 {
-    if (QFile::exists(path))
-        return;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "1", "-c:v", "libx264", "-pix_fmt",
-            "yuv420p", path });
-    ffmpeg.waitForFinished(60000);
+    if (!QFile::exists(path))
+        QFile::copy(QStringLiteral(STAND_IN_VIDEO), path);
 }
 
 // Replies `frame` on the socket `fd` after `delayMs` from a process of its own, which the end of this
