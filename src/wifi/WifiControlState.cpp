@@ -356,7 +356,9 @@ WifiControlState::Outcome WifiControlState::send(Control control, const QVariant
     }
 
     if (control == Control::Resolution) {
-        if (encode.BitRate.isEmpty())
+        // The record of an earlier link may not be the camera's any more: it may have restarted
+        // with other rate control and key frames, which the size would overwrite.
+        if (encoderLink != link || encode.BitRate.isEmpty())
             return Outcome::Unknown;
         WifiEncodeState changed = encode;
         changed.ResIndex = wifiResolutionIndex(sizes, value);

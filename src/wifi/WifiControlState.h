@@ -55,9 +55,10 @@ public:
     // `reply` is the packet, for the log.
     void qualityReported(int link, const WifiQualityState& fields, const QByteArray& reply);
     // Goes out at once once the camera's current values are in (or were awaited long enough),
-    // else is held; the last choice of each control wins. Never dropped: a choice whose record the
-    // camera has not reported yet stays held until it does, on this link or a later one. -999 is
-    // automatic focus.
+    // else is held; the last choice of each control wins. Never dropped: a size goes only on the
+    // encoder record the current link reported, and until it has, the size stays held for that
+    // report, on this link or a later one; a quality choice likewise until the camera's record is
+    // known. -999 is automatic focus.
     void choose(Control control, const QVariant& value);
     // The first size, the facade's at opening, is kept for the encoder record and sent only when
     // bound; later sizes are chosen like any control.

@@ -222,6 +222,23 @@ void WifiControlStateTest::sequences_data()
                "defaults", "current", "size" }
         << queries + queries + QStringList { "5 02141e0affffffff" }
         << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
+    // The restarted camera tells its encoder record only after its current values and after their
+    // wait: a size chosen meanwhile waits for that record, never goes on the first link's.
+    QTest::newRow("the camera restarted, its encoder record late: a size chosen while the link was down waits for it")
+        << QStringList { "opening", "link", "bind", "encoder", "defaults", "current", "drop", "size", "bind",
+               "defaults", "current", "encoder other" }
+        << queries + queries + QStringList { "5 02141e0affffffff", "6" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
+    QTest::newRow("the camera restarted, its encoder record after the values wait: the size waits for it")
+        << QStringList { "opening", "link", "bind", "encoder", "defaults", "current", "drop", "size", "bind",
+               "defaults", "wait", "encoder other", "current" }
+        << queries + queries + QStringList { "5 02141e0affffffff", "6" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
+    QTest::newRow("the camera restarted, its encoder record late: a size chosen on the new link waits for it")
+        << QStringList { "opening", "link", "bind", "encoder", "defaults", "current", "drop", "bind", "defaults",
+               "current", "size", "encoder other", "encoder other" }
+        << queries + queries + QStringList { "5 02141e0affffffff", "6" }
+        << QStringList { "50 50 50 30 80", "48 52 46 32 72", "48 52 46 32 72" } << "48 52 46 32 72";
     QTest::newRow("what a replaced link says is not heard")
         << QStringList { "link", "bind", "drop", "bind stale", "defaults stale", "brightness 5", "wait" }
         << QStringList { "6", "9" } << QStringList() << "5 0 0 0 0";
