@@ -358,8 +358,40 @@ void ITcpServer::releaseClient()
     socket->deleteLater();
 }
 
+void ITcpServer::takeWhatCame()
+{
+    switch (m_state) {
+    case State::Launching: {
+        waitForNewConnection(0);
+        const auto pending = m_pending.keys();
+        for (QTcpSocket* socket : pending) {
+            if (m_state != State::Launching)
+                break;
+            if (m_pending.contains(socket))
+                socket->waitForReadyRead(0);
+        }
+        break;
+    }
+    case State::AwaitingStart:
+    case State::Recording:
+    case State::Finishing:
+    case State::FinishingAtClose:
+        if (m_pClient)
+            m_pClient->waitForReadyRead(0);
+        break;
+    default:
+        break;
+    }
+}
+
 void ITcpServer::onDeadline()
 {
+    // This thread held past the deadline finds it due together with what the recorder said
+    // meanwhile: what came in time counts, and may have settled the wait or started another.
+    const State state = m_state;
+    takeWhatCame();
+    if (m_state != state || m_deadline.isActive())
+        return;
     switch (m_state) {
     case State::Launching:
         failStart("no token in time");

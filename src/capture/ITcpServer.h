@@ -141,6 +141,8 @@ private:
     void readPending(QTcpSocket* socket);
     void dropPending(QTcpSocket* socket);
     void releaseClient();
+    // Reads what has come from the recorder, or connected as it, and waits unread in the system.
+    void takeWhatCame();
     void onDeadline();
     void onProcessFinished();
     void failStart(const char* why, bool silent = false);

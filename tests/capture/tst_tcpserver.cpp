@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void closeGivesAFinishingRecorderItsTime_data();
     void closeGivesAFinishingRecorderItsTime();
     void killedRecorderIsReapedWithoutWaiting();
+    void programHeldPastTheBound_data();
+    void programHeldPastTheBound();
 };
 
 namespace {
@@ -743,6 +746,128 @@ void TcpServerTest::killedRecorderIsReapedWithoutWaiting()
     QTRY_COMPARE_WITH_TIMEOUT(seen.events.value(2), "not finished:" + file, 10000);
     QVERIFY(processGone(pid));
     QVERIFY2(longestAway < 1000, qPrintable(QString::number(longestAway)));
+}
+
+namespace {
+
+// The bytes that have come to the link's end of its connections on `port`, accepted or not, and wait
+// unread in the kernel.
+int unreadAtLink(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    int unread = 0;
+    const QList<QByteArray> rows = table.readAll().split('\n');
+    for (int i = 1; i < rows.size(); ++i) {
+        // "sl local_address rem_address st tx_queue:rx_queue ...", in hexadecimal; 0A: listening.
+        const QList<QByteArray> fields = rows.at(i).simplified().split(' ');
+        if (fields.size() < 5 || fields.at(3) == "0A")
+            continue;
+        const QByteArray local = fields.at(1);
+        if (local.mid(local.indexOf(':') + 1).toUInt(nullptr, 16) != port)
+            continue;
+        const QByteArray queues = fields.at(4);
+        unread += queues.mid(queues.indexOf(':') + 1).toInt(nullptr, 16);
+    }
+    return unread;
+}
+
+} // namespace
+
+void TcpServerTest::programHeldPastTheBound_data()
+{
+    // Where the recorder is when the program's thread stops running.
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<int>("stopDelayMs");
+    QTest::addColumn<int>("fileTimeoutMs");
+    // The replies that come while the thread is held (%1: the file, %2: the token).
+    QTest::addColumn<QStringList>("waiting");
+    // What the user is told once it runs again; a recording that goes on is then stopped.
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("launching") << "launching" << QByteArray("normal") << 0 << 1000 << QStringList { "0;%2", "2" }
+                               << QStringList { "0:", "2:" };
+    QTest::newRow("awaiting its start reply")
+        << "awaiting start" << QByteArray("held") << 0 << 1000 << QStringList { "2" } << QStringList { "0:", "2:" };
+    QTest::newRow("recording") << "recording" << QByteArray("normal") << 0 << 1000 << QStringList()
+                               << QStringList { "0:", "2:" };
+    QTest::newRow("finishing") << "finishing" << QByteArray("normal") << 0 << 1000 << QStringList { "1;%1" }
+                               << QStringList { "0:", "2:", "1:%1" };
+    QTest::newRow("finishing at the close, names its file")
+        << "finishing at close" << QByteArray("normal") << 0 << 1000 << QStringList { "1;%1" }
+        << QStringList { "0:", "2:", "1:%1" };
+    QTest::newRow("finishing at the close, says so, then names its file")
+        << "finishing at close" << QByteArray("slowfinish") << 600 << 1000 << QStringList { "5", "5", "5", "1;%1" }
+        << QStringList { "0:", "2:", "1:%1" };
+    // Past the close's wait, within the file deadline: it is given the rest of it.
+    QTest::newRow("finishing at the close, still saying so")
+        << "finishing at close" << QByteArray("slowfinish") << 2400 << 5000 << QStringList { "5" }
+        << QStringList { "0:", "2:", "1:%1" };
+}
+
+// The program's thread does not run for longer than a bound (a busy program) while the recorder goes
+// on and its replies wait in the kernel: when it runs again, the bound and the replies are due
+// together. A reply that came in time counts.
+void TcpServerTest::programHeldPastTheBound()
+{
+    QFETCH(QString, held);
+    QFETCH(QByteArray, mode);
+    QFETCH(int, stopDelayMs);
+    QFETCH(int, fileTimeoutMs);
+    QFETCH(QStringList, waiting);
+    QFETCH(QStringList, expected);
+    const int boundMs = 1000;
+    const int closeWaitMs = 100;
+    const int holdMs = 1500;
+    QTemporaryDir dir;
+    if (mode == "slowfinish")
+        QVERIFY(standin::writeCutRecording(dir, 2));
+    qputenv("STAND_IN_STOP_DELAY_MS", QByteArray::number(stopDelayMs));
+    ITcpServer link;
+    standin::useStandIn(&link, mode, boundMs, boundMs, fileTimeoutMs);
+    LinkEvents seen(&link);
+    const QString file = dir.filePath("f.mp4");
+    expected.replaceInStrings("%1", file);
+    link.startRecorder(file, QRect(0, 0, 64, 48));
+    if (held == "awaiting start") {
+        QTRY_COMPARE_WITH_TIMEOUT(seen.events, QStringList { "0:" }, 10000);
+        QVERIFY(QFile(file + ".go").open(QIODevice::WriteOnly));
+    } else if (held != "launching") {
+        QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
+    }
+    if (held == "finishing")
+        link.sendStop();
+    else if (held == "finishing at close")
+        link.closeRecorder(closeWaitMs);
+
+    // Held past the bound, and until the replies wait for it.
+    const auto waitingBytes = [&] {
+        const QString token = standin::lines(file, "args").value(7).mid(6);
+        int bytes = 0;
+        for (QString payload : waiting) {
+            if (payload.contains("%2") && token.isEmpty())
+                return std::numeric_limits<int>::max();
+            bytes += frame(payload.replace("%1", file).replace("%2", token).toUtf8()).size();
+        }
+        return bytes;
+    };
+    QElapsedTimer sinceHold;
+    sinceHold.start();
+    const QDeadlineTimer holdBound(holdMs + 10000);
+    while (sinceHold.elapsed() < holdMs || unreadAtLink(link.serverPort()) < waitingBytes()) {
+        QVERIFY2(!holdBound.hasExpired(),
+            qPrintable(QStringLiteral("%1 of %2 bytes came").arg(unreadAtLink(link.serverPort())).arg(waitingBytes())));
+        QThread::msleep(10);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(seen.events, expected, stopDelayMs + 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.events, expected);
+    if (expected.last() == "2:") {
+        link.sendStop();
+        QTRY_COMPARE_WITH_TIMEOUT(seen.events, expected + QStringList { "1:" + file }, 10000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TcpServerTest)
