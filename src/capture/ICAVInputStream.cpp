@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMetaType>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -257,20 +258,17 @@ qint64 ICAVInputStream::stamp() const
 
 void ICAVInputStream::clearUntil(qint64 at)
 {
-    QMutexLocker locker(&m_clearMutex);
-    if (at <= m_clearedUntil)
-        return;
-    m_clearedUntil = at;
-    m_clearedMore.wakeAll();
+    m_clearance.sentUntil(at);
 }
 
-void ICAVInputStream::waitCleared(qint64 at)
+void ICAVInputStream::linkReadUntil(qint64 at)
 {
-    // Ends when the recorder has read its link past `at`, at the latest at the stop, which clears
-    // all: both are the work of this process's own main thread.
-    QMutexLocker locker(&m_clearMutex);
-    while (m_clearedUntil < at)
-        m_clearedMore.wait(&m_clearMutex);
+    m_clearance.readUntil(at);
+}
+
+bool ICAVInputStream::decided(qint64 moment) const
+{
+    return m_clearance.decided(moment);
 }
 
 bool ICAVInputStream::start()
@@ -287,10 +285,10 @@ bool ICAVInputStream::start()
     m_stopTime = 0;
     m_recorded.start(now);
     m_pictureSpan = -1;
-    {
-        QMutexLocker locker(&m_clearMutex);
-        m_clearedUntil = m_bHeldForCommands ? now : std::numeric_limits<qint64>::max();
-    }
+    if (m_bHeldForCommands)
+        m_clearance.holdFrom(now);
+    else
+        m_clearance.clearAll();
     m_soundUntil = 0;
     m_bStopped = false;
     m_bPaused = false;
@@ -368,7 +366,7 @@ void ICAVInputStream::markStopped(qint64 at)
     m_stopTime = clock();
     m_recorded.stop(std::min<qint64>(at, m_stopTime));
     // The end is known: nothing waits for the link any more.
-    clearUntil(std::numeric_limits<qint64>::max());
+    m_clearance.clearAll();
     {
         QMutexLocker locker(&m_backOffMutex);
         m_bStopped = true;
@@ -414,6 +412,9 @@ void ICAVInputStream::stopAt(qint64 at)
     }
     if (m_bUseQtAudio)
         IAudioInputFromQt::instance()->stop();
+    // Its readers handed on all they held as they ended, the stop having decided every moment.
+    m_heldPictures.clear();
+    m_heldSound.clear();
     if (m_skippedPictures > 0)
         qDebug() << "pictures left out while the capture was held back:" << m_skippedPictures;
     if (m_pEncodeThread)
@@ -463,8 +464,20 @@ void ICAVInputStream::readSucceeded(int* failures)
 void ICAVInputStream::emitStamped(AVFrame* picture, qint64 readAt)
 {
     // Whether it was seen while recording is known once no pause or stop can still come for its
-    // moment.
-    waitCleared(readAt);
+    // moment; the screen is read on meanwhile.
+    if (!m_heldPictures.hold(picture, readAt))
+        qDebug() << "no memory to hold a picture: left out";
+    releasePictures();
+}
+
+void ICAVInputStream::releasePictures()
+{
+    m_heldPictures.release([this](qint64 moment) { return decided(moment); },
+        [this](AVFrame* picture, qint64 readAt) { handOnPicture(picture, readAt); });
+}
+
+void ICAVInputStream::handOnPicture(AVFrame* picture, qint64 readAt)
+{
     const int span = m_recorded.spanAt(readAt);
     if (span < 0)
         return;
@@ -515,6 +528,8 @@ int ICAVInputStream::slReadVideoPackets()
         m_pVideoPacket = av_packet_alloc();
     if (!m_pVideoPacket || !m_pVideoFormatCtx)
         return AVERROR(ENOMEM);
+    // Also what a stop has decided, and what waited out a failed read.
+    const auto releaseOnReturn = qScopeGuard([this] { releasePictures(); });
     while (!m_bStopped) {
         const qint64 before = clock();
         const int read = av_read_frame(m_pVideoFormatCtx, m_pVideoPacket);
@@ -563,6 +578,7 @@ int ICAVInputStream::slReadAudioPackets()
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     int result = 0;
+    const auto releaseOnReturn = qScopeGuard([this] { releaseSound(); });
     while (packet && frame && !(m_bStopped && soundReachesStop())) {
         const int read = av_read_frame(m_pAudioFormatCtx, packet);
         if (read < 0 && read != AVERROR_EOF) {
@@ -613,7 +629,22 @@ void ICAVInputStream::emitHeardWhileRecording(AVFrame* frame)
     const qint64 heardAt = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
     const qint64 heardUntil = heardAt + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
     m_soundUntil = std::max(m_soundUntil, heardUntil);
-    waitCleared(heardUntil);
+    if (!m_heldSound.hold(frame, heardUntil))
+        qDebug() << "no memory to hold sound: left out";
+    releaseSound();
+}
+
+void ICAVInputStream::releaseSound()
+{
+    m_heldSound.release(
+        [this](qint64 moment) { return decided(moment); }, [this](AVFrame* frame, qint64) { handOnSound(frame); });
+}
+
+void ICAVInputStream::handOnSound(AVFrame* frame)
+{
+    const AVRational timeBase = m_pAudioFormatCtx->streams[m_audioIndex]->time_base;
+    const qint64 heardAt = av_rescale_q(frame->pts, timeBase, AVRational { 1, 1000000 });
+    const qint64 heardUntil = heardAt + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
     const auto sampleAt = [frame, heardAt](qint64 time) {
         return int(std::clamp<int64_t>(av_rescale(time - heardAt, frame->sample_rate, 1000000), 0, frame->nb_samples));
     };

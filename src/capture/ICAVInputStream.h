@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/CommandClearance.h"
+#include "capture/HeldFrames.h"
 #include "capture/PictureSchedule.h"
 #include "capture/RecordingSpans.h"
 
@@ -26,8 +28,8 @@ struct AVPacket;
 // time since the start, less the pauses, and hands it on by a signal that must be received
 // directly. Of the pictures and the sound it hands on what was seen and heard while recording,
 // whenever it was read: a pause, a resume or a stop takes effect at the moment it was given, which
-// may lie before it reaches here. Held for commands, nothing is handed on before it is known that
-// no command can still come for its moment.
+// may lie before it reaches here. Held for commands, what is read waits, while its reader goes on
+// reading, until no command can still come for its moment, or for the hold's bound at the most.
 class ICAVInputStream : public QObject
 {
     Q_OBJECT
@@ -60,12 +62,14 @@ public:
 
     // The clock pictures and sound are read by, and commands given on: microseconds.
     static qint64 clock();
-    // From the next start, pictures and sound wait until clearUntil has passed their moment: the
-    // recorder program's link has been read up to then, so a pause or stop given before it is
-    // known. Off by default.
+    // From the next start, pictures and sound wait until no pause or stop can still come for their
+    // moment (CommandClearance): the program has said so, or the link has been read up to the
+    // hold after it. Off by default.
     void holdForCommands(bool on) { m_bHeldForCommands = on; }
-    // No command can still come for a moment up to `at`.
+    // The program has sent every command given before `at`.
     void clearUntil(qint64 at);
+    // The recorder has read every byte its link brought before `at`.
+    void linkReadUntil(qint64 at);
 
     // Set only by tests: crop the whole screen with a filter graph, or take the sound from Qt.
     void setCropMode(bool on) { m_bCropMode = on; }
@@ -102,6 +106,9 @@ private:
     // Hands on the parts of a sound frame heard while recording, by when they were heard. Notes how
     // far the sound read so far reaches.
     void emitHeardWhileRecording(AVFrame* frame);
+    // Hands on the sound held whose moment is decided.
+    void releaseSound();
+    void handOnSound(AVFrame* frame);
     // After a stop: whether the sound read reaches the end of the recorded time, or the reader has
     // waited long enough.
     bool soundReachesStop() const;
@@ -113,10 +120,12 @@ private:
     void onReaderEnded();
     // The recording's clock now: the time recorded so far.
     qint64 stamp() const;
-    // Until clearUntil has passed `at` (when held for commands), or the capture has stopped.
-    void waitCleared(qint64 at);
-    // Hands on the picture read at `readAt` when that lies in the recorded time.
+    bool decided(qint64 moment) const;
+    // Holds the picture read at `readAt`, then hands on those decided.
     void emitStamped(AVFrame* picture, qint64 readAt);
+    void releasePictures();
+    // Hands on the picture read at `readAt` when that lies in the recorded time.
+    void handOnPicture(AVFrame* picture, qint64 readAt);
     int emitPicture(AVFrame* picture, qint64 readAt);
     // After a failed read: logs the first failure and one note that it repeats, then waits
     // longer each time, until stop.
@@ -149,10 +158,10 @@ private:
     bool m_bHeldForCommands = false;
     // requestStopAt is waiting for the readers to end.
     bool m_bEndAwaited = false;
-    // Up to when no command can still come; guarded by m_clearMutex.
-    qint64 m_clearedUntil = 0;
-    QMutex m_clearMutex;
-    QWaitCondition m_clearedMore;
+    CommandClearance m_clearance;
+    // Each of its reader's, until its moment is decided.
+    HeldFrames m_heldPictures;
+    HeldFrames m_heldSound;
     // Wall-clock microseconds up to which the sound read so far was heard; the sound thread's.
     qint64 m_soundUntil = 0;
     AVFilterContext* m_pBufferSinkCtx = nullptr;

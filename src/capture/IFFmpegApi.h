@@ -47,10 +47,12 @@ public:
     bool stopRecordAt(qint64 at);
     bool pauseRecordAt(bool pause, qint64 at);
     // In-process, for the recorder program: pictures and sound wait until the application has said
-    // it sent every command given up to their moment (clearCaptureUntil), so that a command given
-    // before it is known in time.
+    // it sent every command given up to their moment (clearCaptureUntil), or the link has been read
+    // up to a short hold after it (captureLinkReadUntil), so that a command given before it is
+    // known in time.
     void holdCaptureForCommands(bool on) { m_input.holdForCommands(on); }
     void clearCaptureUntil(qint64 at) { m_input.clearUntil(at); }
+    void captureLinkReadUntil(qint64 at) { m_input.linkReadUntil(at); }
     // In-process, after a stop: the capture still awaits the sound up to it, and how many packets
     // the file has taken so far; what a recorder finishing its file shows of its work.
     bool isCaptureEnding() const { return m_input.isEnding(); }

@@ -5,16 +5,24 @@
 #include "capture/IFFmpegApi.h"
 #include "capture/ITcpServer.h"
 #include "capture/LinkMoment.h"
+#include "capture/RecordingCheck.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QHostAddress>
+
+#include <sys/ioctl.h>
 
 namespace {
 
 // With its link gone, the recorder has as long to finish its file as the application would have
 // given it after a stop; past that it ends as it is.
 constexpr int orphanBoundMs = 30000;
+// How often the capture is told how far the link has been read: what waits for it waits about
+// this much longer than the hold.
+constexpr int linkReadIntervalMs = 20;
+// As long as the application gives the reading of a recording that was cut short.
+constexpr int checkBoundMs = 10000;
 
 } // namespace
 
@@ -33,6 +41,8 @@ DeskCaptureSession::DeskCaptureSession(const QString& file, const QRect& area, q
     m_orphanBound.setSingleShot(true);
     m_orphanBound.setInterval(orphanBoundMs);
     connect(&m_orphanBound, &QTimer::timeout, this, &DeskCaptureSession::giveUp);
+    m_linkRead.setInterval(linkReadIntervalMs);
+    connect(&m_linkRead, &QTimer::timeout, this, &DeskCaptureSession::noteLinkRead);
     m_finishing.setInterval(ITcpServer::finishingIntervalMs);
     connect(&m_finishing, &QTimer::timeout, this, &DeskCaptureSession::sayFinishing);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
@@ -69,6 +79,7 @@ void DeskCaptureSession::onConnected()
     api->init();
     api->holdCaptureForCommands(true);
     const bool started = api->startRecordTo(m_file, m_area);
+    m_linkRead.start();
     m_bRecording = started;
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         // The link dropped while the capture was being opened.
@@ -94,10 +105,15 @@ void DeskCaptureSession::onReadyRead()
         }
         if (linkmoment::parse(command, &moment)) {
             m_nextCommandAt = linkmoment::onClock(moment, ICAVInputStream::clock());
+            m_nextCommandLag = linkmoment::now() - moment;
             continue;
         }
         // Given as it is read when the application gave no moment.
         const qint64 at = m_nextCommandAt >= 0 ? m_nextCommandAt : ICAVInputStream::clock();
+        if (m_nextCommandAt >= 0)
+            qDebug().noquote() << QStringLiteral("DeskCapture: command %1 read %2 ms after it was given")
+                                      .arg(QString::fromLatin1(command))
+                                      .arg(m_nextCommandLag / 1000.0, 0, 'f', 3);
         m_nextCommandAt = -1;
         if (command == "1")
             finish(at);
@@ -106,6 +122,19 @@ void DeskCaptureSession::onReadyRead()
         else
             qDebug() << "DeskCapture: unknown command" << command;
     }
+}
+
+void DeskCaptureSession::noteLinkRead()
+{
+    // Taken before the look: bytes that come after it may be of a command given before it.
+    const qint64 now = ICAVInputStream::clock();
+    if (m_socket.state() != QAbstractSocket::ConnectedState || m_socket.bytesAvailable() > 0 || m_frames.pending() > 0
+        || m_nextCommandAt >= 0)
+        return;
+    int unread = 0;
+    if (::ioctl(int(m_socket.socketDescriptor()), FIONREAD, &unread) != 0 || unread > 0)
+        return;
+    IFFmpegApi::instance()->captureLinkReadUntil(now);
 }
 
 void DeskCaptureSession::sayFinishing()
@@ -172,8 +201,26 @@ void DeskCaptureSession::onRecorded(const QString& path)
 
 void DeskCaptureSession::onRecordError(const QString& message)
 {
+    if (m_bEnded)
+        return;
     qDebug().noquote() << "DeskCapture:" << message;
-    end(1);
+    const QString path = IFFmpegApi::instance()->recordPath();
+    // Linked, the application reads what was written and tells the user.
+    if (!m_bLinkEnded || path.isEmpty() || !QFile::exists(path)) {
+        end(1);
+        return;
+    }
+    // Nobody is left to: what shows no picture goes, by the application's own rule.
+    auto* check = new RecordingCheck(path, checkBoundMs, this);
+    connect(check, &RecordingCheck::checked, this, [this, check, path](playablevideo::Content content) {
+        if (content == playablevideo::Content::NoPicture) {
+            const bool removed = QFile::remove(path);
+            qDebug().noquote() << "DeskCapture: file without a picture"
+                               << (removed ? "removed:" : "could not be removed:") << path;
+        }
+        check->deleteLater();
+        end(1);
+    });
 }
 
 void DeskCaptureSession::end(int exitCode)
@@ -182,6 +229,7 @@ void DeskCaptureSession::end(int exitCode)
         return;
     m_bEnded = true;
     m_finishing.stop();
+    m_linkRead.stop();
     m_orphanBound.stop();
     if (m_socket.state() == QAbstractSocket::ConnectedState) {
         m_socket.waitForBytesWritten(3000);

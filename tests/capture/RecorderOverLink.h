@@ -14,7 +14,8 @@
 
 // The recorder program driven by hand over its link, as a program would that can vanish at any
 // step: it listens, launches the recorder, tells it how far commands have been sent as the program
-// does, and drops the link when told, leaving the recorder on its own.
+// does (unless its window thread is hung), and drops the link when told, leaving the recorder on
+// its own.
 class RecorderOverLink
 {
 public:
@@ -54,7 +55,8 @@ public:
         while (!deadline.hasExpired()) {
             if (!m_socket && m_server.hasPendingConnections()) {
                 m_socket = m_server.nextPendingConnection();
-                m_allSent.start();
+                if (m_saysSent)
+                    m_allSent.start();
             }
             if (m_socket) {
                 for (const QByteArray& payload : m_frames.feed(m_socket->readAll())) {
@@ -75,11 +77,17 @@ public:
         m_socket->flush();
     }
 
-    // A command given now.
-    void command(const QByteArray& command)
+    // As a program whose window thread is hung from the start, its commands sent from another: it
+    // never says how far it has sent. Before the launch.
+    void neverSaySent() { m_saysSent = false; }
+
+    // A command given now; its moment.
+    qint64 command(const QByteArray& command)
     {
-        send(linkmoment::payload(linkmoment::now()));
+        const qint64 moment = linkmoment::now();
+        send(linkmoment::payload(moment));
         send(command);
+        return moment;
     }
 
     // The program gone: its link closed.
@@ -101,4 +109,5 @@ private:
     LinkFrameParser m_frames;
     QProcess m_process;
     QTimer m_allSent;
+    bool m_saysSent = true;
 };

@@ -1,4 +1,5 @@
 #include "RecordingWindows.h"
+#include "ScreenTicks.h"
 
 #include <QtTest>
 
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void soundKeepsInStepBesideBusyCores();
     void escapeOnTheOverlayThenARecording();
     void doubleClickOnStopLeavesTheToolBars();
+    void recordingGoesOnWhileTheProgramIsStopped();
 };
 
 using namespace recordingwindows;
@@ -285,6 +287,210 @@ void ScreenRecordingEndToEndTest::doubleClickOnStopLeavesTheToolBars()
     const media::FileInfo info = media::probe(file);
     const media::StreamInfo* video = info.stream(QStringLiteral("video"));
     QVERIFY2(video && video->frames >= 20, qPrintable(file));
+}
+
+namespace {
+
+// The program's process `pid`, stopped by a signal as a debugger or a starved machine would hold
+// it; continued at the latest when the test ends.
+class StoppedProgram
+{
+public:
+    explicit StoppedProgram(qint64 pid)
+        : pid(pid)
+        , stopped(::kill(pid_t(pid), SIGSTOP) == 0)
+    {
+    }
+    ~StoppedProgram() { goOn(); }
+    StoppedProgram(const StoppedProgram&) = delete;
+    StoppedProgram& operator=(const StoppedProgram&) = delete;
+
+    bool isStopped() const { return stopped; }
+    // Whether the kernel holds it now: "T" in its state.
+    bool held() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+    }
+    bool goOn()
+    {
+        if (!stopped)
+            return true;
+        stopped = false;
+        return ::kill(pid_t(pid), SIGCONT) == 0;
+    }
+
+private:
+    const qint64 pid;
+    bool stopped;
+};
+
+// How far `tick` lies after `from` on the ticker's clock, which wraps.
+qint64 ticksAfter(qint64 from, qint64 tick)
+{
+    const qint64 wrap = qint64(1) << screenticks::bits;
+    return ((tick - from) % wrap + wrap) % wrap;
+}
+
+// Whether the `width` x `height` gray picture shows the ticker: each of its cells all black or all
+// white, also off its centre, where the page and the desk show shades.
+bool showsTheTicker(const uchar* picture, int width, int height)
+{
+    const int cellWidth = width / screenticks::side;
+    const int cellHeight = height / screenticks::side;
+    for (int cell = 0; cell < screenticks::bits; ++cell) {
+        const int x = (cell % screenticks::side) * cellWidth + cellWidth / 2;
+        const int y = (cell / screenticks::side) * cellHeight + cellHeight / 2;
+        const bool white = picture[y * width + x] > 128;
+        for (const QPoint& off :
+            { QPoint(0, 0), QPoint(-cellWidth / 4, -cellHeight / 4), QPoint(cellWidth / 4, -cellHeight / 4),
+                QPoint(-cellWidth / 4, cellHeight / 4), QPoint(cellWidth / 4, cellHeight / 4) }) {
+            const uchar value = picture[(y + off.y()) * width + x + off.x()];
+            if (white ? value < 200 : value > 55)
+                return false;
+        }
+    }
+    return true;
+}
+
+// For each picture of the video in `path`, `width` x `height`, whether it shows the ticker.
+QList<bool> tickerPictures(const QString& path, int width, int height)
+{
+    const QByteArray gray = screenticks::grayPictures(path);
+    const int size = width * height;
+    QList<bool> shown;
+    for (int i = 0; (i + 1) * size <= gray.size(); ++i)
+        shown << showsTheTicker(reinterpret_cast<const uchar*>(gray.constData()) + qint64(i) * size, width, height);
+    return shown;
+}
+
+} // namespace
+
+// The whole program stops for 1.5 s in the middle of a recording (SIGSTOP, as a debugger or a
+// starved machine holds it) and goes on. The recorder is a program of its own: it goes on taking
+// the screen meanwhile, which a ticker in a process of its own shows changing over all the recorded
+// area. The file shows the screen as it went, neither held still nor skipping, and its sound lasts
+// as long as its pictures.
+void ScreenRecordingEndToEndTest::recordingGoesOnWhileTheProgramIsStopped()
+{
+    e2e::WirelessSession session;
+    QImage screen;
+    QList<QPoint> tools;
+    startAndWaitForThePage(session, &screen, &tools);
+    if (QTest::currentTestFailed())
+        return;
+    const QDir videos(session.videoFolder());
+    const QStringList before = videos.entryList({ QStringLiteral("*.mp4") }, QDir::Files);
+    QElapsedTimer clock;
+    QRect bar;
+    qint64 barShownAt = 0;
+    screenrecording::startPreset3Recording(partialarea::screen(), &clock, &bar, &barShownAt);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The ticker over exactly the recorded area, clear of the control bar the user clicks.
+    const QRect area = screenrecording::presetSelection;
+    QVERIFY2(!bar.intersects(area),
+        qPrintable(QStringLiteral("bar %1,%2 %3 x %4").arg(bar.x()).arg(bar.y()).arg(bar.width()).arg(bar.height())));
+    const qint64 tickerFrom = screenticks::tickNow();
+    QProcess ticker;
+    const e2e::ProcessGuard tickerGuard { ticker };
+    ticker.start(QStringLiteral(SCREEN_TICKER),
+        { QString::number(area.x()), QString::number(area.y()), QString::number(area.width()),
+            QString::number(area.height()) });
+    QVERIFY(ticker.waitForStarted(x11::waitMs));
+    QByteArray said;
+    WAIT_VERIFY((said += ticker.readAllStandardOutput()).contains("shown"), x11::waitMs);
+
+    // A second of the ticker recorded, then the program held 1.5 s by the clock.
+    screenrecording::waitUntil(clock, clock.elapsed() + 1000);
+    qint64 stoppedAt = 0;
+    qint64 wentOnAt = 0;
+    qint64 stoppedTick = 0;
+    qint64 wentOnTick = 0;
+    {
+        StoppedProgram program(session.program().processId());
+        QVERIFY(program.isStopped());
+        WAIT_VERIFY(program.held(), x11::waitMs);
+        stoppedAt = clock.elapsed();
+        stoppedTick = screenticks::tickNow();
+        screenrecording::waitUntil(clock, stoppedAt + 1500);
+        QVERIFY(program.goOn());
+        wentOnAt = clock.elapsed();
+        wentOnTick = screenticks::tickNow();
+    }
+
+    // 2 s more, then the ticker goes before Stop: the result box is found by what changes in
+    // the selection, as the page shows again there.
+    screenrecording::waitUntil(clock, wentOnAt + 2000);
+    ticker.kill();
+    QVERIFY(ticker.waitForFinished(x11::waitMs));
+    const qint64 tickerTo = screenticks::tickNow();
+    const QRect middle(860, 440, 200, 200);
+    QImage recordingScreen;
+    const auto pageShown = [&] {
+        recordingScreen = partialarea::screen();
+        return x11::findWindows(
+                   { QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("screen_ticker") })
+                   .isEmpty()
+            && e2e::share(recordingScreen, middle, e2e::isPaper) > 0.4
+            && e2e::share(recordingScreen, middle, e2e::isInk) > 0.03;
+    };
+    WAIT_VERIFY(pageShown(), x11::waitMs);
+    QString file;
+    screenrecording::stopAndCloseTheBox(videos, before, bar, recordingScreen, &file);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The pictures that show the ticker, from the first to the last.
+    const media::FileInfo info = media::probe(file);
+    const media::StreamInfo* video = info.stream(QStringLiteral("video"));
+    const media::StreamInfo* audio = info.stream(QStringLiteral("audio"));
+    QVERIFY2(video && audio, qPrintable(file));
+    QCOMPARE(QSize(video->width, video->height), area.size());
+    const QList<screenticks::Picture> all = screenticks::pictures(file, area.width(), area.height());
+    const QList<bool> showing = tickerPictures(file, area.width(), area.height());
+    QVERIFY2(!all.isEmpty() && all.size() == showing.size(),
+        qPrintable(QStringLiteral("%1 pictures, %2 decoded").arg(all.size()).arg(showing.size())));
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < all.size(); ++i) {
+        if (showing.at(i) && ticksAfter(tickerFrom, all.at(i).tick) <= ticksAfter(tickerFrom, tickerTo)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    QVERIFY2(first >= 0, qPrintable(screenticks::described(all)));
+    const QList<screenticks::Picture> ticking = all.mid(first, last - first + 1);
+    const double stray = screenticks::largestStray(ticking);
+    const double gap = screenticks::longestGap(ticking);
+    const QString seen = QStringLiteral("stopped %1 s at %2 s; ticker in pictures %3 to %4 of %5; largest stray "
+                                        "%6 s, longest gap %7 s; pictures %8 s, sound %9 s")
+                             .arg(double(wentOnAt - stoppedAt) / 1000)
+                             .arg(double(stoppedAt - barShownAt) / 1000)
+                             .arg(first)
+                             .arg(last)
+                             .arg(all.size())
+                             .arg(stray)
+                             .arg(gap)
+                             .arg(video->duration)
+                             .arg(audio->duration);
+    qInfo().noquote() << seen;
+    const QString told = seen + QStringLiteral("\n") + screenticks::described(ticking);
+    // The ticker's pictures reach from before the stop to after it.
+    QVERIFY2(ticksAfter(ticking.first().tick, stoppedTick) <= ticksAfter(ticking.first().tick, ticking.last().tick)
+            && ticksAfter(ticking.first().tick, wentOnTick) <= ticksAfter(ticking.first().tick, ticking.last().tick),
+        qPrintable(told + QStringLiteral("\nstopped at tick %1, went on at tick %2").arg(stoppedTick).arg(wentOnTick)));
+    // No still stretch or skip, no gap, longer than two of its 10 pictures a second.
+    QVERIFY2(stray <= 0.2, qPrintable(told));
+    QVERIFY2(gap <= 0.2, qPrintable(told));
+    // In step within 0.1 s; the sound's length counts in whole sound frames (1024 samples).
+    QVERIFY(audio->sampleRate > 0);
+    QVERIFY2(qAbs(audio->duration - video->duration) <= 0.1 + 1024.0 / audio->sampleRate, qPrintable(seen));
 }
 
 QTEST_MAIN(ScreenRecordingEndToEndTest)
