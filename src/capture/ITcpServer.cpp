@@ -720,12 +720,9 @@ void ITcpServer::closeRecorder(int stopWaitMs)
     case State::Finishing: {
         m_state = State::FinishingAtClose;
         // What is left of its wait since the stop: a recorder that has already let it pass is looked
-        // at at once.
+        // at on the next pass, as at any deadline, once what it said meanwhile has been read.
         const qint64 left = qMin<qint64>(stopWaitMs - m_sinceStop.elapsed(), m_deadline.remainingTime());
-        if (left <= 0)
-            lookAtTheClose();
-        else
-            m_deadline.start(int(left));
+        m_deadline.start(int(qMax<qint64>(left, 0)));
         break;
     }
     default:

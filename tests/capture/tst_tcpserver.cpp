@@ -800,6 +800,10 @@ void TcpServerTest::programHeldPastTheBound_data()
     QTest::newRow("finishing at the close, says so, then names its file")
         << "finishing at close" << QByteArray("slowfinish") << 600 << 1000 << QStringList { "5", "5", "5", "1;%1" }
         << QStringList { "0:", "2:", "1:%1" };
+    // Held after the stop, past the close's wait, then closed: what it said meanwhile counts.
+    QTest::newRow("finishing, held, then the close")
+        << "finishing, then close" << QByteArray("slowfinish") << 2400 << 5000 << QStringList { "5" }
+        << QStringList { "0:", "2:", "1:%1" };
     // Past the close's wait, within the file deadline: it is given the rest of it.
     QTest::newRow("finishing at the close, still saying so")
         << "finishing at close" << QByteArray("slowfinish") << 2400 << 5000 << QStringList { "5" }
@@ -836,7 +840,7 @@ void TcpServerTest::programHeldPastTheBound()
     } else if (held != "launching") {
         QTRY_COMPARE_WITH_TIMEOUT(seen.events, (QStringList { "0:", "2:" }), 10000);
     }
-    if (held == "finishing")
+    if (held == "finishing" || held == "finishing, then close")
         link.sendStop();
     else if (held == "finishing at close")
         link.closeRecorder(closeWaitMs);
@@ -860,6 +864,8 @@ void TcpServerTest::programHeldPastTheBound()
             qPrintable(QStringLiteral("%1 of %2 bytes came").arg(unreadAtLink(link.serverPort())).arg(waitingBytes())));
         QThread::msleep(10);
     }
+    if (held == "finishing, then close")
+        link.closeRecorder(closeWaitMs);
 
     QTRY_COMPARE_WITH_TIMEOUT(seen.events, expected, stopDelayMs + 10000);
     QCoreApplication::processEvents();
